@@ -1,0 +1,41 @@
+# Front door: `make run` documents the example units, `make test` builds and
+# runs every test under AddressSanitizer and UndefinedBehaviorSanitizer.
+
+BUILD      ?= build
+TEST_BUILD ?= build-test
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+EXAMPLES   := $(wildcard examples/*.pas)
+
+.PHONY: all run test deps test-deps build test-build clean bench corpus fuzz
+
+all: build
+
+deps:
+	@bash tools/ensure-deps.sh build
+
+test-deps:
+	@bash tools/ensure-deps.sh test
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	rm -rf Documentation
+	cd examples && ../$(BUILD)/corvane -E../Documentation -T"Corvane examples" $(notdir $(EXAMPLES))
+	@echo "Open $(CURDIR)/Documentation/Index.html in a browser."
+
+$(TEST_BUILD)/build.ninja:
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+
+test-build: test-deps $(TEST_BUILD)/build.ninja
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+
+test: test-build
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD) Documentation

@@ -1,0 +1,90 @@
+#pragma once
+// Parsed documentation comments: the comment model and the parser of the
+// comment syntax (description, section tags, inline tags).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum TTextItemKind : uint8_t { tiText, tiSee, tiLink, tiBreak, tiTab };
+
+struct TTextItem {
+  TTextItemKind Kind = tiText;
+  std::string Text;
+  std::string Target;
+};
+
+/// Running text: plain words, references, hyperlinks, breaks and tabs.
+class TTextList {
+ public:
+  int AddItem(TTextItemKind kind, std::string text, std::string target);
+  int Count() const { return static_cast<int>(items_.size()); }
+  /// A copy of the record; throws std::out_of_range("Index out of range").
+  TTextItem Items(int index) const;
+  /// Read access without copying, for the generators' loops.
+  const std::vector<TTextItem>& All() const { return items_; }
+
+ private:
+  std::vector<TTextItem> items_;
+};
+
+using TTextListPtr = std::unique_ptr<TTextList>;
+/// A section list whose entries may be none (a section without running text).
+using TTextLists = std::vector<TTextListPtr>;
+
+class TComment {
+ public:
+  TTextListPtr Description;
+  std::optional<TTextLists> Authors;
+  std::string Version;
+  std::string Copyright;
+  std::optional<std::vector<std::string>> RaisesNames;
+  std::optional<TTextLists> RaisesTexts;
+  std::optional<std::vector<std::string>> ParamNames;
+  std::optional<TTextLists> ParamTexts;
+  std::optional<TTextLists> Returns;
+  TTextListPtr Note;
+};
+
+class ECommentException : public std::runtime_error {
+ public:
+  ECommentException() : std::runtime_error("Check symbol error.") {}
+};
+
+enum TCommentSymbol : uint8_t { csNone, csLParen, csRParen, csAt, csComma, csWord, csEnd };
+
+enum TCommentTag : uint8_t {
+  tgSee, tgLink, tgBr, tgTab, tgAuthor, tgVersion, tgCopyright,
+  tgRaises, tgParam, tgReturn, tgNote, tgUnknown, tgText
+};
+
+/// Index of `word` in the tag table, a..z folded; tgUnknown when none.
+TCommentTag CommentTagIndex(std::string_view word);
+
+class TCommentParser {
+ public:
+  /// The parsed comment, or none for an empty or malformed one.
+  static std::unique_ptr<TComment> ParseComment(std::string_view text);
+
+  explicit TCommentParser(std::string_view text);
+  void ReadSymbol();
+  void CheckSymbol(TCommentSymbol symbol) const;
+  void ExpectSymbol(TCommentSymbol symbol);
+  /// Fills `Comment`; false when the text is malformed.
+  bool Parse();
+
+  std::string Text;
+  std::size_t Cursor = 0;
+  TCommentSymbol Symbol = csNone;
+  std::string SymbolText;
+  bool AtLineStart = true;
+  TComment* Comment = nullptr;
+
+ private:
+  TCommentTag ReadTextList(TTextListPtr& list);
+  std::string ReadPlainText(bool allow_parens);
+  char At(std::size_t index) const { return index < Text.size() ? Text[index] : '\0'; }
+};

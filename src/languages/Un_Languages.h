@@ -1,0 +1,78 @@
+#pragma once
+// Output languages: their names, character sets and the table of phrases.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum TLanguage : uint8_t { lnCzech, lnEnglish };
+constexpr TLanguage DefaultLanguage = lnEnglish;
+
+enum TPhrase : uint8_t {
+  phAutomated,
+  phClassesInterfacesObjects,
+  phClass,
+  phConstants,
+  phConstantsDetail,
+  phConstantsSummary,
+  phDispInterface,
+  phFieldsDetail,
+  phFieldsSummary,
+  phFunctionsProcedures,
+  phFunctionsProceduresDetail,
+  phFunctionsProceduresSummary,
+  phHelp,
+  phIdentifiers,
+  phInterface,
+  phLegend,
+  phMethodsDetail,
+  phMethodsSummary,
+  phNone,
+  phObject,
+  phOverview,
+  phPrivate,
+  phPropertiesDetail,
+  phPropertiesSummary,
+  phProtected,
+  phPublic,
+  phPublished,
+  phTypes,
+  phTypesDetail,
+  phTypesSummary,
+  phUnit,
+  phUnits,
+  phVariables,
+  phVariablesDetail,
+  phVariablesSummary,
+  phAuthor,
+  phAuthors,
+  phVersion,
+  phCopyright,
+  phRaises,
+  phParameters,
+  phReturns,
+  phNote,
+  phAllClassesInterfacesObjects,
+  phAllConstants,
+  phAllFunctionsProcedures,
+  phAllIdentifiers,
+  phAllTypes,
+  phAllUnits,
+  phAllVariables,
+};
+constexpr int kPhraseCount = 50;
+static_assert(phAllVariables + 1 == kPhraseCount);
+
+struct TLanguageRecord {
+  std::string_view Name;
+  std::string_view Specifier;
+  std::string_view Charset;
+  void (*LoadPhrases)();
+};
+
+extern const std::array<TLanguageRecord, 2> Languages;
+
+/// The current text of every phrase; empty until a language is loaded.
+extern std::array<std::string, kPhraseCount> Phrases;
+
+inline const std::string& Phrase(TPhrase phrase) { return Phrases[phrase]; }

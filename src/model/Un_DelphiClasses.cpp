@@ -1,0 +1,277 @@
+#include "model/Un_DelphiClasses.h"
+
+#include <algorithm>
+
+using platform::CompareNames;
+using platform::SameName;
+
+namespace {
+// Bumped by every change of any item list, so that name indexes built from
+// the lists know when they are stale.
+uint64_t g_model_generation = 0;
+}  // namespace
+
+// ---- TItem ---------------------------------------------------------------
+
+TItem::TItem(std::string name, std::string raw_description)
+    : RawDescription(std::move(raw_description)), Name(std::move(name)) {}
+
+TItem::~TItem() = default;
+
+void TItem::SetLinkTarget(std::string_view target) {
+  LinkTarget.assign(target.substr(0, kMaxLinkTarget));
+}
+
+void TItem::ParseDescription() { Description = TCommentParser::ParseComment(RawDescription); }
+
+TItem* TItem::FindItem(std::string_view) { return nullptr; }
+
+TItem* TItem::FindRelatedItem(std::string_view name1, std::string_view name2, std::string_view,
+                              int part_count) {
+  if (part_count == 0) {
+    if (OwnerCIO != nullptr) {
+      if (TItem* found = OwnerCIO->FindMember(name1)) return found;
+    }
+    if (OwnerUnit != nullptr) {
+      if (TItem* found = OwnerUnit->FindItem(name1)) return found;
+    }
+    return nullptr;
+  }
+  if (part_count == 1) {
+    if (OwnerCIO != nullptr && SameName(OwnerCIO->Name, name1)) {
+      if (TItem* found = OwnerCIO->FindMember(name2)) return found;
+    }
+    if (OwnerUnit != nullptr) return OwnerUnit->FindCIOMember(name1, name2);
+    return nullptr;
+  }
+  return nullptr;
+}
+
+// ---- Comparisons ---------------------------------------------------------
+
+int CompareItems(const TItem* a, const TItem* b) {
+  if (a == nullptr || b == nullptr) return 0;
+  int r = CompareNames(a->Name, b->Name);
+  if (r == 0 && a->OwnerCIO != nullptr && b->OwnerCIO != nullptr)
+    r = CompareNames(a->OwnerCIO->Name, b->OwnerCIO->Name);
+  if (r == 0 && a->OwnerUnit != nullptr && b->OwnerUnit != nullptr)
+    r = CompareNames(a->OwnerUnit->Name, b->OwnerUnit->Name);
+  return r;
+}
+
+int CompareMethods(const TItem* a, const TItem* b) {
+  if (a == nullptr || b == nullptr) return 0;
+  const auto ta = static_cast<const TMethod*>(a)->MethodType;
+  const auto tb = static_cast<const TMethod*>(b)->MethodType;
+  if (ta != tb) return ta < tb ? -1 : 1;
+  return CompareNames(a->Name, b->Name);
+}
+
+// ---- TItemList -----------------------------------------------------------
+
+void TItemList::Add(std::unique_ptr<TItem> item) {
+  if (!item) return;
+  const CompareFunction compare = GetCompareFunction();
+  const auto position = std::upper_bound(
+      items_.begin(), items_.end(), item.get(),
+      [compare](const TItem* value, const std::unique_ptr<TItem>& entry) { return compare(value, entry.get()) < 0; });
+  items_.insert(position, std::move(item));
+  ++g_model_generation;
+}
+
+void TItemList::SortItems() {
+  const CompareFunction compare = GetCompareFunction();
+  std::stable_sort(items_.begin(), items_.end(),
+                   [compare](const std::unique_ptr<TItem>& a, const std::unique_ptr<TItem>& b) {
+                     return compare(a.get(), b.get()) < 0;
+                   });
+  ++g_model_generation;
+}
+
+TItem* TItemList::FindName(std::string_view name) const {
+  // The lists are ordered by name within each group of equal leading keys
+  // (one group for CompareItems, one per method kind for CompareMethods), so
+  // the first entry of a name in list order is a lower bound in its group.
+  const bool by_method_type = GetCompareFunction() == CompareMethods;
+  auto first = items_.begin();
+  while (first != items_.end()) {
+    auto last = items_.end();
+    if (by_method_type) {
+      const auto kind = static_cast<const TMethod*>(first->get())->MethodType;
+      last = std::partition_point(first, items_.end(), [kind](const std::unique_ptr<TItem>& entry) {
+        return static_cast<const TMethod*>(entry.get())->MethodType == kind;
+      });
+    }
+    const auto hit = std::lower_bound(first, last, name, [](const std::unique_ptr<TItem>& entry, std::string_view n) {
+      return CompareNames(entry->Name, n) < 0;
+    });
+    if (hit != last && SameName((*hit)->Name, name)) return hit->get();
+    first = last;
+  }
+  return nullptr;
+}
+
+void TItemList::NoteChange() { ++g_model_generation; }
+
+void TItemList::Delete(int index) {
+  items_.erase(items_.begin() + index);
+  ++g_model_generation;
+}
+
+void TItemList::Clear() {
+  items_.clear();
+  ++g_model_generation;
+}
+
+TFile* TFileList::GetFile(int index) const { return static_cast<TFile*>(GetItem(index)); }
+
+int TFileList::FindFileName(std::string_view file_name) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (GetFile(i)->SourceFileName == file_name) return i;
+  }
+  return -1;
+}
+
+// ---- TTemporaryItemList --------------------------------------------------
+
+void TTemporaryItemList::AddUnique(TItem* item, bool allow_duplicates) {
+  if (item == nullptr) return;
+  const bool is_new = members_.insert(item).second;
+  if (!is_new && !allow_duplicates) return;
+  items_.push_back(item);
+  sorted_ = false;
+}
+
+void TTemporaryItemList::Add(TItem* item) { AddUnique(item, true); }
+
+void TTemporaryItemList::AddItems(const TItemList* list, bool allow_duplicates) {
+  if (list == nullptr) return;
+  for (const auto& entry : *list) AddUnique(entry.get(), allow_duplicates);
+}
+
+void TTemporaryItemList::AddItems(const TTemporaryItemList& list, bool allow_duplicates) {
+  for (TItem* entry : list.Items()) AddUnique(entry, allow_duplicates);
+}
+
+void TTemporaryItemList::SortItems() {
+  if (sorted_) return;
+  std::stable_sort(items_.begin(), items_.end(),
+                   [](const TItem* a, const TItem* b) { return CompareItems(a, b) < 0; });
+  sorted_ = true;
+}
+
+const std::vector<TItem*>& TTemporaryItemList::Items() const {
+  const_cast<TTemporaryItemList*>(this)->SortItems();
+  return items_;
+}
+
+TItem* TTemporaryItemList::GetItem(int index) const { return Items()[static_cast<std::size_t>(index)]; }
+
+// ---- TCIO ----------------------------------------------------------------
+
+TCIO::~TCIO() = default;
+
+void TCIO::AddField(std::unique_ptr<TItem> item) {
+  if (!item) return;
+  if (!Fields) Fields = std::make_unique<TItemList>();
+  Fields->Add(std::move(item));
+}
+
+void TCIO::AddMethod(std::unique_ptr<TMethod> method) {
+  if (!method) return;
+  if (!Methods) Methods = std::make_unique<TMethodList>();
+  Methods->Add(std::move(method));
+}
+
+void TCIO::AddProperty(std::unique_ptr<TProperty> prop) {
+  if (!prop) return;
+  if (!Properties) Properties = std::make_unique<TPropertyList>();
+  Properties->Add(std::move(prop));
+}
+
+TItem* TCIO::FindMember(std::string_view name) const {
+  if (Fields) {
+    if (TItem* found = Fields->FindName(name)) return found;
+  }
+  if (Methods) {
+    if (TItem* found = Methods->FindName(name)) return found;
+  }
+  if (Properties) {
+    if (TItem* found = Properties->FindName(name)) return found;
+  }
+  return nullptr;
+}
+
+// ---- TFile ---------------------------------------------------------------
+
+TFile::~TFile() = default;
+
+template <typename List, typename Item>
+static void AddToUnitList(TFile* unit, std::unique_ptr<List>& list, std::unique_ptr<Item> item) {
+  if (!item) return;
+  if (!list) list = std::make_unique<List>();
+  item->OwnerUnit = unit;
+  list->Add(std::move(item));
+}
+
+void TFile::AddCIO(std::unique_ptr<TCIO> cio) { AddToUnitList(this, CIOs, std::move(cio)); }
+void TFile::AddConstant(std::unique_ptr<TItem> item) { AddToUnitList(this, Constants, std::move(item)); }
+void TFile::AddFuncProc(std::unique_ptr<TMethod> method) { AddToUnitList(this, FuncsProcs, std::move(method)); }
+void TFile::AddType(std::unique_ptr<TItem> item) { AddToUnitList(this, Types, std::move(item)); }
+void TFile::AddVariable(std::unique_ptr<TItem> item) { AddToUnitList(this, Variables, std::move(item)); }
+
+TItem* TFile::FindCIOMember(std::string_view cio_name, std::string_view member_name) const {
+  if (!CIOs) return nullptr;
+  TItem* cio = CIOs->FindName(cio_name);
+  return cio != nullptr ? static_cast<TCIO*>(cio)->FindMember(member_name) : nullptr;
+}
+
+TItem* TFile::FindClassMember(std::string_view name) {
+  if (!CIOs) return nullptr;
+  if (member_index_generation_ != g_model_generation) {
+    member_index_.clear();
+    for (const auto& entry : *CIOs) {
+      const auto* cio = static_cast<const TCIO*>(entry.get());
+      for (const TItemList* list : {static_cast<const TItemList*>(cio->Fields.get()),
+                                    static_cast<const TItemList*>(cio->Methods.get()),
+                                    static_cast<const TItemList*>(cio->Properties.get())}) {
+        if (list == nullptr) continue;
+        for (const auto& member : *list) member_index_.emplace(member->Name, member.get());
+      }
+    }
+    member_index_generation_ = g_model_generation;
+  }
+  const auto hit = member_index_.find(name);
+  return hit != member_index_.end() ? hit->second : nullptr;
+}
+
+TItem* TFile::FindItem(std::string_view name) {
+  if (SameName(name, Name)) return this;
+  for (const TItemList* list : {static_cast<const TItemList*>(Constants.get()),
+                                static_cast<const TItemList*>(Types.get()),
+                                static_cast<const TItemList*>(Variables.get()),
+                                static_cast<const TItemList*>(FuncsProcs.get()),
+                                static_cast<const TItemList*>(CIOs.get())}) {
+    if (list == nullptr) continue;
+    if (TItem* found = list->FindName(name)) return found;
+  }
+  return FindClassMember(name);
+}
+
+void TFile::RemovePrivateMembers() {
+  if (!CIOs) return;
+  for (const auto& entry : *CIOs) {
+    auto* cio = static_cast<TCIO*>(entry.get());
+    RemovePrivateItems(cio->Fields.get());
+    FreeIfEmpty(cio->Fields);
+    RemovePrivateItems(cio->Methods.get());
+    FreeIfEmpty(cio->Methods);
+    RemovePrivateItems(cio->Properties.get());
+    FreeIfEmpty(cio->Properties);
+  }
+}
+
+void RemovePrivateItems(TItemList* list) {
+  if (list == nullptr) return;
+  list->DeleteIf([](const TItem& item) { return item.Visibility == vsPrivate; });
+}

@@ -1,0 +1,210 @@
+#pragma once
+// The documentation model: one item per declaration of a unit's interface,
+// the units themselves, and the sorted lists that hold them.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "comments/Un_CommentParser.h"
+#include "platform/text.h"
+
+enum TVisibility : uint8_t { vsPublic, vsProtected, vsPrivate, vsPublished, vsAutomated };
+enum TMethodType : uint8_t { mtConstructor, mtDestructor, mtProcedureFunction };
+enum TCIOType : uint8_t { ctClass, ctDispInterface, ctInterface, ctObject };
+
+class TCIO;
+class TFile;
+
+/// Link targets keep at most this many characters.
+constexpr std::size_t kMaxLinkTarget = 127;
+
+class TItem {
+ public:
+  TItem(std::string name, std::string raw_description);
+  virtual ~TItem();
+  TItem(const TItem&) = delete;
+  TItem& operator=(const TItem&) = delete;
+
+  int32_t Number = 0;
+  std::string RawDescription;
+  std::unique_ptr<TComment> Description;
+  std::string LinkTarget;
+  TCIO* OwnerCIO = nullptr;
+  TFile* OwnerUnit = nullptr;
+  std::string Name;
+  TVisibility Visibility = vsPublic;
+  std::string FullDeclaration;
+
+  /// Stores `target` cut to kMaxLinkTarget characters.
+  void SetLinkTarget(std::string_view target);
+  void ParseDescription();
+
+  /// The item this item makes visible under `name`, or none.
+  virtual TItem* FindItem(std::string_view name);
+  /// Resolves a link written in this item's documentation: own class first,
+  /// then own unit. `part_count` 0, 1 or 2 as the link splitter gives it.
+  TItem* FindRelatedItem(std::string_view name1, std::string_view name2, std::string_view name3,
+                         int part_count);
+};
+
+class TMethod : public TItem {
+ public:
+  using TItem::TItem;
+  TMethodType MethodType = mtConstructor;
+};
+
+class TProperty : public TItem {
+ public:
+  using TItem::TItem;
+  std::string IndexDecl;
+  std::string PropType;
+};
+
+using CompareFunction = int (*)(const TItem* a, const TItem* b);
+
+int CompareItems(const TItem* a, const TItem* b);
+int CompareMethods(const TItem* a, const TItem* b);
+
+/// Owning list, sorted by its comparison at all times.
+class TItemList {
+ public:
+  TItemList() = default;
+  virtual ~TItemList() = default;
+  TItemList(const TItemList&) = delete;
+  TItemList& operator=(const TItemList&) = delete;
+
+  virtual CompareFunction GetCompareFunction() const { return CompareItems; }
+
+  /// Takes ownership and inserts at the sorted position (after equal entries).
+  void Add(std::unique_ptr<TItem> item);
+  void SortItems();
+  /// The first entry in list order whose name equals `name` (a..z folded).
+  TItem* FindName(std::string_view name) const;
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  bool Empty() const { return items_.empty(); }
+  TItem* GetItem(int index) const { return items_[static_cast<std::size_t>(index)].get(); }
+  /// Deletes (and frees) the entry at `index`.
+  void Delete(int index);
+  /// Deletes (and frees) every entry for which `remove` is true, in one pass.
+  template <typename Predicate>
+  void DeleteIf(Predicate remove) {
+    std::erase_if(items_, [&remove](const std::unique_ptr<TItem>& entry) { return remove(*entry); });
+    NoteChange();
+  }
+  void Clear();
+
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ private:
+  static void NoteChange();
+  std::vector<std::unique_ptr<TItem>> items_;
+};
+
+class TMethodList : public TItemList {
+ public:
+  CompareFunction GetCompareFunction() const override { return CompareMethods; }
+  TMethod* GetMethod(int index) const { return static_cast<TMethod*>(GetItem(index)); }
+};
+
+class TPropertyList : public TItemList {
+ public:
+  TProperty* GetProperty(int index) const { return static_cast<TProperty*>(GetItem(index)); }
+};
+
+class TFileList : public TItemList {
+ public:
+  TFile* GetFile(int index) const;
+  /// Index of the first unit whose SourceFileName equals `file_name` exactly, or -1.
+  int FindFileName(std::string_view file_name) const;
+};
+
+/// Borrowing list for overview and index pages, sorted by CompareItems when read.
+class TTemporaryItemList {
+ public:
+  void Add(TItem* item);
+  /// Adds every entry of `list` (none adds nothing); without duplicates an
+  /// entry this list already holds is skipped.
+  void AddItems(const TItemList* list, bool allow_duplicates);
+  void AddItems(const TTemporaryItemList& list, bool allow_duplicates);
+  void SortItems();
+  int Count() const { return static_cast<int>(items_.size()); }
+  TItem* GetItem(int index) const;
+  const std::vector<TItem*>& Items() const;
+
+ private:
+  void AddUnique(TItem* item, bool allow_duplicates);
+  mutable std::vector<TItem*> items_;
+  mutable bool sorted_ = true;
+  std::unordered_set<TItem*> members_;
+};
+
+class TCIO : public TItem {
+ public:
+  using TItem::TItem;
+  ~TCIO() override;
+
+  std::optional<std::vector<std::string>> Ancestors;
+  std::unique_ptr<TItemList> Fields;
+  std::unique_ptr<TMethodList> Methods;
+  TCIOType CIOType = ctClass;
+  std::string OutputFileName;
+  std::unique_ptr<TPropertyList> Properties;
+
+  void AddField(std::unique_ptr<TItem> item);
+  void AddMethod(std::unique_ptr<TMethod> method);
+  void AddProperty(std::unique_ptr<TProperty> prop);
+  /// Own fields, then methods, then properties; ancestors are not searched.
+  TItem* FindMember(std::string_view name) const;
+  TItem* FindItem(std::string_view name) override { return FindMember(name); }
+};
+
+class TFile : public TItem {
+ public:
+  using TItem::TItem;
+  ~TFile() override;
+
+  std::unique_ptr<TItemList> CIOs;
+  std::unique_ptr<TItemList> Constants;
+  std::unique_ptr<TMethodList> FuncsProcs;
+  std::string OutputFileName;
+  std::optional<std::vector<std::string>> UsedUnits;
+  std::string SourceFileName;
+  std::unique_ptr<TItemList> Types;
+  std::unique_ptr<TItemList> Variables;
+
+  void AddCIO(std::unique_ptr<TCIO> cio);
+  void AddConstant(std::unique_ptr<TItem> item);
+  void AddFuncProc(std::unique_ptr<TMethod> method);
+  void AddType(std::unique_ptr<TItem> item);
+  void AddVariable(std::unique_ptr<TItem> item);
+
+  TCIO* GetCIO(int index) const { return static_cast<TCIO*>(CIOs->GetItem(index)); }
+  /// The member `member_name` of the class named `cio_name`, or none.
+  TItem* FindCIOMember(std::string_view cio_name, std::string_view member_name) const;
+  /// The unit itself, then its constants, types, variables, routines and
+  /// classes, then the members of its classes.
+  TItem* FindItem(std::string_view name) override;
+  void RemovePrivateMembers();
+
+ private:
+  TItem* FindClassMember(std::string_view name);
+  // Folded member name -> first member that the classes, in list order, make
+  // visible under it; rebuilt when any list of the model has changed.
+  std::unordered_map<std::string, TItem*, platform::NameHash, platform::NameEqual> member_index_;
+  uint64_t member_index_generation_ = ~uint64_t{0};
+};
+
+/// Deletes every private entry of the list (freeing it).
+void RemovePrivateItems(TItemList* list);
+/// Frees the list and sets it to none when it exists and is empty.
+template <typename List>
+void FreeIfEmpty(std::unique_ptr<List>& list) {
+  if (list && list->Empty()) list.reset();
+}

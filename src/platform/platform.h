@@ -1,0 +1,95 @@
+#pragma once
+// The one layer that talks to the operating system. Plain functions with
+// std::string in and out; nothing else in the program calls the OS directly.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// ---- Console -------------------------------------------------------------
+
+/// Writes one message line to standard output (ended by "\n"). Remembers
+/// whether any line began with "Error", which decides the exit status.
+void PrintLine(std::string_view line);
+bool ErrorWasPrinted();
+/// Marks the run as failed without printing (an error that ended the run).
+void SetErrorExit();
+void FlushOutput();
+
+// ---- Files ---------------------------------------------------------------
+
+/// Reads the whole file. False when it is not a readable regular file.
+bool ReadWholeFile(const std::string& path, std::string& content);
+/// Reads a text file as lines: LF ends a line, a CR before it belongs to the
+/// line end. A last line without line end counts. Throws std::runtime_error
+/// with a readable message when the file cannot be read.
+std::vector<std::string> ReadTextLines(const std::string& path);
+
+bool FileExists(const std::string& path);       // exists and is not a directory
+bool DirectoryExists(const std::string& path);
+bool IsExecutableFile(const std::string& path);
+
+std::string CurrentDirectory();
+/// The absolute form of `path`, relative paths taken from the current
+/// directory; "." and ".." components are resolved textually.
+std::string AbsolutePath(const std::string& path);
+/// Creates every missing directory of `path`. False when one could not be made.
+bool CreateDirectories(const std::string& path);
+
+/// Entries of `directory` (empty means the current one) whose names match
+/// the "*"/"?" pattern and that are not directories, sorted by name.
+std::vector<std::string> MatchFiles(const std::string& directory, const std::string& pattern);
+
+/// `path` itself when it exists; otherwise the existing path whose components
+/// match it ignoring ASCII case, component by component; empty when none.
+std::string FindFileIgnoringCase(const std::string& path);
+
+/// Output file that collects a whole page and writes it at Close.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+  /// Creates or truncates the file. False when it cannot be created.
+  bool Open(const std::string& path);
+  bool IsOpen() const { return fd_ >= 0; }
+  std::string& Buffer() { return buffer_; }
+  /// Writes the buffer and closes. False when writing failed.
+  bool Close();
+
+ private:
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+/// Creates or truncates `path` and writes `bytes`. False on any failure.
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// ---- Program, clock, locale ----------------------------------------------
+
+/// Absolute path of the running executable.
+std::string OwnExecutablePath();
+/// Takes the user's locale for dates and numbers (called once at start).
+void UseUserLocale();
+/// Seconds on a monotonic clock.
+double MonotonicSeconds();
+/// Date, a blank and time in the user's locale; the instant of
+/// SOURCE_DATE_EPOCH (as UTC) when that variable holds a number.
+std::string DateTimeText();
+/// printf-style "%.2f" with the locale's decimal separator.
+std::string FormatSeconds(double seconds);
+std::string EnvironmentValue(const char* name);
+/// The per-user settings folder: $XDG_CONFIG_HOME, else $HOME/.config.
+std::string UserConfigDirectory();
+
+// ---- Processes ----------------------------------------------------------
+
+/// Starts `program` directly (no shell) with `args` in `working_directory`
+/// and does not wait for it. False when it could not be started.
+bool StartDetachedProcess(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& working_directory);
+
+}  // namespace platform

@@ -1,0 +1,374 @@
+#include "platform/platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+#include "platform/text.h"
+
+extern char** environ;
+
+namespace platform {
+
+// ---- Console -------------------------------------------------------------
+
+static bool g_error_printed = false;
+
+void PrintLine(std::string_view line) {
+  if (line.substr(0, 5) == "Error") g_error_printed = true;
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+bool ErrorWasPrinted() { return g_error_printed; }
+void SetErrorExit() { g_error_printed = true; }
+void FlushOutput() { std::fflush(stdout); }
+
+// ---- Files ---------------------------------------------------------------
+
+static bool ReadAll(int fd, std::string& content) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  content.clear();
+  if (S_ISREG(st.st_mode) && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+  if (path.empty()) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ReadAll(fd, content);
+  close(fd);
+  return ok;
+}
+
+std::vector<std::string> ReadTextLines(const std::string& path) {
+  std::string content;
+  if (!ReadWholeFile(path, content)) {
+    const char* reason = DirectoryExists(path) ? "Is a directory" : std::strerror(errno ? errno : ENOENT);
+    throw std::runtime_error("Could not read file \"" + path + "\" (" + reason + ")");
+  }
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    const bool has_lf = end != std::string::npos;
+    if (!has_lf) end = content.size();
+    std::size_t line_end = end;
+    if (has_lf && line_end > start && content[line_end - 1] == '\r') --line_end;
+    lines.emplace_back(content, start, line_end - start);
+    start = has_lf ? end + 1 : end;
+  }
+  return lines;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+std::string CurrentDirectory() {
+  std::string buffer(4096, '\0');
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) {
+      buffer.resize(std::strlen(buffer.c_str()));
+      return buffer;
+    }
+    if (errno != ERANGE) return ".";
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string AbsolutePath(const std::string& path) {
+  const std::string joined = (!path.empty() && path[0] == '/') ? path : CurrentDirectory() + "/" + path;
+  std::vector<std::string_view> parts;
+  std::string_view rest(joined);
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out;
+  for (const auto& part : parts) {
+    out += '/';
+    out += part;
+  }
+  if (out.empty()) out.push_back('/');
+  if (!path.empty() && path.back() == '/' && out.back() != '/') out += '/';
+  return out;
+}
+
+bool CreateDirectories(const std::string& path) {
+  if (path.empty()) return false;
+  std::string current;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t slash = path.find('/', pos);
+    if (slash == std::string::npos) slash = path.size();
+    current = path.substr(0, slash);
+    pos = slash + 1;
+    if (current.empty() || current.back() == '/') continue;
+    if (mkdir(current.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (!DirectoryExists(current)) return false;
+  }
+  return DirectoryExists(path);
+}
+
+static bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+static std::vector<std::string> DirectoryEntries(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    names.emplace_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> MatchFiles(const std::string& directory, const std::string& pattern) {
+  std::vector<std::string> matches;
+  for (auto& name : DirectoryEntries(directory)) {
+    if (!WildcardMatch(pattern, name)) continue;
+    if (DirectoryExists(directory + name)) continue;
+    matches.push_back(std::move(name));
+  }
+  return matches;
+}
+
+static bool PathExists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string FindFileIgnoringCase(const std::string& path) {
+  if (path.empty()) return {};
+  if (PathExists(path)) return path;
+  std::string resolved = path[0] == '/' ? "/" : "";
+  std::size_t pos = path[0] == '/' ? 1 : 0;
+  while (pos < path.size()) {
+    std::size_t slash = path.find('/', pos);
+    const bool last = slash == std::string::npos;
+    if (last) slash = path.size();
+    const std::string part = path.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (part.empty() || part == "." || part == "..") {
+      if (!part.empty()) resolved += part + "/";
+      continue;
+    }
+    std::string candidate = resolved + part;
+    if (!PathExists(candidate)) {
+      candidate.clear();
+      for (const auto& name : DirectoryEntries(resolved)) {
+        if (SameName(name, part)) {
+          candidate = resolved + name;
+          break;
+        }
+      }
+      if (candidate.empty()) return {};
+    }
+    resolved = last ? candidate : candidate + "/";
+  }
+  return resolved;
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool OutputFile::Open(const std::string& path) {
+  if (fd_ >= 0) Close();
+  buffer_.clear();
+  if (DirectoryExists(path)) return false;
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  return fd_ >= 0;
+}
+
+static bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool OutputFile::Close() {
+  if (fd_ < 0) return true;
+  bool ok = WriteAll(fd_, buffer_);
+  if (close(fd_) != 0) ok = false;
+  fd_ = -1;
+  buffer_.clear();
+  return ok;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+  OutputFile file;
+  if (!file.Open(path)) return false;
+  file.Buffer().assign(bytes);
+  return file.Close();
+}
+
+// ---- Program, clock, locale ----------------------------------------------
+
+std::string OwnExecutablePath() {
+  std::string buffer(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n <= 0) return "corvane";
+  buffer.resize(static_cast<std::size_t>(n));
+  return buffer;
+}
+
+static locale_t g_user_locale = nullptr;
+
+void UseUserLocale() {
+  if (g_user_locale != nullptr) return;
+  g_user_locale = newlocale(LC_TIME_MASK | LC_NUMERIC_MASK, "", nullptr);
+  if (g_user_locale == nullptr) g_user_locale = newlocale(LC_TIME_MASK | LC_NUMERIC_MASK, "C", nullptr);
+}
+
+double MonotonicSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string DateTimeText() {
+  UseUserLocale();
+  std::tm parts{};
+  const std::string epoch = EnvironmentValue("SOURCE_DATE_EPOCH");
+  bool fixed = !epoch.empty() && epoch.size() <= 18;
+  for (char c : epoch) fixed = fixed && IsDigit(c);
+  if (fixed) {
+    const auto seconds = static_cast<std::time_t>(std::strtoll(epoch.c_str(), nullptr, 10));
+    gmtime_r(&seconds, &parts);
+  } else {
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &parts);
+  }
+  char text[256];
+  const std::size_t n = strftime_l(text, sizeof text, "%x %X", &parts, g_user_locale);
+  return std::string(text, n);
+}
+
+std::string FormatSeconds(double seconds) {
+  UseUserLocale();
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", seconds);
+  std::string out(text);
+  const char* separator = nl_langinfo_l(RADIXCHAR, g_user_locale);
+  if (separator != nullptr && *separator != '\0' && std::strcmp(separator, ".") != 0) {
+    const std::size_t dot = out.find('.');
+    if (dot != std::string::npos) out.replace(dot, 1, separator);
+  }
+  return out;
+}
+
+std::string UserConfigDirectory() {
+  const std::string xdg = EnvironmentValue("XDG_CONFIG_HOME");
+  if (!xdg.empty() && xdg[0] == '/') return xdg;
+  const std::string home = EnvironmentValue("HOME");
+  return home.empty() ? std::string() : home + "/.config";
+}
+
+// ---- Processes ----------------------------------------------------------
+
+bool StartDetachedProcess(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& working_directory) {
+  FlushOutput();
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return false;
+  }
+  // The compiler reports in its own log; it must not hold our output open.
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!working_directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_directory.c_str());
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int result = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return result == 0;
+}
+
+}  // namespace platform

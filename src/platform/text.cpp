@@ -1,0 +1,101 @@
+#include "platform/text.h"
+
+namespace platform {
+
+int CompareNames(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(UpperAscii(a[i]));
+    const auto cb = static_cast<unsigned char>(UpperAscii(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+bool StartsWithName(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameName(text.substr(0, prefix.size()), prefix);
+}
+
+std::size_t HashName(std::string_view name) {
+  std::size_t h = 1469598103934665603ull;
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(UpperAscii(c));
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = UpperAscii(c);
+  return out;
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
+std::string_view Trim(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size() && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+  std::size_t last = text.size();
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
+  return text.substr(first, last - first);
+}
+
+static int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool StrToInt32(std::string_view text, int32_t& value) {
+  if (text.empty()) return false;
+  if (text[0] == '$') {
+    if (text.size() == 1) return false;
+    uint64_t v = 0;
+    int significant = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+      const int d = HexDigitValue(text[i]);
+      if (d < 0) return false;
+      if (significant > 0 || d != 0) ++significant;
+      if (significant > 8) return false;
+      v = (v << 4) | static_cast<uint64_t>(d);
+    }
+    value = static_cast<int32_t>(static_cast<uint32_t>(v));
+    return true;
+  }
+  uint64_t v = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+    if (v > 2147483647ull) return false;
+  }
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+std::string Dequote(std::string_view value) {
+  if (value.empty() || value[0] != '"') return std::string(value);
+  std::string result;
+  std::size_t i = 1;
+  while (i < value.size()) {
+    if (value[i] == '"') {
+      if (i + 1 < value.size() && value[i + 1] == '"') {
+        result += '"';
+        i += 2;
+        continue;
+      }
+      break;
+    }
+    result += value[i++];
+  }
+  if (result.empty()) return std::string(value);
+  return result;
+}
+
+}  // namespace platform

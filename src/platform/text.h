@@ -1,0 +1,52 @@
+#pragma once
+// Text helpers of the run-time layer: byte strings, no locale anywhere.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// Name order of the whole program: a..z folded to upper case, every other
+/// byte compared as unsigned; a prefix sorts first. Negative, zero or positive.
+int CompareNames(std::string_view a, std::string_view b);
+inline bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CompareNames(a, b) == 0;
+}
+/// True when `text` starts with `prefix`, a..z folded.
+bool StartsWithName(std::string_view text, std::string_view prefix);
+/// Hash that agrees with SameName.
+std::size_t HashName(std::string_view name);
+
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+
+/// Removes blanks and control characters (bytes up to 32) from both ends.
+std::string_view Trim(std::string_view text);
+
+/// Signed 32-bit conversion: decimal up to 2147483647, or "$" and at most
+/// eight significant hexadecimal digits ($80000000..$FFFFFFFF wrap to
+/// negative). False for anything else.
+bool StrToInt32(std::string_view text, int32_t& value);
+
+/// Removes one pair of enclosing double quotes the way the command line's
+/// dequoting does: text after the opening quote up to the next single quote,
+/// doubled quotes inside standing for one. Returns the value unchanged when it
+/// does not begin with a quote or the result would be empty.
+std::string Dequote(std::string_view value);
+
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return HashName(s); }
+};
+struct NameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return SameName(a, b); }
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+using platform::CompareNames;
+
+TEST(Text, CompareNamesFoldsOnlyAsciiLetters) {
+  struct Row { const char* a; const char* b; int sign; };
+  const Row rows[] = {
+      {"abc", "ABC", 0},   {"AB", "A_B", -1},  {"A1", "AA", -1},  {"a", "ab", -1},
+      {"\xE4", "\xC4", 1}, {"Z", "\x80", -1}, {"", "", 0},       {"_", "z", 1},
+  };
+  for (const Row& row : rows) {
+    const int r = CompareNames(row.a, row.b);
+    EXPECT_EQ((r > 0) - (r < 0), row.sign) << row.a << " vs " << row.b;
+  }
+}
+
+TEST(Text, StrToInt32AcceptsDecimalAndWrappingHex) {
+  struct Row { const char* text; bool ok; int32_t value; };
+  const Row rows[] = {
+      {"0", true, 0},
+      {"2147483647", true, 2147483647},
+      {"2147483648", false, 0},
+      {"$FF", true, 255},
+      {"$FFFFFFFF", true, -1},
+      {"$80000000", true, INT32_MIN},
+      {"$000000001", true, 1},
+      {"$100000000", false, 0},
+      {"$", false, 0},
+      {"", false, 0},
+  };
+  for (const Row& row : rows) {
+    int32_t value = 0;
+    EXPECT_EQ(platform::StrToInt32(row.text, value), row.ok) << row.text;
+    if (row.ok) EXPECT_EQ(value, row.value) << row.text;
+  }
+}
+
+TEST(Text, DequoteTakesQuotedTextWithDoubledQuotes) {
+  EXPECT_EQ(platform::Dequote("\"Help\""), "Help");
+  EXPECT_EQ(platform::Dequote("\"\""), "\"\"");
+  EXPECT_EQ(platform::Dequote("\"a\"\"b\"c"), "a\"b");
+  EXPECT_EQ(platform::Dequote("\"open"), "open");
+  EXPECT_EQ(platform::Dequote("plain\"x\""), "plain\"x\"");
+}
+
+TEST(Text, TrimRemovesBlanksAndControlCharacters) {
+  EXPECT_EQ(platform::Trim("\t  Debug \r\n"), "Debug");
+  EXPECT_EQ(platform::Trim(" \x01 "), "");
+}
