@@ -1,0 +1,299 @@
+#include "generator/Un_DocGen.h"
+
+#include "resources/resources.h"
+
+using platform::SameName;
+
+TDocGenerator::TDocGenerator(bool quiet) : Quiet(quiet) {}
+
+TDocGenerator::~TDocGenerator() { CloseStream(); }
+
+std::string TDocGenerator::ConvertChar(char c) { return std::string(1, c); }
+
+std::string TDocGenerator::CreateLinkTarget(TItem* item) { return item != nullptr ? item->Name : std::string(); }
+
+void TDocGenerator::AppendConverted(std::string& out, std::string_view s) {
+  for (char c : s) out += ConvertChar(c);
+}
+
+std::string TDocGenerator::ConvertString(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  AppendConverted(out, s);
+  return out;
+}
+
+void TDocGenerator::WriteConverted(std::string_view s) { AppendConverted(stream_.Buffer(), s); }
+
+// ---- Output file -----------------------------------------------------------
+
+bool TDocGenerator::CreateStream(const std::string& file_name) {
+  CloseStream();
+  Progress("Creating output stream \"" + file_name + "\".");
+  return stream_.Open(file_name);
+}
+
+bool TDocGenerator::CloseStream() { return stream_.Close(); }
+
+std::string TDocGenerator::GetCIOTypeName(TCIOType cio_type) const {
+  switch (cio_type) {
+    case ctClass: return Phrase(phClass);
+    case ctDispInterface: return Phrase(phDispInterface);
+    case ctInterface: return Phrase(phInterface);
+    case ctObject: return Phrase(phObject);
+  }
+  return {};
+}
+
+// ---- Link assignment ---------------------------------------------------------
+
+bool TDocGenerator::LinkTargetExists(std::string_view target) const {
+  return page_targets_.find(target) != page_targets_.end();
+}
+
+void TDocGenerator::AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int& counter) {
+  if (list == nullptr) return;
+  for (const auto& entry : *list) {
+    TItem* item = entry.get();
+    item->Number = ++counter;
+    item->OwnerCIO = cio;
+    item->OwnerUnit = unit;
+    item->SetLinkTarget(CreateLinkTarget(item));
+    item->ParseDescription();
+  }
+}
+
+void TDocGenerator::AssignLinks() {
+  Progress("Assigning links...");
+  page_targets_.clear();
+  index_built_ = false;
+  if (Units == nullptr || Units->Empty()) return;
+  const std::string extension = GetFileExtension();
+  for (const std::string& name : ReservedPageNames()) page_targets_.insert(name + extension);
+
+  int counter = 0;
+  for (int u = 0; u < Units->Count(); ++u) {
+    TFile* unit = Units->GetFile(u);
+    unit->Number = ++counter;
+    unit->SetLinkTarget(CreateLinkTarget(unit));
+    page_targets_.insert(unit->LinkTarget);
+    unit->OutputFileName = OutputDir + unit->LinkTarget;
+    unit->ParseDescription();
+    AssignItemList(unit, nullptr, unit->Constants.get(), counter);
+    AssignItemList(unit, nullptr, unit->Variables.get(), counter);
+    AssignItemList(unit, nullptr, unit->Types.get(), counter);
+    AssignItemList(unit, nullptr, unit->FuncsProcs.get(), counter);
+    if (!unit->CIOs) continue;
+    for (const auto& entry : *unit->CIOs) {
+      auto* cio = static_cast<TCIO*>(entry.get());
+      cio->Number = ++counter;
+      cio->OwnerUnit = unit;
+      cio->SetLinkTarget(CreateLinkTarget(cio));
+      page_targets_.insert(cio->LinkTarget);
+      cio->OutputFileName = OutputDir + cio->LinkTarget;
+      cio->ParseDescription();
+      ++counter;
+      AssignItemList(unit, cio, cio->Fields.get(), counter);
+      AssignItemList(unit, cio, cio->Methods.get(), counter);
+      AssignItemList(unit, cio, cio->Properties.get(), counter);
+    }
+  }
+  std::string linked(1, ' ');
+  linked += std::to_string(counter);
+  linked += " items linked.";
+  Progress(linked);
+  BuildLookupIndex();
+}
+
+// ---- Link resolution ---------------------------------------------------------
+
+bool TDocGenerator::SplitLink(std::string_view text, TLinkParts& parts) {
+  parts = TLinkParts{};
+  const std::string_view trimmed = platform::Trim(text);
+  if (trimmed.empty()) return false;
+  const char first = trimmed[0];
+  if (!platform::IsAsciiLetter(first) && first != '_') return false;
+  for (char c : trimmed.substr(1)) {
+    if (!platform::IsAsciiLetter(c) && !platform::IsDigit(c) && c != '_' && c != '.') return false;
+  }
+  const std::size_t dot = trimmed.find('.');
+  parts.Name1 = std::string(trimmed.substr(0, dot));
+  const std::string_view rest = dot == std::string_view::npos ? std::string_view() : trimmed.substr(dot + 1);
+  if (rest.empty()) {
+    parts.PartCount = 0;
+    return true;
+  }
+  const std::size_t dot2 = rest.find('.');
+  parts.Name2 = std::string(rest.substr(0, dot2));
+  if (dot2 != std::string_view::npos) parts.Name3 = std::string(rest.substr(dot2 + 1));
+  parts.PartCount = parts.Name3.empty() ? 1 : 2;
+  return true;
+}
+
+void TDocGenerator::BuildLookupIndex() {
+  global_items_.clear();
+  classes_by_name_.clear();
+  index_built_ = true;
+  if (Units == nullptr) return;
+  // Emplace keeps the first entry of a name, so walking the units in list
+  // order, and each unit's lists in the order its own look-up tries them,
+  // gives exactly what a search unit by unit would find first.
+  auto add_list = [this](const TItemList* list) {
+    if (list == nullptr) return;
+    for (const auto& entry : *list) global_items_.emplace(entry->Name, entry.get());
+  };
+  for (int u = 0; u < Units->Count(); ++u) {
+    TFile* unit = Units->GetFile(u);
+    global_items_.emplace(unit->Name, unit);
+    add_list(unit->Constants.get());
+    add_list(unit->Types.get());
+    add_list(unit->Variables.get());
+    add_list(unit->FuncsProcs.get());
+    add_list(unit->CIOs.get());
+    if (!unit->CIOs) continue;
+    for (const auto& entry : *unit->CIOs) {
+      auto* cio = static_cast<TCIO*>(entry.get());
+      add_list(cio->Fields.get());
+      add_list(cio->Methods.get());
+      add_list(cio->Properties.get());
+    }
+    for (const auto& entry : *unit->CIOs) {
+      auto* cio = static_cast<TCIO*>(entry.get());
+      // Only the first class of a name counts within one unit.
+      auto& classes = classes_by_name_[cio->Name];
+      if (classes.empty() || classes.back()->OwnerUnit != unit) classes.push_back(cio);
+    }
+  }
+}
+
+TItem* TDocGenerator::FindGlobal(const TLinkParts& parts) {
+  if (Units == nullptr || Units->Empty()) return nullptr;
+  if (!index_built_) BuildLookupIndex();
+  switch (parts.PartCount) {
+    case 0: {
+      const auto hit = global_items_.find(parts.Name1);
+      return hit != global_items_.end() ? hit->second : nullptr;
+    }
+    case 1: {
+      const auto hit = classes_by_name_.find(parts.Name1);
+      if (hit != classes_by_name_.end()) {
+        for (TCIO* cio : hit->second) {
+          if (TItem* member = cio->FindMember(parts.Name2)) return member;
+        }
+      }
+      if (TItem* unit = Units->FindName(parts.Name1)) return unit->FindItem(parts.Name2);
+      return nullptr;
+    }
+    case 2: {
+      TItem* unit = Units->FindName(parts.Name1);
+      if (unit == nullptr) return nullptr;
+      TItem* item = unit->FindItem(parts.Name2);
+      return item != nullptr ? item->FindItem(parts.Name3) : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+TItem* TDocGenerator::SearchLink(std::string_view text, TItem* context) {
+  TLinkParts parts;
+  if (!SplitLink(text, parts)) {
+    Print("Warning: the link \"" + std::string(text) + "\" is invalid");
+    return nullptr;
+  }
+  if (context != nullptr) {
+    if (TItem* found = context->FindRelatedItem(parts.Name1, parts.Name2, parts.Name3, parts.PartCount))
+      return found;
+  }
+  return FindGlobal(parts);
+}
+
+std::string TDocGenerator::ResolveLink(std::string_view text, TItem* context) {
+  TLinkParts parts;
+  if (!SplitLink(text, parts)) {
+    Print("Warning: the link \"" + std::string(text) + "\" is invalid");
+    return "UNKNOWN";
+  }
+  TItem* found = nullptr;
+  if (context != nullptr) {
+    found = context->FindRelatedItem(parts.Name1, parts.Name2, parts.Name3, parts.PartCount);
+    const TFile* unit = context->OwnerUnit;
+    if (found == nullptr && unit != nullptr && unit->UsedUnits && Units != nullptr) {
+      const auto& used = *unit->UsedUnits;
+      for (auto name = used.rbegin(); name != used.rend() && found == nullptr; ++name) {
+        if (TItem* used_unit = Units->FindName(*name))
+          found = static_cast<TFile*>(used_unit)->FindCIOMember(parts.Name1, parts.Name2);
+      }
+    }
+  }
+  if (found == nullptr) found = FindGlobal(parts);
+  if (found == nullptr) return std::string(text);
+  return CreateLink(found->Name, found->LinkTarget);
+}
+
+// ---- Section dispatch --------------------------------------------------------
+
+void TDocGenerator::WriteConstantsDetailed(int level, TItemList* items) {
+  WriteItemsDetailed(level, Phrase(phConstantsDetail), anchors::kConstantsDetail, items, false);
+}
+void TDocGenerator::WriteConstantsSummary(int level, TItemList* items) {
+  WriteItemsSummary(level, Phrase(phConstantsSummary), anchors::kConstantsSummary, items, false);
+}
+void TDocGenerator::WriteFieldsDetailed(int level, TItemList* items) {
+  WriteItemsDetailed(level, Phrase(phFieldsDetail), anchors::kFieldsDetail, items, true);
+}
+void TDocGenerator::WriteFieldsSummary(int level, TItemList* items) {
+  WriteItemsSummary(level, Phrase(phFieldsSummary), anchors::kFieldsSummary, items, true);
+}
+void TDocGenerator::WriteFuncsProcsDetailed(int level, bool is_methods, TItemList* items) {
+  if (is_methods)
+    WriteItemsDetailed(level, Phrase(phMethodsDetail), anchors::kMethodsDetail, items, true);
+  else
+    WriteItemsDetailed(level, Phrase(phFunctionsProceduresDetail), anchors::kFuncsProcsDetail, items, false);
+}
+void TDocGenerator::WritePropertiesDetailed(int level, TItemList* items) {
+  WriteItemsDetailed(level, Phrase(phPropertiesDetail), anchors::kPropertiesDetail, items, true);
+}
+void TDocGenerator::WritePropertiesSummary(int level, TItemList* items) {
+  WriteItemsSummary(level, Phrase(phPropertiesSummary), anchors::kPropertiesSummary, items, true);
+}
+void TDocGenerator::WriteTypesDetailed(int level, TItemList* items) {
+  WriteItemsDetailed(level, Phrase(phTypesDetail), anchors::kTypesDetail, items, false);
+}
+void TDocGenerator::WriteTypesSummary(int level, TItemList* items) {
+  WriteItemsSummary(level, Phrase(phTypesSummary), anchors::kTypesSummary, items, false);
+}
+void TDocGenerator::WriteVariablesDetailed(int level, TItemList* items) {
+  WriteItemsDetailed(level, Phrase(phVariablesDetail), anchors::kVariablesDetail, items, false);
+}
+void TDocGenerator::WriteVariablesSummary(int level, TItemList* items) {
+  WriteItemsSummary(level, Phrase(phVariablesSummary), anchors::kVariablesSummary, items, false);
+}
+
+// ---- Pages -------------------------------------------------------------------
+
+void TDocGenerator::WriteCIOs(int heading_level, TItemList* cios) {
+  if (cios == nullptr) return;
+  for (const auto& entry : *cios) {
+    auto* cio = static_cast<TCIO*>(entry.get());
+    if (!CreateStream(cio->OutputFileName)) {
+      Print("Error: Could not create class/interface/object doc file.");
+      continue;
+    }
+    Progress("Creating class/interface/object file \"" + cio->OutputFileName + "\"...");
+    WriteCIO(heading_level, cio);
+    if (!CloseStream()) Print("Error: Could not create class/interface/object doc file.");
+  }
+}
+
+void TDocGenerator::WriteUnits(int heading_level) {
+  if (Units == nullptr) return;
+  for (int u = 0; u < Units->Count(); ++u) WriteUnit(heading_level, Units->GetFile(u));
+}
+
+void TDocGenerator::WriteResourceToFile(std::string_view res_name, const std::string& file_name) {
+  const std::string* bytes = resources::Find(res_name);
+  if (bytes == nullptr) return;
+  if (!platform::WriteWholeFile(OutputDir + file_name, *bytes))
+    Print("Error: Could not create file \"" + file_name + "\".");
+}

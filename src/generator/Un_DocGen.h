@@ -1,0 +1,150 @@
+#pragma once
+// The abstract documentation generator: settings, the one open output file,
+// link assignment, link resolution and the standard section dispatch.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "languages/Un_Languages.h"
+#include "model/Un_DelphiClasses.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+
+/// Fixed anchor names of the page sections.
+namespace anchors {
+inline constexpr std::string_view kConstantsDetail = "Constants_Detail";
+inline constexpr std::string_view kConstantsSummary = "Constants_Summary";
+inline constexpr std::string_view kFieldsDetail = "Fields_Detail";
+inline constexpr std::string_view kFieldsSummary = "Fields_Summary";
+inline constexpr std::string_view kMethodsDetail = "Methods_Detail";
+inline constexpr std::string_view kFuncsProcsDetail = "FuncsProcs_Detail";
+inline constexpr std::string_view kMethodsSummary = "Methods_Summary";
+inline constexpr std::string_view kFuncsProcsSummary = "FuncsProcs_Summary";
+inline constexpr std::string_view kPropertiesDetail = "Properties_Detail";
+inline constexpr std::string_view kPropertiesSummary = "Properties_Summary";
+inline constexpr std::string_view kTypesDetail = "Types_Detail";
+inline constexpr std::string_view kTypesSummary = "Types_Summary";
+inline constexpr std::string_view kVariablesDetail = "Variables_Detail";
+inline constexpr std::string_view kVariablesSummary = "Variables_Summary";
+inline constexpr std::string_view kClasses = "Classes";
+}  // namespace anchors
+
+/// A link text split at its dots.
+struct TLinkParts {
+  std::string Name1;
+  std::string Name2;
+  std::string Name3;
+  int PartCount = 0;
+};
+
+class TDocGenerator {
+ public:
+  explicit TDocGenerator(bool quiet);
+  virtual ~TDocGenerator();
+  TDocGenerator(const TDocGenerator&) = delete;
+  TDocGenerator& operator=(const TDocGenerator&) = delete;
+
+  bool Quiet;
+  std::string OutputDir;
+  std::string Header;
+  std::string Footer;
+  TLanguage Language = DefaultLanguage;
+  std::string ProjectName;
+  std::string Title;
+  TFileList* Units = nullptr;
+  bool ExcludeHomePage = false;
+
+  // ---- format-specific operations ----
+  virtual std::string CreateLink(std::string_view name, std::string_view target) = 0;
+  virtual std::string ConvertChar(char c);
+  virtual std::string CreateLinkTarget(TItem* item);
+  virtual std::string GetAbstract(TItem* item) = 0;
+  virtual std::string GetFileExtension() = 0;
+  virtual void WriteBinaryFiles() = 0;
+  virtual void WriteCIO(int heading_level, TCIO* cio) = 0;
+  virtual void WriteCIOs(int heading_level, TItemList* cios);
+  virtual void WriteDocumentation() = 0;
+  virtual void WriteUnit(int heading_level, TFile* unit) = 0;
+  virtual void WriteItemDescription(int heading_level, TItem* item, bool indented) = 0;
+  virtual void WriteItemsDetailed(int heading_level, std::string_view heading, std::string_view anchor_name,
+                                  TItemList* items, bool show_visibility) = 0;
+  virtual void WriteItemsSummary(int heading_level, std::string_view heading, std::string_view anchor_name,
+                                 TItemList* items, bool show_visibility) = 0;
+  virtual void WriteConstantsDetailed(int heading_level, TItemList* items);
+  virtual void WriteConstantsSummary(int heading_level, TItemList* items);
+  virtual void WriteFuncsProcsDetailed(int heading_level, bool is_methods, TItemList* items);
+  virtual void WriteFuncsProcsSummary(int heading_level, bool is_methods, TItemList* items) = 0;
+  virtual void WriteTypesDetailed(int heading_level, TItemList* items);
+  virtual void WriteTypesSummary(int heading_level, TItemList* items);
+  virtual void WriteVariablesDetailed(int heading_level, TItemList* items);
+  virtual void WriteVariablesSummary(int heading_level, TItemList* items);
+
+  // ---- shared operations ----
+  /// Numbers every item, sets link targets, output file names and owners,
+  /// and parses every documentation comment.
+  void AssignLinks();
+
+  /// Closes any open file, then creates `file_name`. False when it cannot be
+  /// created (the caller reports).
+  bool CreateStream(const std::string& file_name);
+  /// Writes out and closes the open file. False when writing failed.
+  bool CloseStream();
+  bool StreamOpen() const { return stream_.IsOpen(); }
+  void WriteString(std::string_view s) { stream_.Buffer().append(s); }
+  void WriteLine(std::string_view s) {
+    stream_.Buffer().append(s);
+    stream_.Buffer().append("\r\n", 2);
+  }
+  void WriteChar(char c) { stream_.Buffer().push_back(c); }
+  std::string ConvertString(std::string_view s);
+  void WriteConverted(std::string_view s);
+
+  std::string GetCIOTypeName(TCIOType cio_type) const;
+
+  /// Splits "A", "A.B" or "A.B.C" (a third dot stays in Name3). False for an
+  /// invalid link text.
+  static bool SplitLink(std::string_view text, TLinkParts& parts);
+  TItem* FindGlobal(const TLinkParts& parts);
+  /// The item a link text names, seen from `context` (may be none); prints a
+  /// warning for an invalid text.
+  TItem* SearchLink(std::string_view text, TItem* context);
+  /// Markup of a link to what `text` names, `text` itself when nothing is
+  /// found, "UNKNOWN" for an invalid text.
+  std::string ResolveLink(std::string_view text, TItem* context);
+
+  void WriteFieldsDetailed(int heading_level, TItemList* items);
+  void WriteFieldsSummary(int heading_level, TItemList* items);
+  void WritePropertiesDetailed(int heading_level, TItemList* items);
+  void WritePropertiesSummary(int heading_level, TItemList* items);
+  void WriteUnits(int heading_level);
+  void WriteResourceToFile(std::string_view res_name, const std::string& file_name);
+
+ protected:
+  /// Appends the converted form of `s`; generators may convert a whole text
+  /// faster than character by character.
+  virtual void AppendConverted(std::string& out, std::string_view s);
+  void Print(std::string_view line) const { platform::PrintLine(line); }
+  void Progress(std::string_view line) const {
+    if (!Quiet) platform::PrintLine(line);
+  }
+  /// True when `target` (ASCII case ignored) is already the page of a unit or
+  /// class, or a name the generator keeps for its own pages.
+  bool LinkTargetExists(std::string_view target) const;
+  /// Page base names that units and classes must not take.
+  virtual std::vector<std::string> ReservedPageNames() const { return {}; }
+
+ private:
+  void AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int& counter);
+  void BuildLookupIndex();
+
+  platform::OutputFile stream_;
+  std::unordered_set<std::string, platform::NameHash, platform::NameEqual> page_targets_;
+  // Name -> what the first unit (in list order) makes visible under it.
+  std::unordered_map<std::string, TItem*, platform::NameHash, platform::NameEqual> global_items_;
+  // Class name -> the first class of that name in each unit, in unit order.
+  std::unordered_map<std::string, std::vector<TCIO*>, platform::NameHash, platform::NameEqual> classes_by_name_;
+  bool index_built_ = false;
+};

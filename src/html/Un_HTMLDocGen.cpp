@@ -1,0 +1,880 @@
+#include "html/Un_HTMLDocGen.h"
+
+#include "driver/Un_VersionReader.h"
+
+namespace {
+
+constexpr std::string_view kDocType =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" "
+    "\"http://www.w3.org/TR/REC-html40/loose.dtd\">";
+
+// Length of the well-formed UTF-8 multi-byte sequence at `s[i]`, or 0.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+  const auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > s.size()) return 0;
+  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// The entity of a byte that documentation text must not carry as it is, or
+// none.
+const char* EntityOf(unsigned char c) {
+  switch (c) {
+    case 34: return "&quot;";
+    case 38: return "&amp;";
+    case 60: return "&lt;";
+    case 62: return "&gt;";
+    case 196: return "&Auml;";
+    case 214: return "&Ouml;";
+    case 220: return "&Uuml;";
+    case 223: return "&szlig;";
+    case 228: return "&auml;";
+    case 246: return "&ouml;";
+    case 252: return "&uuml;";
+    default: return nullptr;
+  }
+}
+
+bool IsIdentifierStart(char c) { return platform::IsAsciiLetter(c) || c == '_'; }
+bool IsIdentifierPart(char c) { return IsIdentifierStart(c) || platform::IsDigit(c) || c == '.'; }
+
+}  // namespace
+
+std::string EscapeHtml(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// ---- Text and names --------------------------------------------------------
+
+std::string THTMLDocGenerator::CreateLink(std::string_view name, std::string_view target) {
+  return FormatCode("<A href=\"" + std::string(target) + "\">" + std::string(name) + "</A>");
+}
+
+std::string THTMLDocGenerator::FormatCode(std::string_view text) { return "<CODE>" + std::string(text) + "</CODE>"; }
+
+std::string THTMLDocGenerator::ConvertChar(char c) {
+  const char* entity = EntityOf(static_cast<unsigned char>(c));
+  return entity != nullptr ? std::string(entity) : std::string(1, c);
+}
+
+void THTMLDocGenerator::AppendConverted(std::string& out, std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      // A UTF-8 character stays as it is; the entity table is for
+      // single-byte text.
+      if (const std::size_t length = Utf8SequenceLength(s, i)) {
+        out.append(s.substr(i, length));
+        i += length;
+        continue;
+      }
+    }
+    if (const char* entity = EntityOf(c)) {
+      out += entity;
+    } else {
+      out += static_cast<char>(c);
+    }
+    ++i;
+  }
+}
+
+std::vector<std::string> THTMLDocGenerator::ReservedPageNames() const {
+  // Pages the generator writes under fixed names: a unit or class of the same
+  // name must not overwrite them.
+  std::vector<std::string> names(OverviewFileNames.begin(), OverviewFileNames.end());
+  names.emplace_back(HtmlHelp ? "Legend" : "Index");
+  return names;
+}
+
+std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
+  if (item == nullptr) return {};
+  if (item->OwnerCIO != nullptr) return item->OwnerCIO->LinkTarget + "#" + std::to_string(item->Number);
+  const bool is_page = item->OwnerUnit == nullptr || dynamic_cast<TCIO*>(item) != nullptr;
+  if (!is_page) return item->OwnerUnit->LinkTarget + "#" + std::to_string(item->Number);
+
+  const std::string extension = GetFileExtension();
+  auto fits = [](std::string candidate) {
+    candidate.resize(std::min(candidate.size(), kMaxLinkTarget));
+    return candidate;
+  };
+  std::string candidate = fits(item->Name + extension);
+  for (int n = 1; LinkTargetExists(candidate); ++n) {
+    const std::string suffix = std::to_string(n) + extension;
+    // A name too long for a numbered target loses its tail, so that the
+    // number still makes the page name unique.
+    std::string base = item->Name;
+    if (base.size() + suffix.size() > kMaxLinkTarget) base.resize(kMaxLinkTarget - suffix.size());
+    candidate = base + suffix;
+  }
+  return candidate;
+}
+
+// ---- Page frame ------------------------------------------------------------
+
+std::string THTMLDocGenerator::GeneratorComment() const {
+  return "<!-- Generated by Corvane " + std::string(kCreditLine) + " on " + platform::DateTimeText() + " -->";
+}
+
+void THTMLDocGenerator::WriteStartOfDocument(std::string_view page_title) {
+  WriteLine(kDocType);
+  WriteLine("<HTML>");
+  WriteLine("<HEAD>");
+  WriteLine(GeneratorComment());
+  WriteLine("<META name=\"GENERATOR\" content=\"" + ProgramName + "\">");
+  const std::string_view charset = Languages[Language].Charset;
+  if (!charset.empty())
+    WriteLine("<META http-equiv=\"content-type\" content=\"text/html; charset=" + std::string(charset) + "\">");
+  WriteString("<TITLE>");
+  if (!HtmlHelp && !Title.empty()) WriteString(Title + ": ");
+  WriteString(page_title);
+  WriteLine("</TITLE>");
+  WriteLine("<LINK rel=\"StyleSheet\" type=\"text/css\" href=\"styles.css\" title=\"Style\">");
+  WriteLine("</HEAD>");
+  WriteLine("<BODY class=\"body\">");
+  if (!Header.empty()) WriteLine(Header);
+}
+
+void THTMLDocGenerator::WriteNavigation(bool top) {
+  if (HtmlHelp) return;
+  static constexpr std::array<TPhrase, 7> kLabels = {phUnits,     phClassesInterfacesObjects, phTypes,
+                                                     phVariables, phConstants,                phFunctionsProcedures,
+                                                     phIdentifiers};
+  if (!top) WriteLine("<HR>");
+  WriteLine("");
+  WriteLine("<!-- ========== START OF NAVBAR ========== -->");
+  WriteLine(top ? "<A name=\"navbar_top\"></A>" : "<A name=\"navbar_bottom\"></A>");
+  WriteLine("<TABLE class=\"NavBarCell\" border=\"0\" cellspacing=\"3\" cellpadding=\"1\" width=\"100%\">");
+  WriteLine("<TR align=\"left\" valign=\"top\">");
+  const std::string extension = GetFileExtension();
+  for (std::size_t i = 0; i < kLabels.size(); ++i) {
+    WriteString("<TD align=\"center\"><A href=\"" + std::string(OverviewFileNames[i]) + extension + "\">");
+    WriteString("<FONT CLASS=\"NavBarFont\"><B>" + Phrase(kLabels[i]) + "</B></FONT>");
+    WriteLine("</A></TD>");
+  }
+  WriteLine("</TR>");
+  WriteLine("</TABLE>");
+  WriteLine("<!-- =========== END OF NAVBAR =========== -->");
+  WriteLine("");
+  WriteLine("<HR>");
+}
+
+void THTMLDocGenerator::WriteHeading(int level, std::string_view text) {
+  if (level < 1) level = 1;
+  if (level > 6) {
+    Print("Warning: HTML generator cannot write headlines of level 7 or greater; will use 6 instead!");
+    level = 6;
+  }
+  const char digit = static_cast<char>('0' + level);
+  WriteString(std::string("<H") + digit + ">");
+  WriteString(text);
+  WriteLine(std::string("</H") + digit + ">");
+}
+
+void THTMLDocGenerator::WriteAnchorStart(std::string_view name) { WriteString("<A name=\"" + std::string(name) + "\">"); }
+
+void THTMLDocGenerator::WriteLinkStart(std::string_view target) {
+  WriteString("<A href=\"" + std::string(target) + "\">");
+}
+
+void THTMLDocGenerator::WriteBold(std::string_view s) { WriteString("<B>" + std::string(s) + "</B>"); }
+
+void THTMLDocGenerator::WriteIndent() {
+  WriteString("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
+}
+
+void THTMLDocGenerator::WriteTableHeader(std::string_view caption, int col_span) {
+  WriteLine("<TABLE border=\"1\" cellpadding=\"3\" cellspacing=\"0\" width=\"100%\">");
+  WriteLine("<TR class=\"TableHeading\">");
+  WriteLine("<TH colspan=\"" + std::to_string(col_span) + "\" align=\"left\">" + std::string(caption) + "</TH>");
+  WriteLine("</TR>");
+}
+
+void THTMLDocGenerator::WriteEndOfDocument() {
+  WriteLine("</BODY>");
+  WriteLine("</HTML>");
+}
+
+void THTMLDocGenerator::WriteFooterText() {
+  if (!Footer.empty()) WriteLine(Footer);
+}
+
+void THTMLDocGenerator::WriteFooter() {
+  if (ExcludeHomePage) return;
+  WriteString("<I>Generated by <A href=\"" + std::string(kHomePage) + "\">" + ProgramName + "</A> " +
+              std::string(kCreditLine) + " on " + platform::DateTimeText() + "</I>");
+}
+
+void THTMLDocGenerator::WritePageFoot() {
+  WriteFooterText();
+  if (HtmlHelp) {
+    WriteLine("<BR>");
+  } else {
+    WriteNavigation(false);
+  }
+  WriteFooter();
+  WriteEndOfDocument();
+}
+
+void THTMLDocGenerator::WriteVisibilityImage(const TItem* item) {
+  switch (item->Visibility) {
+    case vsPublic: WriteString("<IMG src=\"public.gif\" alt=\"" + Phrase(phPublic) + "\"> "); break;
+    case vsProtected: WriteString("<IMG src=\"protected.gif\" alt=\"" + Phrase(phProtected) + "\"> "); break;
+    case vsPrivate: WriteString("<IMG src=\"private.gif\" alt=\"" + Phrase(phPrivate) + "\"> "); break;
+    case vsPublished: WriteString("<IMG src=\"published.gif\" alt=\"" + Phrase(phPublished) + "\"> "); break;
+    case vsAutomated: WriteString(Phrase(phAutomated) + " "); break;
+  }
+}
+
+void THTMLDocGenerator::WriteAbstractCell(TItem* item) {
+  const std::string abstract = GetAbstract(item);
+  if (abstract.empty()) {
+    WriteString("<BR>");
+  } else {
+    WriteIndent();
+    WriteString(abstract);
+  }
+}
+
+void THTMLDocGenerator::WriteBinaryFiles() {
+  WriteResourceToFile("PRIVATE", "private.gif");
+  WriteResourceToFile("PROTECTED", "protected.gif");
+  WriteResourceToFile("PUBLIC", "public.gif");
+  WriteResourceToFile("PUBLISHED", "published.gif");
+  WriteResourceToFile("CSS", "styles.css");
+}
+
+// ---- Comments and declarations --------------------------------------------
+
+std::string THTMLDocGenerator::GetAbstract(TItem* item) {
+  std::string result;
+  if (item == nullptr || !item->Description || !item->Description->Description) return result;
+  for (const TTextItem& text_item : item->Description->Description->All()) {
+    switch (text_item.Kind) {
+      case tiText: {
+        const std::size_t dot = text_item.Text.find('.');
+        if (dot != std::string::npos) {
+          AppendConverted(result, std::string_view(text_item.Text).substr(0, dot + 1));
+          return result;
+        }
+        AppendConverted(result, text_item.Text);
+        break;
+      }
+      case tiSee:
+        if (TItem* found = SearchLink(text_item.Target, item)) {
+          result += " <A href=\"" + found->LinkTarget + "\">";
+          AppendConverted(result, text_item.Text);
+          result += "</A>";
+        } else {
+          result += ' ';
+          AppendConverted(result, text_item.Text);
+        }
+        break;
+      case tiLink:
+        result += " <A href=\"" + EscapeHtml(text_item.Target) + "\">";
+        AppendConverted(result, text_item.Target);
+        result += "</A>";
+        break;
+      case tiBreak:
+        return result;
+      case tiTab:
+        result += "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
+        break;
+    }
+  }
+  return result;
+}
+
+void THTMLDocGenerator::WriteTextList(const TTextList* list, bool in_definition, TItem* context) {
+  if (list == nullptr) return;
+  if (in_definition) WriteString("<DD>");
+  for (const TTextItem& text_item : list->All()) {
+    switch (text_item.Kind) {
+      case tiText:
+        WriteConverted(text_item.Text);
+        break;
+      case tiSee:
+        if (TItem* found = SearchLink(text_item.Target, context)) {
+          WriteString(" <A href=\"" + found->LinkTarget + "\">");
+          WriteConverted(text_item.Text);
+          WriteString("</A>");
+        } else {
+          WriteConverted(" " + text_item.Text);
+        }
+        break;
+      case tiLink:
+        WriteString(" <A href=\"" + EscapeHtml(text_item.Target) + "\">");
+        WriteConverted(text_item.Target);
+        WriteString("</A>");
+        break;
+      case tiBreak:
+        WriteLine("<BR>");
+        break;
+      case tiTab:
+        WriteLine("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
+        break;
+    }
+  }
+  if (in_definition) {
+    WriteLine("</DD>");
+  } else {
+    WriteLine("");
+  }
+}
+
+void THTMLDocGenerator::WriteItemDescription(int, TItem* item, bool indented) {
+  if (item == nullptr) return;
+  if (!item->Description) {
+    WriteLine("&nbsp;");
+    return;
+  }
+  const TComment& d = *item->Description;
+  if (indented) WriteLine("<DL>");
+  WriteTextList(d.Description.get(), indented, item);
+  if (indented) WriteString("<DD>");
+  WriteLine("<DL>");
+  if (d.Authors) {
+    WriteString("<DT><B>" + Phrase(phAuthors) + ":</B>");
+    for (const auto& author : *d.Authors) WriteTextList(author.get(), true, item);
+    WriteLine("");
+  }
+  if (!d.Version.empty()) {
+    WriteString("<DT><B>" + Phrase(phVersion) + ":</B>");
+    WriteString("<DD>");
+    WriteConverted(d.Version);
+    WriteString("</DD>");
+  }
+  if (!d.Copyright.empty()) {
+    WriteString("<DT><B>" + Phrase(phCopyright) + ":</B>");
+    WriteString("<DD>");
+    WriteConverted(d.Copyright);
+    WriteString("</DD>");
+  }
+  auto write_named = [this, item](TPhrase caption, const std::vector<std::string>& names, const TTextLists* texts) {
+    WriteString("<DT><B>" + Phrase(caption) + ":</B>");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      WriteString("<DD><CODE>" + names[i] + "</CODE> - ");
+      if (texts != nullptr && i < texts->size()) WriteTextList((*texts)[i].get(), false, item);
+      WriteString("</DD>");
+    }
+    WriteLine("");
+  };
+  if (d.RaisesNames) write_named(phRaises, *d.RaisesNames, d.RaisesTexts ? &*d.RaisesTexts : nullptr);
+  if (d.ParamNames) write_named(phParameters, *d.ParamNames, d.ParamTexts ? &*d.ParamTexts : nullptr);
+  if (d.Returns) {
+    WriteString("<DT><B>" + Phrase(phReturns) + ":</B>");
+    for (const auto& returns : *d.Returns) WriteTextList(returns.get(), true, item);
+    WriteLine("");
+  }
+  WriteString("<DD>");
+  WriteString("</DD>");
+  if (d.Note) {
+    WriteString("<DT><B>" + Phrase(phNote) + ":</B>");
+    WriteTextList(d.Note.get(), true, item);
+  }
+  WriteString("</DL>");
+  if (indented) {
+    WriteString("</DD>");
+    WriteLine("</DL>");
+  }
+}
+
+void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declaration, std::string_view own_link) {
+  WriteString("<CODE>");
+  bool after_colon = false;
+  bool in_quote = false;
+  std::size_t i = 0;
+  while (i < declaration.size()) {
+    const char c = declaration[i];
+    if (IsIdentifierStart(c)) {
+      std::size_t end = i + 1;
+      while (end < declaration.size() && IsIdentifierPart(declaration[end])) ++end;
+      const std::string_view identifier = declaration.substr(i, end - i);
+      i = end;
+      if (identifier == item->Name) {
+        if (!own_link.empty()) {
+          WriteString("<A href=\"" + std::string(own_link) + "\">");
+          WriteBold(identifier);
+          WriteString("</A>");
+        } else {
+          WriteBold(identifier);
+        }
+        continue;
+      }
+      TItem* found = nullptr;
+      if (after_colon && !in_quote) {
+        TLinkParts parts;
+        if (SplitLink(identifier, parts)) {
+          found = item->FindRelatedItem(parts.Name1, parts.Name2, parts.Name3, parts.PartCount);
+          if (found == nullptr) found = FindGlobal(parts);
+        }
+      }
+      if (found != nullptr) {
+        WriteString("<A href=\"" + found->LinkTarget + "\">");
+        WriteBold(identifier);
+        WriteString("</A>");
+      } else {
+        WriteString(identifier);
+      }
+      continue;
+    }
+    switch (c) {
+      case '\'': in_quote = !in_quote; break;
+      case ':':
+      case '=': after_colon = true; break;
+      case ';': after_colon = false; break;
+      default: break;
+    }
+    // Declarations hold literal text ('<b>', TList<T>): escape what HTML
+    // would read as markup.
+    switch (c) {
+      case '&': WriteString("&amp;"); break;
+      case '<': WriteString("&lt;"); break;
+      case '>': WriteString("&gt;"); break;
+      case '"': WriteString("&quot;"); break;
+      default: WriteChar(c);
+    }
+    ++i;
+  }
+  WriteString("</CODE>");
+}
+
+// ---- Unit pages ------------------------------------------------------------
+
+static std::string UpperAnchor(std::string_view anchor_name) { return platform::UpperCase(anchor_name); }
+
+void THTMLDocGenerator::WriteUnit(int heading_level, TFile* unit) {
+  if (unit == nullptr) {
+    Print("Error in THTMLDocGenerator.WriteUnit: Unit variable has not been initialized.");
+    return;
+  }
+  if (!CreateStream(unit->OutputFileName)) {
+    Print("Error: Could not create HTML unit doc file for unit " + unit->Name);
+    return;
+  }
+  Progress("Writing documentation for unit \"" + unit->Name + "\"...");
+  WriteStartOfDocument(unit->Name);
+  if (!HtmlHelp) WriteNavigation(true);
+  WriteHeading(heading_level, Phrase(phUnit) + " " + unit->Name);
+  WriteItemDescription(heading_level + 1, unit, true);
+  const int level = heading_level + 1;
+  WriteCIOSummary(level, unit->CIOs.get());
+  WriteFuncsProcsSummary(level, false, unit->FuncsProcs.get());
+  WriteTypesSummary(level, unit->Types.get());
+  WriteConstantsSummary(level, unit->Constants.get());
+  WriteVariablesSummary(level, unit->Variables.get());
+  WriteFuncsProcsDetailed(level, false, unit->FuncsProcs.get());
+  WriteTypesDetailed(level, unit->Types.get());
+  WriteConstantsDetailed(level, unit->Constants.get());
+  WriteVariablesDetailed(level, unit->Variables.get());
+  WritePageFoot();
+  if (!CloseStream()) Print("Error: Could not create HTML unit doc file for unit " + unit->Name);
+  WriteCIOs(heading_level, unit->CIOs.get());
+}
+
+void THTMLDocGenerator::WriteItemsSummary(int, std::string_view heading, std::string_view anchor_name,
+                                          TItemList* items, bool show_visibility) {
+  WriteLine("<!-- =========== " + UpperAnchor(anchor_name) + " =========== -->");
+  if (items == nullptr || items->Empty()) {
+    WriteLine("&nbsp;");
+    WriteLine("");
+    return;
+  }
+  if (!anchor_name.empty()) WriteLine("<A name=\"" + std::string(anchor_name) + "\"></A>");
+  WriteTableHeader(heading, 1);
+  for (const auto& entry : *items) {
+    TItem* item = entry.get();
+    WriteRowStart();
+    WriteCellStart();
+    WriteCodeStart();
+    if (show_visibility) WriteVisibilityImage(item);
+    WriteLinkStart(item->LinkTarget);
+    WriteBold(item->Name);
+    WriteLinkEnd();
+    WriteCodeEnd();
+    WriteLine("<BR>");
+    WriteAbstractCell(item);
+    WriteCellEnd();
+    WriteRowEnd();
+  }
+  WriteTableEnd();
+  WriteLine("&nbsp;");
+  WriteLine("");
+}
+
+void THTMLDocGenerator::WriteFuncsProcsSummary(int, bool is_methods, TItemList* items) {
+  WriteLine("<!-- =========== FUNCSPROCS_SUMMARY =========== -->");
+  if (items == nullptr || items->Empty()) {
+    WriteLine("&nbsp;");
+    WriteLine("");
+    return;
+  }
+  if (is_methods) {
+    WriteLine("<A name=\"Methods_Summary\"></A>");
+    WriteTableHeader(Phrase(phMethodsSummary), 1);
+  } else {
+    WriteLine("<A name=\"FuncsProcs_Summary\"></A>");
+    WriteTableHeader(Phrase(phFunctionsProceduresSummary), 1);
+  }
+  for (const auto& entry : *items) {
+    TItem* routine = entry.get();
+    WriteRowStart();
+    WriteCellStart();
+    WriteCodeStart();
+    if (is_methods) WriteVisibilityImage(routine);
+    WriteCodeEnd();
+    WriteDeclaration(routine, routine->FullDeclaration, routine->LinkTarget);
+    WriteLine("<BR>");
+    WriteAbstractCell(routine);
+    WriteCellEnd();
+    WriteRowEnd();
+  }
+  WriteTableEnd();
+  WriteLine("&nbsp;");
+  WriteLine("");
+}
+
+void THTMLDocGenerator::WriteCIOSummary(int, TItemList* cios) {
+  WriteLine("<!-- ============== CLASSES ============== -->");
+  if (cios == nullptr || cios->Empty()) {
+    WriteLine("&nbsp;");
+    WriteLine("");
+    return;
+  }
+  WriteLine("<A name=\"Classes\"></A>");
+  WriteTableHeader(Phrase(phClassesInterfacesObjects), 1);
+  for (const auto& entry : *cios) {
+    auto* cio = static_cast<TCIO*>(entry.get());
+    WriteRowStart();
+    WriteCellStart();
+    WriteString(GetCIOTypeName(cio->CIOType));
+    WriteString("&nbsp;");
+    WriteLinkStart(cio->LinkTarget);
+    WriteBold(cio->Name);
+    WriteLinkEnd();
+    WriteLine("<BR>");
+    WriteAbstractCell(cio);
+    WriteCellEnd();
+    WriteRowEnd();
+  }
+  WriteTableEnd();
+  WriteLine("&nbsp;");
+  WriteLine("");
+}
+
+void THTMLDocGenerator::WriteItemsDetailed(int heading_level, std::string_view heading, std::string_view anchor_name,
+                                           TItemList* items, bool show_visibility) {
+  WriteLine("<!-- =========== " + UpperAnchor(anchor_name) + " =========== -->");
+  if (items == nullptr || items->Empty()) {
+    WriteLine("");
+    return;
+  }
+  if (!anchor_name.empty()) WriteLine("<A name=\"" + std::string(anchor_name) + "\"></A>");
+  WriteTableHeader(heading, 1);
+  WriteTableEnd();
+  bool first = true;
+  for (const auto& entry : *items) {
+    TItem* item = entry.get();
+    if (!first) {
+      WriteLine("<BR>");
+      WriteHorizontalRule();
+    }
+    first = false;
+    WriteLine("");
+    WriteAnchorStart(std::to_string(item->Number));
+    WriteAnchorEnd();
+    WriteHeading(heading_level, item->Name);
+    WriteCodeStart();
+    if (show_visibility) WriteVisibilityImage(item);
+    WriteCodeEnd();
+    WriteDeclaration(item, item->FullDeclaration, {});
+    WriteLine("<BR>");
+    WriteItemDescription(heading_level, item, true);
+  }
+  WriteLine("");
+}
+
+// ---- Class pages -----------------------------------------------------------
+
+static std::string_view CIOKeyword(TCIOType cio_type) {
+  switch (cio_type) {
+    case ctClass: return "class";
+    case ctDispInterface: return "dispinterface";
+    case ctInterface: return "interface";
+    case ctObject: return "object";
+  }
+  return {};
+}
+
+void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
+  if (cio == nullptr) return;
+  const std::string kind_name = GetCIOTypeName(cio->CIOType) + " " + cio->Name;
+  const std::string unit_name = cio->OwnerUnit != nullptr ? cio->OwnerUnit->Name : std::string();
+  WriteStartOfDocument(unit_name + ": " + kind_name);
+  if (!HtmlHelp) WriteNavigation(true);
+  WriteAnchorStart(std::to_string(cio->Number));
+  WriteAnchorEnd();
+  WriteLine("<H2>");
+  if (cio->OwnerUnit != nullptr) {
+    WriteLine("<FONT SIZE=\"-1\">");
+    WriteLine("<A href=\"" + cio->OwnerUnit->LinkTarget + "\">" + cio->OwnerUnit->Name + "</A></FONT><BR>");
+  }
+  WriteLine(kind_name + "</H2>");
+  WriteHierarchy(cio);
+  WriteHorizontalRule();
+  WriteCIODeclaration(heading_level, cio);
+  WriteHorizontalRule();
+  WriteLine("");
+  const int level = heading_level + 1;
+  WriteFieldsSummary(level, cio->Fields.get());
+  WriteFuncsProcsSummary(level, true, cio->Methods.get());
+  if (cio->CIOType != ctObject) WritePropertiesSummary(level, cio->Properties.get());
+  WriteFieldsDetailed(level, cio->Fields.get());
+  WriteFuncsProcsDetailed(level, true, cio->Methods.get());
+  if (cio->CIOType != ctObject) WritePropertiesDetailed(level, cio->Properties.get());
+  WritePageFoot();
+}
+
+void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
+  if (!cio->Ancestors || cio->Ancestors->empty()) return;
+  std::vector<std::string> chain{cio->Name, cio->Ancestors->front()};
+  // Inconsistent sources can make ancestors loop: following them ends before
+  // a name would come round again.
+  auto seen = [&chain](std::string_view name) {
+    for (const auto& entry : chain) {
+      if (platform::SameName(entry, name)) return true;
+    }
+    return false;
+  };
+  TItem* found = SearchLink(chain.back(), cio);
+  for (;;) {
+    auto* found_cio = dynamic_cast<TCIO*>(found);
+    if (found_cio == nullptr || !found_cio->Ancestors || found_cio->Ancestors->empty()) break;
+    const std::string& next = found_cio->Ancestors->front();
+    if (seen(next)) break;
+    chain.push_back(next);
+    found = SearchLink(next, found_cio);
+  }
+  WriteLine("<PRE>");
+  WriteLine(chain.back());
+  std::size_t indent = 2;
+  for (std::size_t i = chain.size() - 1; i-- > 0;) {
+    const std::string blanks(indent, ' ');
+    WriteString(blanks);
+    WriteLine("|");
+    WriteString(blanks);
+    WriteString("+--");
+    WriteLine(i == 0 ? "<B>" + chain[i] + "</B>" : chain[i]);
+    indent += 5;
+  }
+  WriteLine("</PRE>");
+}
+
+void THTMLDocGenerator::WriteCIODeclaration(int heading_level, TCIO* cio) {
+  WriteLine("<!-- ============== CLASS DECLARATION ============== -->");
+  WriteLine("");
+  WriteLine("<BR>");
+  WriteCodeStart();
+  WriteString("type <B>" + cio->Name + "</B> = ");
+  WriteString(CIOKeyword(cio->CIOType));
+  if (cio->Ancestors && !cio->Ancestors->empty()) {
+    WriteString("(");
+    const auto& ancestors = *cio->Ancestors;
+    for (std::size_t i = 0; i < ancestors.size(); ++i) {
+      WriteString(ResolveLink(ancestors[i], cio));
+      if (i + 1 < ancestors.size()) WriteString(", ");
+    }
+    WriteLine(")");
+  }
+  WriteCodeEnd();
+  WriteLine("<BR>");
+  WriteItemDescription(heading_level, cio, false);
+}
+
+// ---- The whole set, overview and index pages -------------------------------
+
+void THTMLDocGenerator::WriteDocumentation() {
+  WriteUnits(2);
+  WriteOverviewFiles();
+  if (HtmlHelp) CompileHtmlHelp();
+}
+
+void THTMLDocGenerator::WriteIndexFile() {
+  if (Units == nullptr || Units->Empty()) return;
+  const std::string extension = GetFileExtension();
+  if (!CreateStream(OutputDir + "Index" + extension)) {
+    Print("Error: Could not create HTML index file.");
+    return;
+  }
+  Progress("Writing index file \"" + OutputDir + "Index" + ".html" + "\"...");
+  WriteLine(kDocType);
+  WriteLine("<HTML>");
+  WriteLine("<HEAD>");
+  WriteLine(GeneratorComment());
+  WriteLine("<META name=\"GENERATOR\" content=\"" + ProgramName + "\">");
+  WriteLine("<META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">");
+  WriteLine("<META HTTP-EQUIV=Refresh CONTENT=\"1;URL=" + Units->GetFile(0)->LinkTarget + "\">");
+  WriteString("<TITLE>");
+  if (!Title.empty()) WriteString(Title + ": ");
+  WriteString("Index");
+  WriteLine("</TITLE>");
+  WriteLine("</HEAD>");
+  WriteLine("<BODY>");
+  WriteLine("</BODY>");
+  WriteLine("</HTML>");
+  if (!CloseStream()) Print("Error: Could not create HTML index file.");
+}
+
+void THTMLDocGenerator::WriteUnitOverviewFile() {
+  const std::string extension = GetFileExtension();
+  if (!CreateStream(OutputDir + "AllUnits" + extension)) {
+    Print("Error: Could not create overview output file \"AllUnits\".");
+    return;
+  }
+  Progress("Writing unit overview file \"" + OutputDir + "AllUnits" + ".html" + "\"...");
+  WriteStartOfDocument(Phrase(phAllUnits));
+  if (!HtmlHelp) WriteNavigation(true);
+  WriteLine("");
+  if (Units != nullptr && !Units->Empty()) {
+    WriteTableHeader(Phrase(phAllUnits), 1);
+    for (const auto& unit : *Units) {
+      WriteRowStart();
+      WriteCellStart();
+      WriteLinkStart(unit->LinkTarget);
+      WriteBold(unit->Name);
+      WriteLinkEnd();
+      WriteLine("<BR>");
+      WriteAbstractCell(unit.get());
+      WriteCellEnd();
+      WriteRowEnd();
+    }
+    WriteTableEnd();
+    WriteLine("");
+  }
+  WritePageFoot();
+  if (!CloseStream()) Print("Error: Could not create overview output file \"AllUnits\".");
+}
+
+void THTMLDocGenerator::WriteOverviewFiles() {
+  if (HtmlHelp) {
+    WriteHtmlHelpFiles();
+  } else {
+    WriteIndexFile();
+  }
+  WriteUnitOverviewFile();
+  if (Units == nullptr || Units->Empty()) return;
+
+  TTemporaryItemList all_items;
+  all_items.AddItems(Units, true);
+  const std::string extension = GetFileExtension();
+
+  auto write_rows = [this](const std::vector<TItem*>& items) {
+    for (TItem* item : items) {
+      WriteRowStart();
+      WriteCellStart();
+      WriteLinkStart(item->LinkTarget);
+      WriteBold(item->Name);
+      WriteLinkEnd();
+      WriteLine("<BR>");
+      WriteAbstractCell(item);
+      WriteCellEnd();
+      WriteRowEnd();
+    }
+  };
+
+  struct OverviewPage {
+    std::string_view base_name;
+    TPhrase phrase;
+    TItemList* TFile::*list;
+  };
+  static const OverviewPage kPages[] = {
+      {"AllClass", phAllClassesInterfacesObjects, nullptr},
+      {"AllTypes", phAllTypes, nullptr},
+      {"AllVaria", phAllVariables, nullptr},
+      {"AllConst", phAllConstants, nullptr},
+      {"AllFuncs", phAllFunctionsProcedures, nullptr},
+  };
+  auto unit_list = [](TFile* unit, std::size_t page) -> const TItemList* {
+    switch (page) {
+      case 0: return unit->CIOs.get();
+      case 1: return unit->Types.get();
+      case 2: return unit->Variables.get();
+      case 3: return unit->Constants.get();
+      default: return unit->FuncsProcs.get();
+    }
+  };
+
+  for (std::size_t page = 0; page < std::size(kPages); ++page) {
+    const OverviewPage& p = kPages[page];
+    const std::string base_name(p.base_name);
+    if (!CreateStream(OutputDir + base_name + extension)) {
+      Print("Error: Could not create output file \"" + base_name + "\".");
+      return;
+    }
+    Progress("Writing overview file " + OutputDir + base_name + ".html" + "...");
+    WriteStartOfDocument(Phrase(p.phrase));
+    if (!HtmlHelp) WriteNavigation(true);
+    WriteLine("");
+    WriteTableHeader(Phrase(p.phrase), 1);
+    TTemporaryItemList collection;
+    for (const auto& unit : *Units) collection.AddItems(unit_list(static_cast<TFile*>(unit.get()), page), true);
+    if (collection.Count() > 0) {
+      write_rows(collection.Items());
+      WriteTableEnd();
+      WriteLine("");
+    } else {
+      WriteTableEnd();
+      WriteParagraphStart();
+      WriteString(Phrase(phNone));
+      WriteParagraphEnd();
+    }
+    all_items.AddItems(collection, true);
+    WritePageFoot();
+    if (!CloseStream()) Print("Error: Could not create output file \"" + base_name + "\".");
+  }
+
+  if (!CreateStream(OutputDir + "AllIdent" + extension)) {
+    Print("Error: Could not create overview output file \"AllIdent\".");
+    return;
+  }
+  Progress("Writing overview file " + OutputDir + "AllIdent" + ".html" + "...");
+  WriteStartOfDocument(Phrase(phAllIdentifiers));
+  if (!HtmlHelp) WriteNavigation(true);
+  WriteLine("");
+  WriteTableHeader(Phrase(phAllIdentifiers), 1);
+  write_rows(all_items.Items());
+  WriteTableEnd();
+  WriteLine("");
+  WritePageFoot();
+  if (!CloseStream()) Print("Error: Could not create overview output file \"AllIdent\".");
+}

@@ -1,0 +1,5 @@
+#include "html/Un_HTMLDocGen.h"
+
+// The HtmlHelp project files and the compiler start; filled in separately.
+void THTMLDocGenerator::WriteHtmlHelpFiles() {}
+void THTMLDocGenerator::CompileHtmlHelp() {}
