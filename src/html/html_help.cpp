@@ -414,5 +414,8 @@ void THTMLDocGenerator::CompileHtmlHelp() {
   }
   const std::string project = platform::AbsolutePath(OutputDir + ProjectName + ".hhp");
   const std::string working_directory = platform::AbsolutePath(OutputDir);
-  if (compiler.empty() || !platform::StartDetachedProcess(compiler, {project}, working_directory)) Print(kFailure);
+  // The compiler's report goes where the project file names its log.
+  const std::string log = platform::AbsolutePath(OutputDir + ProjectName + ".log");
+  if (compiler.empty() || !platform::StartDetachedProcess(compiler, {project}, working_directory, log))
+    Print(kFailure);
 }

@@ -88,8 +88,10 @@ std::string UserConfigDirectory();
 // ---- Processes ----------------------------------------------------------
 
 /// Starts `program` directly (no shell) with `args` in `working_directory`
-/// and does not wait for it. False when it could not be started.
+/// and does not wait for it; its output goes to `output_file` (created or
+/// truncated; empty means discarded), never to ours. False when it could not
+/// be started.
 bool StartDetachedProcess(const std::string& program, const std::vector<std::string>& args,
-                          const std::string& working_directory);
+                          const std::string& working_directory, const std::string& output_file);
 
 }  // namespace platform

@@ -343,7 +343,7 @@ std::string UserConfigDirectory() {
 // ---- Processes ----------------------------------------------------------
 
 bool StartDetachedProcess(const std::string& program, const std::vector<std::string>& args,
-                          const std::string& working_directory) {
+                          const std::string& working_directory, const std::string& output_file) {
   FlushOutput();
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -352,10 +352,12 @@ bool StartDetachedProcess(const std::string& program, const std::vector<std::str
     posix_spawn_file_actions_destroy(&actions);
     return false;
   }
-  // The compiler reports in its own log; it must not hold our output open.
+  // The child must not hold our output open: a caller reading it to its end
+  // would wait for the child too.
+  const char* output = output_file.empty() ? "/dev/null" : output_file.c_str();
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   if (!working_directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, working_directory.c_str());
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
 
