@@ -330,9 +330,16 @@ bool TCorvane::LoadTextFile(const std::string& file_name, std::string& text) {
 
 // ---- Source files and symbols from files ----------------------------------
 
+bool TCorvane::SourceFilesHold(std::string_view name) {
+  for (; source_files_indexed_ < SourceFiles.size(); ++source_files_indexed_) {
+    source_file_index_.insert(SourceFiles[source_files_indexed_]);
+  }
+  return source_file_index_.find(name) != source_file_index_.end();
+}
+
 void TCorvane::AddSourceFileName(const std::string& argument) {
   if (!IsPattern(argument)) {
-    if (!ListHoldsName(SourceFiles, argument)) SourceFiles.push_back(argument);
+    if (!SourceFilesHold(argument)) SourceFiles.push_back(argument);
     return;
   }
   const std::size_t slash = argument.rfind('/');
@@ -346,7 +353,7 @@ void TCorvane::AddSourceFileName(const std::string& argument) {
 void TCorvane::ReadSourceList(const std::string& file_name) {
   // Names stay as written: relative to the current directory, not expanded.
   for (std::string& line : platform::ReadTextLines(file_name)) {
-    if (!ListHoldsName(SourceFiles, line)) SourceFiles.push_back(std::move(line));
+    if (!SourceFilesHold(line)) SourceFiles.push_back(std::move(line));
   }
 }
 

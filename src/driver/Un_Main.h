@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "languages/Un_Languages.h"
 #include "model/Un_DelphiClasses.h"
+#include "platform/text.h"
 
 enum TOutputFormat : uint8_t { ofNone, ofHtml, ofHtmlHelp };
 
@@ -15,8 +17,8 @@ enum TOutputFormat : uint8_t { ofNone, ofHtml, ofHtmlHelp };
 inline constexpr std::array<std::string_view, 3> OutputFormatNames = {"", "HTML", "HTML Help"};
 constexpr TOutputFormat DefaultOutputFormat = ofHtml;
 
-/// True when `list` holds `name`, a..z folded: the look-up of every string
-/// list of the driver (source files, conditional symbols).
+/// True when `list` holds `name`, a..z folded: the look-up of the driver's
+/// string lists (conditional symbols, include directories).
 bool ListHoldsName(const std::vector<std::string>& list, std::string_view name);
 
 /// One run of the program: the settings of the command line, the queue of
@@ -27,7 +29,8 @@ class TCorvane {
   TCorvane(const TCorvane&) = delete;
   TCorvane& operator=(const TCorvane&) = delete;
 
-  /// Source files to load, in the order they were added; only grows.
+  /// Source files to load, in the order they were added; only grows (names
+  /// are never removed or changed). Test for a name with SourceFilesHold.
   std::vector<std::string> SourceFiles;
   TOutputFormat OutputFormat = ofNone;
   std::string ContentsFile;
@@ -72,6 +75,10 @@ class TCorvane {
   /// Throws std::runtime_error when the file cannot be read.
   void ReadDefinesFile(const std::string& file_name);
 
+  /// True when SourceFiles holds `name`, a..z folded. Takes constant time,
+  /// so that long -S lists do not make queueing quadratic.
+  bool SourceFilesHold(std::string_view name);
+
   /// Parses every queued file into Units.
   void LoadUnits();
 
@@ -86,6 +93,11 @@ class TCorvane {
   /// The writing phase: hands the settings and Units to the generator and
   /// lets it write every file.
   void WriteDocumentationSet();
+
+  // Folded index of SourceFiles[0, source_files_indexed_); caught up on each
+  // look-up, which is sound because the list only grows.
+  std::unordered_set<std::string, platform::NameHash, platform::NameEqual> source_file_index_;
+  std::size_t source_files_indexed_ = 0;
 };
 
 /// The whole program: runs, reports an escaping error, returns the exit status.

@@ -207,6 +207,23 @@ TEST_F(DriverFiles, FileNameRuleExpandsPatternsAndSkipsListedNames) {
   EXPECT_EQ(outcome.output, DefaultsOutput());
 }
 
+TEST(Main, SourceFilesHoldSeesNamesAppendedDirectly) {
+  TCorvane corvane;
+  corvane.AddSourceFileName("Shapes.pas");
+  EXPECT_TRUE(corvane.SourceFilesHold("SHAPES.PAS"));
+  EXPECT_FALSE(corvane.SourceFilesHold("Geometry.pas"));
+  // Loading appends the files of used units straight to the list.
+  corvane.SourceFiles.push_back("Geometry.pas");
+  EXPECT_TRUE(corvane.SourceFilesHold("geometry.PAS"));
+  corvane.AddSourceFileName("GEOMETRY.pas");
+  EXPECT_EQ(corvane.SourceFiles, (Strings{"Shapes.pas", "Geometry.pas"}));
+  EXPECT_FALSE(corvane.SourceFilesHold("Geometry.pa"));
+  // Only a..z fold: bytes above 127 compare as they are.
+  corvane.AddSourceFileName("caf\xE9.pas");
+  EXPECT_TRUE(corvane.SourceFilesHold("CAF\xE9.PAS"));
+  EXPECT_FALSE(corvane.SourceFilesHold("CAF\xC9.PAS"));
+}
+
 TEST_F(DriverFiles, PatternMatchingNothingLeavesNoFile) {
   TCorvane corvane;
   const Outcome outcome = ParseArguments(corvane, {"*.pas", "-DX"});
