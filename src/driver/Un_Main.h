@@ -18,7 +18,7 @@ inline constexpr std::array<std::string_view, 3> OutputFormatNames = {"", "HTML"
 constexpr TOutputFormat DefaultOutputFormat = ofHtml;
 
 /// True when `list` holds `name`, a..z folded: the look-up of the driver's
-/// string lists (conditional symbols, include directories).
+/// conditional symbols, which the lexer also changes.
 bool ListHoldsName(const std::vector<std::string>& list, std::string_view name);
 
 /// One run of the program: the settings of the command line, the queue of
