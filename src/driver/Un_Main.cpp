@@ -1,9 +1,383 @@
 #include "driver/Un_Main.h"
 
-#include "platform/platform.h"
+#include <exception>
+#include <memory>
+#include <stdexcept>
 
-int RunCorvane(int, char**) {
-  platform::PrintLine("Corvane");
+#include "driver/Un_VersionReader.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+
+namespace {
+
+using platform::PrintLine;
+
+// The help screen up to the language lines, which come from the language
+// table, and from there on to its end. Descriptions of switches start in
+// column 31, those of values in column 33.
+constexpr std::string_view kHelpHead[] = {
+    "",
+    "General:",
+    " -?                           Show this screen and terminate",
+    " -V                           Show program version and terminate",
+    " -v                           Verbose mode",
+    "Parser:",
+    " -D<DIRECTIVE>                Define conditional",
+    " -d<FILE>                     Read conditional from FILE",
+    " -I<PATH>                     Search for include files in PATH",
+    " -P                           Include private fields, methods & properties",
+    " -S<FILE>                     Read Source file names from FILE",
+    "Documentation:",
+    "  -C<FILE>                    Read Contents for HtmlHelp from FILE",
+    "  -F<FILE>                    Include FILE as footer in output",
+    "  -H<FILE>                    Include FILE as header in output",
+    "  -N<NAME>                    Name for documentation or HtmlHelp project",
+    " -O<OUTPUTFORMAT>             Specify Output format",
+    "    Html                        Output plain Html",
+    "    HtmlHelp                    Output Html & HtmlHelp project",
+    "  -T<TITLE>                   Title for documentation or HtmlHelp",
+    " Language:",
+    "  -L<LANGUAGE>                Specify output language",
+};
+constexpr std::string_view kHelpTail[] = {
+    " Other:",
+    "  -E<PATH>                    Output doc file(s) to PATH",
+    "  -X<OPTION>                  Exclude <OPTION> while running",
+    "     HomePage                   Suppress Corvane homepage link in output",
+    "",
+};
+constexpr std::size_t kLanguageSpecifierWidth = 28;
+
+bool IsPattern(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+std::string WithTrailingSlash(std::string path) {
+  if (path.back() != '/') path += '/';
+  return path;
+}
+
+}  // namespace
+
+bool ListHoldsName(const std::vector<std::string>& list, std::string_view name) {
+  for (const std::string& entry : list) {
+    if (platform::SameName(entry, name)) return true;
+  }
+  return false;
+}
+
+// ---- The run ---------------------------------------------------------------
+
+void TCorvane::Run(const std::vector<std::string>& arguments) {
+  const double start = platform::MonotonicSeconds();
+  if (!ParseCommandLine(arguments)) return;
+  if (!Quiet) PrintLine("Current directory: " + platform::CurrentDirectory());
+
+  LoadUnits();
+  if (Units.Empty()) {
+    PrintLine("Error: At least one unit must have been successfully parsed to write docs.");
+    return;
+  }
+
+  if (!Quiet) {
+    PrintLine("Creating " + std::string(OutputFormatNames[OutputFormat]) + " documentation file(s)...");
+  }
+  WriteDocumentationSet();
+  PrintLine("Done, worked " + platform::FormatSeconds(platform::MonotonicSeconds() - start) +
+            " second(s).");
+}
+
+void TCorvane::LoadUnits() {
+  // Walks SourceFiles by position, re-reading its size on every round, since
+  // the uses clauses of parsed units append to it. Filled in together with
+  // the declaration parser; until then no file yields a unit.
+}
+
+void TCorvane::PrepareOutputDirectory() {
+  OutputDir = platform::AbsolutePath(OutputDir);
+  platform::CreateDirectories(OutputDir);
+}
+
+std::string TCorvane::EffectiveProjectName() const {
+  return ProjectName.empty() ? Phrase(phHelp) : ProjectName;
+}
+
+void TCorvane::WriteDocumentationSet() {
+  // ===== Generator hook =====================================================
+  // Create the THTMLDocGenerator here (a local std::unique_ptr, passing
+  // Quiet), so that it is freed however this function ends. For ofHtmlHelp
+  // set its ContentsFile and its HtmlHelp flag. Then set its Header, Footer,
+  // Language, and its OutputDir to OutputDir as it stands now (still
+  // relative), before the call below makes ours absolute.
+  PrepareOutputDirectory();
+  // Then set its ExcludeHomePage, ProjectName (EffectiveProjectName()),
+  // Title and Units (borrowed: &Units), and call, in this order,
+  // AssignLinks, WriteBinaryFiles and WriteDocumentation.
+  // ==========================================================================
+}
+
+// ---- The command line ------------------------------------------------------
+
+bool TCorvane::ParseCommandLine(const std::vector<std::string>& arguments) {
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    const std::string& argument = arguments[index];
+    if (argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
+      AddSourceFileName(argument);
+      continue;
+    }
+    if (argument.size() == 1) {
+      PrintLine("Error: Empty switch (" + std::to_string(index + 1) + ").");
+      continue;
+    }
+    const char letter = argument[1];
+    const std::string value = argument.substr(2);
+    switch (letter) {
+      case '?':
+        WriteUsage();
+        WriteHelp();
+        return false;
+      case 'C':
+      case 'c':
+        if (value.empty()) {
+          PrintLine("Error: No file name specified after -C switch.");
+        } else {
+          ContentsFile = value;
+        }
+        break;
+      case 'D':
+        if (value.empty()) {
+          PrintLine("Error: No directive specified after -D switch.");
+        } else {
+          AddDefine(value);
+        }
+        break;
+      case 'd':
+        if (value.empty()) {
+          PrintLine("Error: No file name after -d switch, skipping.");
+        } else {
+          ReadDefinesFile(value);
+        }
+        break;
+      case 'E':
+      case 'e':
+        if (value.empty()) {
+          PrintLine("Error: No path specified after -E switch, skipping.");
+        } else {
+          OutputDir = WithTrailingSlash(value);
+        }
+        break;
+      case 'F':
+      case 'f':
+        if (value.empty()) {
+          PrintLine("Error: No file name specified after -F switch, skipping.");
+        } else if (!LoadTextFile(value, Footer)) {
+          return false;
+        }
+        break;
+      case 'H':
+      case 'h':
+        if (value.empty()) {
+          PrintLine("Error: No file name specified after -H switch, skipping.");
+        } else if (!LoadTextFile(value, Header)) {
+          return false;
+        }
+        break;
+      case 'I':
+      case 'i':
+        if (value.empty()) {
+          PrintLine("Error: No directory specified after -I switch, skipping.");
+        } else {
+          IncludePaths.push_back(WithTrailingSlash(value));
+        }
+        break;
+      case 'L':
+      case 'l': {
+        if (value.empty()) {
+          PrintLine("Error: No language specified after -L switch, skipping.");
+          break;
+        }
+        bool known = false;
+        for (std::size_t language = 0; language < Languages.size(); ++language) {
+          if (!platform::SameName(value, Languages[language].Specifier)) continue;
+          known = true;
+          if (!SetLanguage(static_cast<TLanguage>(language))) return false;
+          break;
+        }
+        if (!known) PrintLine("Error: Unknown language specifier (" + value + "), skipping.");
+        break;
+      }
+      case 'N':
+      case 'n':
+        if (value.empty()) {
+          PrintLine("Error: No name specified after -N switch, skipping.");
+        } else if (std::string name = platform::Dequote(value); !name.empty()) {
+          ProjectName = std::move(name);
+        }
+        break;
+      case 'O':
+      case 'o':
+        if (value.empty()) {
+          PrintLine("Error: No output format specified after -O switch.");
+        } else if (platform::SameName(value, "Html")) {
+          OutputFormat = ofHtml;
+        } else if (platform::SameName(value, "HtmlHelp")) {
+          OutputFormat = ofHtmlHelp;
+        } else {
+          PrintLine("Error: Unknown output format (" + value + "), skipping.");
+        }
+        break;
+      case 'P':
+      case 'p':
+        IncludePrivate = true;
+        break;
+      case 'S':
+        if (value.empty()) {
+          PrintLine("Error: No filename specified after -S switch.");
+        } else {
+          ReadSourceList(value);
+        }
+        break;
+      case 'T':
+      case 't':
+        if (value.empty()) {
+          PrintLine("Error: No title specified after -T switch.");
+        } else if (std::string title = platform::Dequote(value); !title.empty()) {
+          Title = std::move(title);
+        }
+        break;
+      case 'V':
+        PrintLine(ProgramName);
+        return false;
+      case 'v':
+        Quiet = false;
+        break;
+      case 'X':
+      case 'x':
+        if (value.empty()) {
+          PrintLine("Error: No exclude option specified after -X switch.");
+        } else if (platform::SameName(value, "HomePage")) {
+          ExcludeHomePage = true;
+        }
+        break;
+      default:
+        // Shown with "-" whichever prefix was typed.
+        PrintLine("Error: Unknown switch (\"-" + argument.substr(1) + "\"), skipping.");
+        break;
+    }
+  }
+
+  if (arguments.empty()) {
+    WriteUsage();
+    PrintLine("");
+    PrintLine("Type '" + platform::OwnExecutablePath() + " /?' for help.");
+    return false;
+  }
+  if (SourceFiles.empty()) {
+    PrintLine("Error: No file has been specified.");
+    return false;
+  }
+  PrintLine(ProgramBanner);
+  if (OutputFormat == ofNone) {
+    PrintLine("Warning: No output format specified, using default (\"" +
+              std::string(OutputFormatNames[DefaultOutputFormat]) + "\").");
+    OutputFormat = DefaultOutputFormat;
+  }
+  Languages[DefaultLanguage].LoadPhrases();
+  if (Language == DefaultLanguage) {
+    PrintLine("Warning: No output language specified, using default (\"English\").");
+  } else {
+    Languages[Language].LoadPhrases();
+  }
+  return true;
+}
+
+void TCorvane::WriteUsage() {
+  PrintLine(ProgramBanner);
+  PrintLine("Documentation generator for Object Pascal source code files.");
+  PrintLine("Usage: " + platform::OwnExecutablePath() + " [<OPTIONs>] <FILEs>");
+}
+
+void TCorvane::WriteHelp() {
+  for (std::string_view line : kHelpHead) PrintLine(line);
+  for (const TLanguageRecord& language : Languages) {
+    std::string line = "    " + std::string(language.Specifier);
+    if (line.size() < 4 + kLanguageSpecifierWidth) line.resize(4 + kLanguageSpecifierWidth, ' ');
+    line += language.Name;
+    PrintLine(line);
+  }
+  for (std::string_view line : kHelpTail) PrintLine(line);
+  PrintLine("Visit the Corvane homepage: " + std::string(kHomePage));
+}
+
+void TCorvane::AddDefine(std::string_view symbol) {
+  std::string upper = platform::UpperCase(symbol);
+  if (!ListHoldsName(Defines, upper)) Defines.push_back(std::move(upper));
+}
+
+bool TCorvane::SetLanguage(TLanguage language) {
+  if (Language == DefaultLanguage || Language == language) {
+    Language = language;
+    return true;
+  }
+  PrintLine("Error - You can only define one language.");
+  return false;
+}
+
+bool TCorvane::LoadTextFile(const std::string& file_name, std::string& text) {
+  if (platform::ReadWholeFile(file_name, text)) return true;
+  text.clear();
+  PrintLine("Error: Could not open file \"" + file_name + "\" for reading.");
+  return false;
+}
+
+// ---- Source files and symbols from files ----------------------------------
+
+bool TCorvane::SourceFilesHold(std::string_view name) {
+  for (; source_files_indexed_ < SourceFiles.size(); ++source_files_indexed_) {
+    source_file_index_.insert(SourceFiles[source_files_indexed_]);
+  }
+  return source_file_index_.find(name) != source_file_index_.end();
+}
+
+void TCorvane::AddSourceFileName(const std::string& argument) {
+  if (!IsPattern(argument)) {
+    if (!SourceFilesHold(argument)) SourceFiles.push_back(argument);
+    return;
+  }
+  const std::size_t slash = argument.rfind('/');
+  const std::string directory = slash == std::string::npos ? std::string() : argument.substr(0, slash + 1);
+  const std::string pattern = argument.substr(directory.size());
+  for (const std::string& name : platform::MatchFiles(directory, pattern)) {
+    SourceFiles.push_back(directory + name);
+  }
+}
+
+void TCorvane::ReadSourceList(const std::string& file_name) {
+  // Names stay as written: relative to the current directory, not expanded.
+  for (std::string& line : platform::ReadTextLines(file_name)) {
+    if (!SourceFilesHold(line)) SourceFiles.push_back(std::move(line));
+  }
+}
+
+void TCorvane::ReadDefinesFile(const std::string& file_name) {
+  for (const std::string& line : platform::ReadTextLines(file_name)) AddDefine(line);
+}
+
+// ---- The entry -------------------------------------------------------------
+
+int RunCorvane(int argc, char** argv) {
+  platform::UseUserLocale();
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+
+  auto corvane = std::make_unique<TCorvane>();
+  try {
+    corvane->Run(arguments);
+  } catch (const std::exception& error) {
+    PrintLine(error.what());
+    platform::SetErrorExit();
+  } catch (...) {
+    PrintLine("Error: The run ended on an unexpected failure.");
+  }
+  corvane.reset();
   platform::FlushOutput();
-  return 0;
+  return platform::ErrorWasPrinted() ? 1 : 0;
 }

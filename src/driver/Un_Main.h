@@ -1,5 +1,104 @@
 #pragma once
 // The program entry and the application object.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "languages/Un_Languages.h"
+#include "model/Un_DelphiClasses.h"
+#include "platform/text.h"
+
+enum TOutputFormat : uint8_t { ofNone, ofHtml, ofHtmlHelp };
+
+/// Display names, indexed by the format.
+inline constexpr std::array<std::string_view, 3> OutputFormatNames = {"", "HTML", "HTML Help"};
+constexpr TOutputFormat DefaultOutputFormat = ofHtml;
+
+/// True when `list` holds `name`, a..z folded: the look-up of the driver's
+/// conditional symbols, which the lexer also changes.
+bool ListHoldsName(const std::vector<std::string>& list, std::string_view name);
+
+/// One run of the program: the settings of the command line, the queue of
+/// source files and the units parsed from them.
+class TCorvane {
+ public:
+  TCorvane() = default;
+  TCorvane(const TCorvane&) = delete;
+  TCorvane& operator=(const TCorvane&) = delete;
+
+  /// Source files to load, in the order they were added; only grows (names
+  /// are never removed or changed). Test for a name with SourceFilesHold.
+  std::vector<std::string> SourceFiles;
+  TOutputFormat OutputFormat = ofNone;
+  std::string ContentsFile;
+  /// Always ends in "/"; relative until the writing phase makes it absolute.
+  std::string OutputDir = "Documentation/";
+  /// Upper case, no duplicates.
+  std::vector<std::string> Defines;
+  /// Each entry ends in "/"; a repeated path is kept again.
+  std::vector<std::string> IncludePaths;
+  std::string Header;
+  std::string Footer;
+  std::string ProjectName;
+  bool IncludePrivate = false;
+  TLanguage Language = DefaultLanguage;
+  std::string Title;
+  bool ExcludeHomePage = false;
+  bool Quiet = true;
+  TFileList Units;
+
+  /// The whole run. `arguments` are the command line without the program
+  /// name. Errors that end the run leave as exceptions.
+  void Run(const std::vector<std::string>& arguments);
+
+  /// Reads every argument, prints the banner and the default warnings and
+  /// loads the phrases. False when the run ends here (help, version, a stop,
+  /// no file named); true leaves at least one source file and a format.
+  bool ParseCommandLine(const std::vector<std::string>& arguments);
+  void WriteUsage();
+  void WriteHelp();
+  /// Appends `symbol` in upper case unless Defines holds it already.
+  void AddDefine(std::string_view symbol);
+  /// False, after its message, when a different language was chosen before.
+  bool SetLanguage(TLanguage language);
+  /// Reads `file_name` whole into `text`; false, after its message, when it
+  /// cannot be read.
+  bool LoadTextFile(const std::string& file_name, std::string& text);
+  /// A plain name is queued unless already listed; a "*"/"?" pattern queues
+  /// every matching file of its directory, duplicates included.
+  void AddSourceFileName(const std::string& argument);
+  /// Throws std::runtime_error when the file cannot be read.
+  void ReadSourceList(const std::string& file_name);
+  /// Throws std::runtime_error when the file cannot be read.
+  void ReadDefinesFile(const std::string& file_name);
+
+  /// True when SourceFiles holds `name`, a..z folded. Takes constant time,
+  /// so that long -S lists do not make queueing quadratic.
+  bool SourceFilesHold(std::string_view name);
+
+  /// Parses every queued file into Units.
+  void LoadUnits();
+
+  /// ProjectName, or the phrase for "Help" of the chosen language when none
+  /// was given (the phrases must be loaded).
+  std::string EffectiveProjectName() const;
+
+ private:
+  /// Replaces OutputDir by its absolute form and creates every missing
+  /// directory of it; a failure shows later, when the files are written.
+  void PrepareOutputDirectory();
+  /// The writing phase: hands the settings and Units to the generator and
+  /// lets it write every file.
+  void WriteDocumentationSet();
+
+  // Folded index of SourceFiles[0, source_files_indexed_); caught up on each
+  // look-up, which is sound because the list only grows.
+  std::unordered_set<std::string, platform::NameHash, platform::NameEqual> source_file_index_;
+  std::size_t source_files_indexed_ = 0;
+};
 
 /// The whole program: runs, reports an escaping error, returns the exit status.
 int RunCorvane(int argc, char** argv);

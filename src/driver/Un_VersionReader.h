@@ -1,7 +1,55 @@
 #pragma once
-// Temporary until the version unit lands.
+// The program's own version and the texts that name the program.
+#include <cstdint>
 #include <string>
 #include <string_view>
-inline const std::string ProgramName = "Corvane 1.0";
+
+/// The maker's credit line: in the banner and in the head comment and foot
+/// of every page.
 inline constexpr std::string_view kCreditLine = "(c) The Corvane developers";
+/// The product's home page: in the help text and in the foot of every page.
 inline constexpr std::string_view kHomePage = "https://corvane.example.org/";
+
+/// The fixed file information of a version record: 13 unsigned 32-bit words
+/// in the order of the Windows VS_FIXEDFILEINFO structure.
+struct TFixedFileInfo {
+  uint32_t Signature = 0;
+  uint32_t StrucVersion = 0;
+  uint32_t FileVersionMS = 0;
+  uint32_t FileVersionLS = 0;
+  uint32_t ProductVersionMS = 0;
+  uint32_t ProductVersionLS = 0;
+  uint32_t FileFlagsMask = 0;
+  uint32_t FileFlags = 0;
+  uint32_t FileOS = 0;
+  uint32_t FileType = 0;
+  uint32_t FileSubtype = 0;
+  uint32_t FileDateMS = 0;
+  uint32_t FileDateLS = 0;
+};
+static_assert(sizeof(TFixedFileInfo) == 52);
+
+class TVersionReader {
+ public:
+  TFixedFileInfo FixedFileInfo;
+
+  /// Fills FixedFileInfo with the version this program was built with. The
+  /// executable carries no version resource here: the build passes the
+  /// numbers in, so they still live in one place (the project's version).
+  void ReadOwnVersion();
+  /// Stores major.minor.release.build as the file and product version.
+  void SetFileVersion(uint16_t major, uint16_t minor, uint16_t release, uint16_t build);
+  /// 0 major, 1 minor, 2 release, 3 build; 0 for any other index.
+  int GetVersionPart(int index) const;
+  /// Replaces each "%d" of `pattern`, in order, by the parts 0 to 3 and each
+  /// "%%" by "%"; every other character, other conversions included, is
+  /// copied as it stands. A "%d" past the fourth gives 0.
+  std::string FormatVersion(std::string_view pattern) const;
+};
+
+/// Major and minor version, "1.0".
+extern const std::string ProgramVersion;
+/// "Corvane " + ProgramVersion.
+extern const std::string ProgramName;
+/// ProgramName + " " + kCreditLine.
+extern const std::string ProgramBanner;

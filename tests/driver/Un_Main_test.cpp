@@ -1,0 +1,305 @@
+#include "driver/Un_Main.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "driver/Un_VersionReader.h"
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+struct Outcome {
+  bool result = false;
+  std::string output;
+  std::string error;  // message of an exception that left the call
+};
+
+Outcome ParseArguments(TCorvane& corvane, const Strings& arguments) {
+  Outcome outcome;
+  testing::internal::CaptureStdout();
+  try {
+    outcome.result = corvane.ParseCommandLine(arguments);
+  } catch (const std::runtime_error& error) {
+    outcome.error = error.what();
+  }
+  platform::FlushOutput();
+  outcome.output = testing::internal::GetCapturedStdout();
+  return outcome;
+}
+
+// A function, not a constant: the program texts are set up during static
+// initialisation, in an order this file cannot rely on.
+std::string DefaultsOutput() {
+  return ProgramBanner + "\n" +
+         "Warning: No output format specified, using default (\"HTML\").\n"
+         "Warning: No output language specified, using default (\"English\").\n";
+}
+
+// Runs each test in a fresh temporary directory, since file names and
+// patterns are taken relative to the current directory.
+class DriverFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "corvane-driver.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(saved_);
+    fs::remove_all(dir_);
+  }
+  static void Write(const std::string& name, const std::string& bytes) {
+    if (fs::path(name).has_parent_path()) fs::create_directories(fs::path(name).parent_path());
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+
+  fs::path saved_;
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST(Main, SwitchValuesFillTheSettings) {
+  TCorvane corvane;
+  const Outcome outcome = ParseArguments(
+      corvane, {"-Ccontents.txt", "-Eout", "-Iinc", "-iinc/", "-Iinc", "-NProject", "-T\"My \"\"Docs\"\"\" x",
+                "-OhTmLhElP", "-Pignored", "-v", "-XhomePAGE", "-Ddebug", "a.pas", "-Drelease"});
+  EXPECT_TRUE(outcome.result);
+  EXPECT_EQ(corvane.ContentsFile, "contents.txt");
+  EXPECT_EQ(corvane.OutputDir, "out/");
+  EXPECT_EQ(corvane.IncludePaths, (Strings{"inc/", "inc/", "inc/"}));
+  EXPECT_EQ(corvane.ProjectName, "Project");
+  EXPECT_EQ(corvane.Title, "My \"Docs\"");
+  EXPECT_EQ(corvane.OutputFormat, ofHtmlHelp);
+  EXPECT_TRUE(corvane.IncludePrivate);
+  EXPECT_FALSE(corvane.Quiet);
+  EXPECT_TRUE(corvane.ExcludeHomePage);
+  // A symbol given after the file names counts like one before them.
+  EXPECT_EQ(corvane.Defines, (Strings{"DEBUG", "RELEASE"}));
+  EXPECT_EQ(corvane.SourceFiles, Strings{"a.pas"});
+  EXPECT_EQ(outcome.output, ProgramBanner + "\nWarning: No output language specified, using default (\"English\").\n");
+}
+
+TEST(Main, DefaultsStayWithoutSwitches) {
+  TCorvane corvane;
+  const Outcome outcome = ParseArguments(corvane, {"a.pas"});
+  EXPECT_TRUE(outcome.result);
+  EXPECT_EQ(outcome.output, DefaultsOutput());
+  EXPECT_EQ(corvane.OutputDir, "Documentation/");
+  EXPECT_EQ(corvane.OutputFormat, DefaultOutputFormat);
+  EXPECT_EQ(corvane.Language, lnEnglish);
+  EXPECT_TRUE(corvane.Quiet);
+  EXPECT_FALSE(corvane.IncludePrivate);
+  EXPECT_FALSE(corvane.ExcludeHomePage);
+  EXPECT_EQ(corvane.EffectiveProjectName(), "Help");
+}
+
+TEST(Main, LaterValuesReplaceEarlierOnes) {
+  TCorvane corvane;
+  const Outcome outcome =
+      ParseArguments(corvane, {"-Efirst", "-Esecond/", "-OHtmlHelp", "-ohtml", "-Nx", "-ny", "-Ta", "-tb", "a.pas"});
+  EXPECT_TRUE(outcome.result);
+  EXPECT_EQ(corvane.OutputDir, "second/");
+  EXPECT_EQ(corvane.OutputFormat, ofHtml);
+  EXPECT_EQ(corvane.ProjectName, "y");
+  EXPECT_EQ(corvane.Title, "b");
+}
+
+TEST(Main, DequotingKeepsValuesThatWouldBecomeEmpty) {
+  struct Row { const char* argument; const char* title; };
+  const Row rows[] = {
+      {"-T\"Help\"", "Help"},          {"-T\"\"", "\"\""},          {"-T\"open", "open"},
+      {"-Tplain \"x\"", "plain \"x\""}, {"-T\"a\"\"b\" rest", "a\"b"}, {"-T\"\"\"\"", "\""},
+  };
+  for (const Row& row : rows) {
+    TCorvane corvane;
+    ParseArguments(corvane, {row.argument, "a.pas"});
+    EXPECT_EQ(corvane.Title, row.title) << row.argument;
+  }
+}
+
+TEST(Main, OtherExcludeOptionsAreIgnoredSilently) {
+  TCorvane corvane;
+  const Outcome outcome = ParseArguments(corvane, {"-XHome", "-XHomePages", "a.pas"});
+  EXPECT_FALSE(corvane.ExcludeHomePage);
+  EXPECT_EQ(outcome.output, DefaultsOutput());
+}
+
+TEST(Main, SetLanguageAllowsOneChangeAwayFromEnglish) {
+  struct Row { TLanguage current; TLanguage requested; bool result; TLanguage after; };
+  const Row rows[] = {
+      {lnEnglish, lnCzech, true, lnCzech},
+      {lnEnglish, lnEnglish, true, lnEnglish},
+      {lnCzech, lnCzech, true, lnCzech},
+      {lnCzech, lnEnglish, false, lnCzech},
+  };
+  for (const Row& row : rows) {
+    TCorvane corvane;
+    corvane.Language = row.current;
+    testing::internal::CaptureStdout();
+    const bool result = corvane.SetLanguage(row.requested);
+    platform::FlushOutput();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, row.result);
+    EXPECT_EQ(corvane.Language, row.after);
+    EXPECT_EQ(output, row.result ? "" : "Error - You can only define one language.\n");
+  }
+}
+
+TEST(Main, ChosenLanguageFillsThePhrases) {
+  TCorvane czech;
+  Outcome outcome = ParseArguments(czech, {"-LCZ", "a.pas"});
+  EXPECT_TRUE(outcome.result);
+  EXPECT_EQ(czech.Language, lnCzech);
+  EXPECT_EQ(czech.EffectiveProjectName(), "N\xE1pov\xEC" "da");
+  EXPECT_EQ(outcome.output, ProgramBanner + "\nWarning: No output format specified, using default (\"HTML\").\n");
+
+  // Czech first and English after it would also leave Czech phrases behind.
+  TCorvane english;
+  outcome = ParseArguments(english, {"-Le", "a.pas"});
+  EXPECT_EQ(english.EffectiveProjectName(), "Help");
+  EXPECT_EQ(outcome.output, DefaultsOutput());
+}
+
+TEST(Main, AddDefineFoldsOnlyAsciiLettersAndDropsDuplicates) {
+  TCorvane corvane;
+  for (const char* symbol : {"debug", "DEBUG", "Debug", "caf\xE9", "CAF\xE9", "CAF\xC9", "", ""}) {
+    corvane.AddDefine(symbol);
+  }
+  EXPECT_EQ(corvane.Defines, (Strings{"DEBUG", "CAF\xE9", "CAF\xC9", ""}));
+}
+
+TEST(Main, StopsAtHelpWithoutReadingFurther) {
+  TCorvane corvane;
+  const Outcome outcome = ParseArguments(corvane, {"-DA", "a.pas", "-?", "-DB", "-Zz"});
+  EXPECT_FALSE(outcome.result);
+  EXPECT_EQ(corvane.Defines, Strings{"A"});
+  EXPECT_EQ(outcome.output.rfind(ProgramBanner + "\nDocumentation generator", 0), 0u);
+  EXPECT_EQ(outcome.output.find("Unknown switch"), std::string::npos);
+}
+
+TEST_F(DriverFiles, FileNameRuleExpandsPatternsAndSkipsListedNames) {
+  for (const char* name : {"Alpha.pas", "beta.pas", "Gamma.inc", "sub/one.pas", "sub/two.pas", "sub/three.PAS"}) {
+    Write(name, "unit X;");
+  }
+  fs::create_directories("sub/folder.pas");
+  TCorvane corvane;
+  const Outcome outcome = ParseArguments(
+      corvane, {"sub/*.pas", "*.pas", "ALPHA.PAS", "alpha.pas", "b?ta.pas", "none*.pas", "nodir/*.pas",
+                "Missing.pas", "missing.PAS", "sub/ONE.pas"});
+  EXPECT_TRUE(outcome.result);
+  // Patterns keep their directory part and may list a file twice; plain
+  // names are queued once, whatever their case, and need not exist.
+  EXPECT_EQ(corvane.SourceFiles, (Strings{"sub/one.pas", "sub/two.pas", "Alpha.pas", "beta.pas", "beta.pas",
+                                          "Missing.pas"}));
+  EXPECT_EQ(outcome.output, DefaultsOutput());
+}
+
+TEST(Main, SourceFilesHoldSeesNamesAppendedDirectly) {
+  TCorvane corvane;
+  corvane.AddSourceFileName("Shapes.pas");
+  EXPECT_TRUE(corvane.SourceFilesHold("SHAPES.PAS"));
+  EXPECT_FALSE(corvane.SourceFilesHold("Geometry.pas"));
+  // Loading appends the files of used units straight to the list.
+  corvane.SourceFiles.push_back("Geometry.pas");
+  EXPECT_TRUE(corvane.SourceFilesHold("geometry.PAS"));
+  corvane.AddSourceFileName("GEOMETRY.pas");
+  EXPECT_EQ(corvane.SourceFiles, (Strings{"Shapes.pas", "Geometry.pas"}));
+  EXPECT_FALSE(corvane.SourceFilesHold("Geometry.pa"));
+  // Only a..z fold: bytes above 127 compare as they are.
+  corvane.AddSourceFileName("caf\xE9.pas");
+  EXPECT_TRUE(corvane.SourceFilesHold("CAF\xE9.PAS"));
+  EXPECT_FALSE(corvane.SourceFilesHold("CAF\xC9.PAS"));
+}
+
+TEST_F(DriverFiles, PatternMatchingNothingLeavesNoFile) {
+  TCorvane corvane;
+  const Outcome outcome = ParseArguments(corvane, {"*.pas", "-DX"});
+  EXPECT_FALSE(outcome.result);
+  EXPECT_TRUE(corvane.SourceFiles.empty());
+  EXPECT_EQ(outcome.output, "Error: No file has been specified.\n");
+}
+
+TEST_F(DriverFiles, SourceListKeepsEveryLineAsWritten) {
+  Write("list.txt", "a.pas\r\nB.pas\r\n\r\nA.PAS\r\n*.pas\r\n  spaced.pas \n\nlast.pas");
+  Write("x.pas", "");
+  TCorvane corvane;
+  const Outcome outcome = ParseArguments(corvane, {"b.PAS", "-Slist.txt"});
+  EXPECT_TRUE(outcome.result);
+  EXPECT_EQ(corvane.SourceFiles, (Strings{"b.PAS", "a.pas", "", "*.pas", "  spaced.pas ", "last.pas"}));
+}
+
+TEST_F(DriverFiles, DefinesFileAddsEachLineOnce) {
+  Write("defines.txt", "debug\r\n\r\nRelease\n\nDEBUG\r\n");
+  TCorvane corvane;
+  const Outcome outcome = ParseArguments(corvane, {"-ddefines.txt", "a.pas"});
+  EXPECT_TRUE(outcome.result);
+  EXPECT_EQ(corvane.Defines, (Strings{"DEBUG", "", "RELEASE"}));
+}
+
+TEST_F(DriverFiles, UnreadableListFilesEndTheRun) {
+  fs::create_directories("folder");
+  struct Row { const char* argument; const char* message; };
+  const Row rows[] = {
+      {"-Smissing.txt", "Could not read file \"missing.txt\" (No such file or directory)"},
+      {"-dmissing.txt", "Could not read file \"missing.txt\" (No such file or directory)"},
+      {"-Sfolder", "Could not read file \"folder\" (Is a directory)"},
+      {"-dfolder", "Could not read file \"folder\" (Is a directory)"},
+  };
+  for (const Row& row : rows) {
+    TCorvane corvane;
+    const Outcome outcome = ParseArguments(corvane, {"a.pas", row.argument, "b.pas"});
+    EXPECT_EQ(outcome.error, row.message) << row.argument;
+    EXPECT_EQ(outcome.output, "") << row.argument;
+  }
+}
+
+TEST_F(DriverFiles, HeaderAndFooterAreReadByteForByte) {
+  const std::string bytes("<p>\r\nline\0\xFF end\n", 17);
+  Write("head.html", bytes);
+  Write("empty.html", "");
+  TCorvane corvane;
+  const Outcome outcome = ParseArguments(corvane, {"-Hhead.html", "-fempty.html", "a.pas"});
+  EXPECT_TRUE(outcome.result);
+  EXPECT_EQ(corvane.Header, bytes);
+  EXPECT_EQ(corvane.Footer, "");
+}
+
+TEST_F(DriverFiles, UnreadableHeaderOrFooterStops) {
+  fs::create_directories("folder");
+  struct Row { Strings arguments; const char* output; };
+  const Row rows[] = {
+      {{"a.pas", "-Hmissing.html", "-Zz"}, "Error: Could not open file \"missing.html\" for reading.\n"},
+      {{"-ffolder", "a.pas"}, "Error: Could not open file \"folder\" for reading.\n"},
+  };
+  for (const Row& row : rows) {
+    TCorvane corvane;
+    const Outcome outcome = ParseArguments(corvane, row.arguments);
+    EXPECT_FALSE(outcome.result);
+    EXPECT_EQ(outcome.output, row.output);
+  }
+}
+
+TEST_F(DriverFiles, RunWithoutUnitsWritesNothing) {
+  Write("notes.txt", "Just notes.\n");
+  TCorvane corvane;
+  testing::internal::CaptureStdout();
+  corvane.Run({"-Eout/deeper", "notes.txt"});
+  platform::FlushOutput();
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(output, DefaultsOutput() + "Error: At least one unit must have been successfully parsed to write docs.\n");
+  EXPECT_FALSE(fs::exists("out"));
+  EXPECT_EQ(corvane.OutputDir, "out/deeper/");
+}
