@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "driver/Un_VersionReader.h"
+#include "html/Un_HTMLDocGen.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 
@@ -101,17 +102,23 @@ std::string TCorvane::EffectiveProjectName() const {
 }
 
 void TCorvane::WriteDocumentationSet() {
-  // ===== Generator hook =====================================================
-  // Create the THTMLDocGenerator here (a local std::unique_ptr, passing
-  // Quiet), so that it is freed however this function ends. For ofHtmlHelp
-  // set its ContentsFile and its HtmlHelp flag. Then set its Header, Footer,
-  // Language, and its OutputDir to OutputDir as it stands now (still
-  // relative), before the call below makes ours absolute.
+  auto generator = std::make_unique<THTMLDocGenerator>(Quiet);
+  if (OutputFormat == ofHtmlHelp) {
+    generator->ContentsFile = ContentsFile;
+    generator->HtmlHelp = true;
+  }
+  generator->Header = Header;
+  generator->Footer = Footer;
+  generator->Language = Language;
+  generator->OutputDir = OutputDir;
   PrepareOutputDirectory();
-  // Then set its ExcludeHomePage, ProjectName (EffectiveProjectName()),
-  // Title and Units (borrowed: &Units), and call, in this order,
-  // AssignLinks, WriteBinaryFiles and WriteDocumentation.
-  // ==========================================================================
+  generator->ExcludeHomePage = ExcludeHomePage;
+  generator->ProjectName = EffectiveProjectName();
+  generator->Title = Title;
+  generator->Units = &Units;
+  generator->AssignLinks();
+  generator->WriteBinaryFiles();
+  generator->WriteDocumentation();
 }
 
 // ---- The command line ------------------------------------------------------
