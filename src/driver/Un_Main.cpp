@@ -58,6 +58,15 @@ std::string WithTrailingSlash(std::string path) {
 
 }  // namespace
 
+// "/" starts a switch as well as an absolute path. An argument with a second
+// "/" ("/home/x/a.pas"), or one that names an existing file or directory,
+// is a path.
+static bool IsSlashSwitch(const std::string& argument) {
+  if (argument.empty() || argument[0] != '/') return false;
+  if (argument.find('/', 1) != std::string::npos) return false;
+  return argument.size() == 1 || (!platform::FileExists(argument) && !platform::DirectoryExists(argument));
+}
+
 bool ListHoldsName(const std::vector<std::string>& list, std::string_view name) {
   for (const std::string& entry : list) {
     if (platform::SameName(entry, name)) return true;
@@ -126,7 +135,7 @@ void TCorvane::WriteDocumentationSet() {
 bool TCorvane::ParseCommandLine(const std::vector<std::string>& arguments) {
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
-    if (argument.empty() || (argument[0] != '-' && argument[0] != '/')) {
+    if (argument.empty() || (argument[0] != '-' && !IsSlashSwitch(argument))) {
       AddSourceFileName(argument);
       continue;
     }
