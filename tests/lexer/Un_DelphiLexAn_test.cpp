@@ -553,3 +553,209 @@ TEST(DelphiLexAn, AnyBytesGiveTokensOrTheDocumentedErrors) {
     }
   }
 }
+
+// ---- Include files -------------------------------------------------------------
+
+class DelphiLexAnInclude : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "corvane-lexer-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern + "/";
+    saved_cwd_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(saved_cwd_);
+    fs::remove_all(root_);
+  }
+
+  void Write(const std::string& name, const std::string& text) {
+    const fs::path path = root_ + name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  std::unique_ptr<TDelphiLexAn> Open(const std::string& name) {
+    return std::make_unique<TDelphiLexAn>(root_ + name, include_paths_, defines_, true);
+  }
+  std::string OutlineOf(const std::string& name) { return Outline(*Open(name)); }
+  template <typename E>
+  std::string ErrorOf(const std::string& name) {
+    try {
+      Outline(*Open(name));
+    } catch (const E& e) {
+      return e.what();
+    }
+    return "<no error>";
+  }
+
+  std::string root_;
+  fs::path saved_cwd_;
+  std::vector<std::string> include_paths_;
+  std::vector<std::string> defines_;
+};
+
+TEST_F(DelphiLexAnInclude, SplicesTheIncludedTokensInAtTheDirective) {
+  Write("src/main.pas", "a {$I defs.inc} c {$INCLUDE defs.inc} d");
+  Write("src/defs.inc", "b");
+  auto lex = Open("src/main.pas");
+  EXPECT_EQ(lex->TokenText, "a");
+  lex->NextToken();
+  EXPECT_EQ(lex->TokenText, "b");
+  EXPECT_EQ(lex->FileName, root_ + "src/defs.inc");
+  EXPECT_EQ(lex->NestLevel(), 1);
+  lex->NextToken();
+  EXPECT_EQ(lex->TokenText, "c");
+  EXPECT_EQ(lex->FileName, root_ + "src/main.pas");
+  EXPECT_EQ(lex->NestLevel(), 0);
+  EXPECT_EQ(Outline(*lex), "identifier(c) identifier(b) identifier(d)");
+}
+
+TEST_F(DelphiLexAnInclude, SearchesBesideTheIncluderThenIncludeDirectoriesThenWorkingDirectory) {
+  Write("src/main.pas", "{$I x.inc}");
+  Write("src/X.INC", "beside");
+  Write("inc1/x.inc", "first");
+  Write("inc2/X.Inc", "second");
+  Write("X.INC", "working");
+  include_paths_ = {root_ + "inc1/", root_ + "inc2"};
+  fs::current_path(root_);
+  const struct { const char* remove; const char* expected; } steps[] = {
+      {nullptr, "identifier(beside)"},
+      {"src/X.INC", "identifier(first)"},
+      {"inc1/x.inc", "identifier(second)"},
+      {"inc2/X.Inc", "identifier(working)"},
+  };
+  for (const auto& step : steps) {
+    if (step.remove) fs::remove(root_ + step.remove);
+    EXPECT_EQ(OutlineOf("src/main.pas"), step.expected);
+  }
+}
+
+TEST_F(DelphiLexAnInclude, MatchesEveryComponentIgnoringCaseAndReadsBackslashes) {
+  Write("src/main.pas", "{$I Sub\\Deeper\\Defs.Inc} {$I ..\\Other\\o.inc}");
+  Write("src/sub/deeper/defs.inc", "a");
+  Write("other/O.inc", "b");
+  EXPECT_EQ(OutlineOf("src/main.pas"), "identifier(a) identifier(b)");
+}
+
+TEST_F(DelphiLexAnInclude, OpensAbsoluteNamesWithoutSearching) {
+  Write("abs/x.inc", "absolute");
+  Write("src/abs/x.inc", "relative");
+  Write("src/main.pas", "{$I " + root_ + "abs/x.inc}");
+  EXPECT_EQ(OutlineOf("src/main.pas"), "identifier(absolute)");
+}
+
+TEST_F(DelphiLexAnInclude, ReportsTheUpperCasedNameWhenNothingIsFound) {
+  fs::current_path(root_);
+  fs::create_directories(root_ + "src/dir.inc");
+  fs::create_directories(root_ + "DIR.INC");
+  const struct { const char* text; const char* message; } rows[] = {
+      {"{$I missing.inc}", "File MISSING.INC coudn't be opened"},
+      {"{$I ..\\nowhere\\x.inc}", "File ../NOWHERE/X.INC coudn't be opened"},
+      {"{$I dir.inc}", "File DIR.INC coudn't be opened"},
+      {"{$I +}", "File + coudn't be opened"},
+  };
+  for (const auto& row : rows) {
+    Write("src/main.pas", std::string("x ") + row.text);
+    EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/main.pas"), row.message) << row.text;
+  }
+  // Raised while the first token is read, it leaves the constructor.
+  Write("src/main.pas", "{$I missing.inc} x");
+  EXPECT_THROW(Open("src/main.pas"), EDelphiLexAn);
+}
+
+TEST_F(DelphiLexAnInclude, StopsAFileThatIncludesItself) {
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "{$I self.inc}";
+  Write("src/self.inc", "x " + many);
+  Write("src/a.inc", "{$I b.inc}");
+  Write("src/b.inc", "{$I A.inc}");
+  Write("src/main.pas", "unit {$I main.pas}");
+  fs::create_directory_symlink(root_ + "src", root_ + "src/loop");
+  Write("src/alias.inc", "{$I loop/alias.inc}");
+  const struct { const char* text; std::string message; } rows[] = {
+      {"{$I self.inc}", "File " + root_ + "src/self.inc includes itself"},
+      {"{$I a.inc}", "File " + root_ + "src/a.inc includes itself"},
+      {"{$I alias.inc}", "File " + root_ + "src/loop/alias.inc includes itself"},
+  };
+  for (const auto& row : rows) {
+    Write("src/unit.pas", std::string("x ") + row.text);
+    EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/unit.pas"), row.message) << row.text;
+  }
+  EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/main.pas"), "File " + root_ + "src/main.pas includes itself");
+}
+
+TEST_F(DelphiLexAnInclude, ReadsAFileIncludedManyTimesOverAndLimitsTheNesting) {
+  std::string many;
+  for (int i = 0; i < 10000; ++i) many += "{$I one.inc}";
+  Write("src/one.inc", "x");
+  Write("src/many.pas", many);
+  auto lex = Open("src/many.pas");
+  int count = 0;
+  for (; lex->Token != tokEndOfInput; lex->NextToken()) ++count;
+  EXPECT_EQ(count, 10000);
+
+  for (int i = 0; i < 300; ++i) Write("src/f" + std::to_string(i) + ".inc", "{$I f" + std::to_string(i + 1) + ".inc}");
+  Write("src/chain.pas", "{$I f0.inc}");
+  EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/chain.pas"),
+            "Include file " + root_ + "src/f256.inc is nested more than 256 levels deep");
+}
+
+TEST_F(DelphiLexAnInclude, SkipsAByteOrderMarkAtTheStartOfEachFile) {
+  Write("src/main.pas", "\xEF\xBB\xBFunit {$I bom.inc} c");
+  Write("src/bom.inc", "\xEF\xBB\xBF" "b");
+  EXPECT_EQ(OutlineOf("src/main.pas"), "unit identifier(b) identifier(c)");
+}
+
+TEST_F(DelphiLexAnInclude, EndOfAnIncludedTextResumesAfterTheDirective) {
+  Write("src/empty.inc", "");
+  Write("src/open.inc", "{ never closed");
+  Write("src/nul.inc", std::string("b\0ignored", 9));
+  Write("src/cond.inc", "{$IFDEF NOPE} a");
+  Write("src/main.pas",
+        "a {$I empty.inc} {$I open.inc} {$I nul.inc} {$IFDEF NOPE}{$I missing.inc}{$ENDIF} "
+        "{$I cond.inc} skipped {$ENDIF} c {$I empty.inc}");
+  EXPECT_EQ(OutlineOf("src/main.pas"), "identifier(a) identifier(b) identifier(c)");
+}
+
+TEST_F(DelphiLexAnInclude, ErrorsNameTheFileBeingRead) {
+  Write("src/main.pas", "a {$I inc.inc} c");
+  Write("src/inc.inc", "\tb");
+  auto lex = Open("src/main.pas");
+  lex->NextToken();
+  try {
+    lex->Error("Boom.");
+    ADD_FAILURE();
+  } catch (const ESyntaxError& e) {
+    EXPECT_EQ(std::string(e.what()), root_ + "src/inc.inc: Boom.\r\nAt:  b");
+  }
+  lex->NextToken();
+  try {
+    lex->Error("Boom.");
+    ADD_FAILURE();
+  } catch (const ESyntaxError& e) {
+    EXPECT_EQ(std::string(e.what()), root_ + "src/main.pas: Boom.\r\nAt:  c");
+  }
+}
+
+TEST_F(DelphiLexAnInclude, RestoreStateCrossesIncludeBoundaries) {
+  Write("src/main.pas", "a {$I inc.inc} c");
+  Write("src/inc.inc", "b");
+  auto lex = Open("src/main.pas");
+  const TDelphiLexAnState before = lex->SaveState();
+  lex->NextToken();
+  EXPECT_EQ(lex->NestLevel(), 1);
+  lex->RestoreState(before);
+  EXPECT_EQ(lex->NestLevel(), 0);
+  EXPECT_EQ(lex->FileName, root_ + "src/main.pas");
+  lex->NextToken();
+  const TDelphiLexAnState inside = lex->SaveState();
+  lex->NextToken();
+  EXPECT_EQ(lex->TokenText, "c");
+  lex->RestoreState(inside);
+  EXPECT_EQ(lex->TokenText, "b");
+  EXPECT_EQ(lex->NestLevel(), 1);
+  EXPECT_EQ(lex->FileName, root_ + "src/inc.inc");
+  EXPECT_EQ(Outline(*lex), "identifier(b) identifier(c)");
+  lex->RestoreState(before);
+  EXPECT_EQ(Outline(*lex), "identifier(a) identifier(b) identifier(c)");
+}
