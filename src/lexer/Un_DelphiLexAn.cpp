@@ -85,7 +85,7 @@ bool ConvertFloat(std::string_view text, double& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-std::string FormatMessage(std::string_view fmt, std::initializer_list<std::string_view> args) {
+std::string FormatArguments(std::string_view fmt, std::initializer_list<std::string_view> args) {
   std::string out;
   auto next = args.begin();
   for (std::size_t i = 0; i < fmt.size(); ++i) {
@@ -461,7 +461,7 @@ void TDelphiLexAn::Error(std::string_view msg) const {
 
 void TDelphiLexAn::ErrorFmt(std::string_view fmt,
                             std::initializer_list<std::string_view> args) const {
-  Error(FormatMessage(fmt, args));
+  Error(FormatArguments(fmt, args));
 }
 
 // ---- Saved states ----------------------------------------------------------
