@@ -28,6 +28,9 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 std::vector<std::string> ReadTextLines(const std::string& path);
 
 bool FileExists(const std::string& path);       // exists and is not a directory
+/// Exists and is a regular file (after following symbolic links): not a
+/// directory, device, pipe or socket.
+bool IsRegularFile(const std::string& path);
 bool DirectoryExists(const std::string& path);
 bool IsExecutableFile(const std::string& path);
 
@@ -35,6 +38,9 @@ std::string CurrentDirectory();
 /// The absolute form of `path`, relative paths taken from the current
 /// directory; "." and ".." components are resolved textually.
 std::string AbsolutePath(const std::string& path);
+/// The absolute form of an existing `path` with symbolic links resolved, so
+/// that two names of one file compare equal; AbsolutePath(path) otherwise.
+std::string CanonicalPath(const std::string& path);
 /// Creates every missing directory of `path`. False when one could not be made.
 bool CreateDirectories(const std::string& path);
 

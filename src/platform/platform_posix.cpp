@@ -95,6 +95,11 @@ bool DirectoryExists(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -136,6 +141,17 @@ std::string AbsolutePath(const std::string& path) {
   if (out.empty()) out.push_back('/');
   if (!path.empty() && path.back() == '/' && out.back() != '/') out += '/';
   return out;
+}
+
+std::string CanonicalPath(const std::string& path) {
+  if (!path.empty()) {
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+      std::string result(resolved);
+      std::free(resolved);
+      return result;
+    }
+  }
+  return AbsolutePath(path);
 }
 
 bool CreateDirectories(const std::string& path) {

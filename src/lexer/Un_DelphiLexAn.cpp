@@ -1,0 +1,752 @@
+#include "lexer/Un_DelphiLexAn.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+#include "platform/platform.h"
+#include "platform/text.h"
+
+enum class TDelphiLexAn::TDirectiveClass : uint8_t {
+  kOther, kDefine, kUndef, kIfDef, kIfNDef, kIf, kIfOpt, kElse, kElseIf, kEndIf, kIfEnd, kInclude
+};
+
+namespace {
+
+// Include files nest this deep at most; real code stays below ten levels.
+constexpr std::size_t kMaxIncludeDepth = 256;
+constexpr std::size_t kContextLength = 30;
+
+// Flags of one open conditional block.
+constexpr uint8_t kTaken = 1;         // a branch whose condition held is being read
+constexpr uint8_t kEndsAtIfEnd = 2;   // opened by $IF: $IFEND closes it as well as $ENDIF
+
+constexpr std::string_view kElseIfName = "$elseif";
+constexpr std::string_view kIfOptName = "$ifopt";
+
+enum : uint8_t { kIdentStart = 1, kIdentChar = 2, kHexLetter = 4 };
+
+constexpr std::array<uint8_t, 256> kCharFlags = [] {
+  std::array<uint8_t, 256> flags{};
+  for (int c = 'a'; c <= 'z'; ++c) flags[c] = flags[c - 32] = kIdentStart | kIdentChar;
+  for (int c = '0'; c <= '9'; ++c) flags[c] = kIdentChar;
+  flags['_'] = kIdentStart | kIdentChar;
+  for (int c = 'a'; c <= 'f'; ++c) {
+    flags[c] |= kHexLetter;
+    flags[c - 32] |= kHexLetter;
+  }
+  return flags;
+}();
+
+inline bool HasFlag(char c, uint8_t flag) { return kCharFlags[static_cast<unsigned char>(c)] & flag; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsHexDigitOf(char c, bool hex) { return IsDigit(c) || (hex && HasFlag(c, kHexLetter)); }
+
+std::string ReadMainFile(const std::string& file_name) {
+  std::string content;
+  if (!platform::ReadWholeFile(file_name, content))
+    throw EDelphiLexAn("File " + file_name + " coudn't be opened");
+  return content;
+}
+
+// A NUL ends a file's text; a UTF-8 byte-order mark in front of it is no token.
+std::size_t PrepareText(std::string& text) {
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  return text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+}
+
+// Digits, ".", digits, then an optional exponent with at least one digit.
+bool ConvertFloat(std::string_view text, double& value) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    return i > from;
+  };
+  if (!digits() || i >= text.size() || text[i] != '.') return false;
+  ++i;
+  digits();
+  bool negative_exponent = false;
+  if (i < text.size()) {
+    if (text[i] != 'e' && text[i] != 'E') return false;
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative_exponent = text[i++] == '-';
+    if (!digits() || i != text.size()) return false;
+  }
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    value = negative_exponent ? 0.0 : std::numeric_limits<double>::infinity();
+    return true;
+  }
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+std::string FormatArguments(std::string_view fmt, std::initializer_list<std::string_view> args) {
+  std::string out;
+  auto next = args.begin();
+  for (std::size_t i = 0; i < fmt.size(); ++i) {
+    if (fmt[i] == '%' && i + 1 < fmt.size()) {
+      const char spec = fmt[i + 1];
+      if (spec == '%') {
+        out += '%';
+        ++i;
+        continue;
+      }
+      if ((spec == 's' || spec == 'd') && next != args.end()) {
+        out += *next++;
+        ++i;
+        continue;
+      }
+    }
+    out += fmt[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- Construction ----------------------------------------------------------
+
+TDelphiLexAn::TDelphiLexAn(const std::string& file_name,
+                           const std::vector<std::string>& include_paths,
+                           std::vector<std::string>& defines, bool quiet)
+    : TDelphiLexAn(file_name, TSourceText{ReadMainFile(file_name)}, include_paths, defines,
+                   quiet) {}
+
+TDelphiLexAn::TDelphiLexAn(const std::string& file_name, TSourceText source,
+                           const std::vector<std::string>& include_paths,
+                           std::vector<std::string>& defines, bool quiet)
+    : FileName(file_name), IncludePaths(include_paths), Defines(defines), Quiet(quiet) {
+  auto main = std::make_unique<TSource>();
+  main->Identity = platform::CanonicalPath(file_name);
+  main->Text = std::move(source.Text);
+  main->Start = PrepareText(main->Text);
+  TextByIdentity.emplace(main->Identity, 0);
+  Texts.push_back(std::move(main));
+  SelectText(0);
+  TokenStart = Position = Texts[0]->Start;
+  NextToken();
+}
+
+TDelphiLexAn::~TDelphiLexAn() = default;
+
+void TDelphiLexAn::SelectText(std::size_t index) {
+  Text = Texts[index]->Text.c_str();
+  TextSize = Texts[index]->Text.size();
+}
+
+// ---- Raw tokens ------------------------------------------------------------
+
+void TDelphiLexAn::ReadToken() {
+  for (;;) {
+    const char* const text = Text;
+    std::size_t pos = Position;
+    TokenStart = pos;
+    for (;;) {
+      const char c = text[pos];
+      if (c == ' ' || c == '\t' || c == '\r') {
+        ++pos;
+      } else if (c == '\n') {
+        ++pos;
+        ++Line;
+      } else {
+        break;
+      }
+    }
+    TokenValue = 0;
+    const std::size_t start = pos;
+    const char c = text[pos++];
+    TTokenKind kind = tokUnknown;
+    switch (c) {
+      case '\0':
+        if (!NestStack.empty()) {
+          LeaveIncludeFile();
+          continue;
+        }
+        // Stay on the NUL so that every later call ends here again.
+        pos = start;
+        kind = tokEndOfInput;
+        break;
+      case '$':
+      case '0': case '1': case '2': case '3': case '4':
+      case '5': case '6': case '7': case '8': case '9':
+        ScanNumber(start, pos);
+        return;
+      case '\'':
+      case '#':
+        ScanString(start);
+        return;
+      case '{': {
+        const void* close = std::memchr(text + pos, '}', TextSize - pos);
+        const std::size_t end = close ? static_cast<const char*>(close) - text : TextSize;
+        ScanComment(pos, end, close ? end + 1 : end);
+        if (!TokenText.empty() && TokenText[0] == '$') Token = tokDirective;
+        return;
+      }
+      case '(':
+        if (text[pos] == '*') {
+          // The star of "(*" cannot close the comment: "(*)" stays open.
+          const std::size_t from = pos + 1;
+          const std::size_t close = std::string_view(text, TextSize).find("*)", from);
+          const std::size_t end = close == std::string_view::npos ? TextSize : close;
+          ScanComment(from, end, close == std::string_view::npos ? end : end + 2);
+          if (!TokenText.empty() && TokenText[0] == '$') Token = tokDirective;
+          return;
+        }
+        if (text[pos] == '.') {
+          ++pos;
+          kind = tokLBracket;
+        } else {
+          kind = tokLParen;
+        }
+        break;
+      case '/':
+        if (text[pos] == '/') {
+          const std::size_t from = pos + 1;
+          const void* lf = std::memchr(text + from, '\n', TextSize - from);
+          const std::size_t end = lf ? static_cast<const char*>(lf) - text : TextSize;
+          ScanComment(from, end, lf ? end + 1 : end);
+          return;
+        }
+        kind = tokSlash;
+        break;
+      case '.':
+        if (text[pos] == ')') {
+          ++pos;
+          kind = tokRBracket;
+        } else if (text[pos] == '.') {
+          ++pos;
+          kind = tokRange;
+        } else {
+          kind = tokPeriod;
+        }
+        break;
+      case ':':
+        if (text[pos] == '=') {
+          ++pos;
+          kind = tokAssign;
+        } else {
+          kind = tokColon;
+        }
+        break;
+      case '<':
+        if (text[pos] == '=') {
+          ++pos;
+          kind = tokLessEqual;
+        } else if (text[pos] == '>') {
+          ++pos;
+          kind = tokNotEqual;
+        } else {
+          kind = tokLess;
+        }
+        break;
+      case '>':
+        if (text[pos] == '=') {
+          ++pos;
+          kind = tokGreaterEqual;
+        } else {
+          kind = tokGreater;
+        }
+        break;
+      case ')': kind = tokRParen; break;
+      case '*': kind = tokStar; break;
+      case '+': kind = tokPlus; break;
+      case ',': kind = tokComma; break;
+      case ';': kind = tokSemicolon; break;
+      case '=': kind = tokEqual; break;
+      case '@': kind = tokAtSign; break;
+      case '[': kind = tokLBracket; break;
+      case ']': kind = tokRBracket; break;
+      case '^': kind = tokCaret; break;
+      case '&': kind = tokAmpersand; break;
+      case '-': kind = tokMinus; break;
+      default:
+        if (HasFlag(c, kIdentStart)) {
+          while (HasFlag(text[pos], kIdentChar)) ++pos;
+          Position = pos;
+          TokenText.assign(text + start, pos - start);
+          Token = KeywordToken(TokenText);
+          if (Token != tokIdentifier) TokenText.assign(TokenNames[Token]);
+          return;
+        }
+        break;
+    }
+    Position = pos;
+    Token = kind;
+    TokenText.assign(TokenNames[kind]);
+    return;
+  }
+}
+
+// `pos` is just past the first character, a digit or "$".
+void TDelphiLexAn::ScanNumber(std::size_t start, std::size_t pos) {
+  const char* const text = Text;
+  const bool hex = text[start] == '$';
+  while (IsHexDigitOf(text[pos], hex)) ++pos;
+  // "1..9" is a range: a fraction needs a "." that is not followed by another.
+  bool fraction = false;
+  if (!hex && text[pos] == '.' && text[pos + 1] != '.') {
+    fraction = true;
+    ++pos;
+    while (IsDigit(text[pos])) ++pos;
+    if (text[pos] == 'E' || text[pos] == 'e') {
+      ++pos;
+      if (text[pos] != '\0') {
+        if (text[pos] == '\n') ++Line;
+        ++pos;
+      }
+      while (IsDigit(text[pos])) ++pos;
+    }
+  }
+  Position = pos;
+  Token = tokNumber;
+  TokenText.assign(text + start, pos - start);
+  if (fraction) {
+    if (!ConvertFloat(TokenText, TokenValue)) {
+      TokenValue = 0;
+      Token = tokUnknown;
+      TokenText.assign(TokenNames[tokUnknown]);
+    }
+    return;
+  }
+  int32_t value = 0;
+  if (!platform::StrToInt32(TokenText, value))
+    throw EConvertError("'" + TokenText + "' is not a valid integer value");
+  TokenValue = value;
+}
+
+// Quoted parts and "#" codes run together into one literal: 'it''s'#13#10.
+void TDelphiLexAn::ScanString(std::size_t start) {
+  const char* const text = Text;
+  std::size_t pos = start;
+  for (;;) {
+    if (text[pos] == '\'') {
+      ++pos;
+      const void* quote = std::memchr(text + pos, '\'', TextSize - pos);
+      const std::size_t end = quote ? static_cast<const char*>(quote) - text : TextSize;
+      Line += static_cast<int32_t>(std::count(text + pos, text + end, '\n'));
+      pos = quote ? end + 1 : end;
+    } else if (text[pos] == '#') {
+      ++pos;
+      if (text[pos] != '\0') {
+        const bool hex = text[pos] == '$';
+        if (text[pos] == '\n') ++Line;
+        ++pos;
+        while (IsHexDigitOf(text[pos], hex)) ++pos;
+      }
+    } else {
+      break;
+    }
+  }
+  Position = pos;
+  Token = tokString;
+  TokenText.assign(text + start, pos - start);
+}
+
+// The comment's text is [from, end); reading resumes at `resume`.
+void TDelphiLexAn::ScanComment(std::size_t from, std::size_t end, std::size_t resume) {
+  Token = tokComment;
+  TokenText.assign(Text + from, end - from);
+  Line += static_cast<int32_t>(std::count(Text + from, Text + resume, '\n'));
+  Position = resume;
+}
+
+void TDelphiLexAn::LeaveIncludeFile() {
+  TFileNestItem& entry = NestStack.back();
+  FileName = std::move(entry.FileName);
+  TokenStart = entry.TokenStart;
+  Position = entry.Position;
+  Line = entry.Line;
+  NestStack.pop_back();
+  SelectText(NestStack.empty() ? 0 : NestStack.back().Content);
+}
+
+// ---- Significant tokens ----------------------------------------------------
+
+void TDelphiLexAn::ScanToken(bool skipping) {
+  for (;;) {
+    ReadToken();
+    if (Token == tokDirective) {
+      if (!skipping) {
+        ExecuteDirective();
+      } else if (PassNestedBlock()) {
+        continue;  // the token after the nested block is the one examined
+      }
+    }
+    break;
+  }
+  if (Token == tokComment && !TokenText.empty() && TokenText[0] == '*') PendingComment = TokenText;
+}
+
+void TDelphiLexAn::NextToken() {
+  do {
+    ScanToken(false);
+  } while (Token == tokDirective || Token == tokComment);
+}
+
+bool TDelphiLexAn::IsHintWord() const {
+  if (Token != tokIdentifier && Token != tokLibrary) return false;
+  const TStandardDirective directive = StandardDirectiveIndex(TokenText);
+  return directive == sdPlatform || directive == sdDeprecated || directive == sdLibrary;
+}
+
+void TDelphiLexAn::ExpectToken(TTokenKind kind) {
+  if (kind == tokSemicolon && IsHintWord()) NextToken();
+  if (Token != kind) {
+    if (Token == tokEndOfInput) Error("Unexpected end of file.");
+    ErrorFmt("Syntax error: %s expected.", {TokenNames[kind]});
+  }
+  NextToken();
+  if (kind == tokSemicolon && IsHintWord()) {
+    NextToken();
+    NextToken();
+  }
+}
+
+void TDelphiLexAn::CheckToken(const TTokenSet& kinds) {
+  if (!kinds.Contains(Token)) {
+    std::string msg = "Syntax error: ";
+    bool first = true;
+    for (std::size_t k = 0; k < kTokenKindCount; ++k) {
+      if (!kinds.Contains(static_cast<TTokenKind>(k))) continue;
+      if (!first) msg += " or ";
+      msg += TokenNames[k];
+      first = false;
+    }
+    msg += " expected";
+    Error(msg);
+  }
+  if (kinds.Contains(tokSemicolon) && IsHintWord()) {
+    NextToken();
+    NextToken();
+  }
+}
+
+std::string TDelphiLexAn::TakeComment() {
+  std::string comment = std::move(PendingComment);
+  PendingComment.clear();
+  return comment;
+}
+
+std::string TDelphiLexAn::GetContext() const {
+  std::string_view rest(Text + TokenStart, TextSize - TokenStart);
+  const bool cut = rest.size() > kContextLength;
+  if (cut) rest = rest.substr(0, kContextLength);
+  std::string context;
+  for (char c : rest) {
+    if (c == '\t') {
+      context += ' ';
+    } else if (c == '\r') {
+      context += '<';
+    } else if (c != '\n') {
+      context += c;
+    }
+  }
+  if (cut) context += "...";
+  return context;
+}
+
+void TDelphiLexAn::Error(std::string_view msg) const {
+  std::string message = FileName;
+  message += ": ";
+  message += msg;
+  message += "\r\nAt: ";
+  message += GetContext();
+  throw ESyntaxError(message);
+}
+
+void TDelphiLexAn::ErrorFmt(std::string_view fmt,
+                            std::initializer_list<std::string_view> args) const {
+  Error(FormatArguments(fmt, args));
+}
+
+// ---- Saved states ----------------------------------------------------------
+
+TDelphiLexAnState TDelphiLexAn::SaveState() const {
+  TDelphiLexAnState state;
+  state.TokenStart = TokenStart;
+  state.Position = Position;
+  state.FileName = FileName;
+  state.Token = Token;
+  state.TokenText = TokenText;
+  state.TokenValue = TokenValue;
+  state.Line = Line;
+  state.PendingComment = PendingComment;
+  state.Conditionals = Conditionals;
+  state.NestStack = NestStack;
+  state.DefinesJournalSize = DefinesJournal.size();
+  return state;
+}
+
+void TDelphiLexAn::RestoreState(const TDelphiLexAnState& state) {
+  for (const TFileNestItem& entry : state.NestStack) {
+    assert(entry.Content < Texts.size() && "state of another analyser");
+    (void)entry;
+  }
+  NestStack = state.NestStack;
+  SelectText(NestStack.empty() ? 0 : NestStack.back().Content);
+  TokenStart = std::min(state.TokenStart, TextSize);
+  Position = std::min(state.Position, TextSize);
+  FileName = state.FileName;
+  Token = state.Token;
+  TokenText = state.TokenText;
+  TokenValue = state.TokenValue;
+  Line = state.Line;
+  PendingComment = state.PendingComment;
+  Conditionals = state.Conditionals;
+  // Directives read after the save run again; undo what they did to Defines.
+  while (DefinesJournal.size() > state.DefinesJournalSize) {
+    const TDefinesChange& change = DefinesJournal.back();
+    if (change.Added) {
+      std::size_t index = change.Index;
+      if (index >= Defines.size() || Defines[index] != change.Symbol) {
+        const auto it = std::find(Defines.rbegin(), Defines.rend(), change.Symbol);
+        index = it == Defines.rend() ? Defines.size() : Defines.size() - 1 - (it - Defines.rbegin());
+      }
+      if (index < Defines.size()) Defines.erase(Defines.begin() + static_cast<std::ptrdiff_t>(index));
+    } else {
+      const std::size_t index = std::min(change.Index, Defines.size());
+      Defines.insert(Defines.begin() + static_cast<std::ptrdiff_t>(index), change.Symbol);
+    }
+    DefinesJournal.pop_back();
+  }
+}
+
+void TDelphiLexAn::FreeState(TDelphiLexAnState& state) { state = TDelphiLexAnState(); }
+
+// ---- Directives ------------------------------------------------------------
+
+auto TDelphiLexAn::ClassifyDirective() const -> TDirectiveClass {
+  switch (CompilerDirectiveIndex(TokenText)) {
+    case cdDefine: return TDirectiveClass::kDefine;
+    case cdUndef: return TDirectiveClass::kUndef;
+    case cdIfDef: return TDirectiveClass::kIfDef;
+    case cdIfNDef: return TDirectiveClass::kIfNDef;
+    case cdIf:
+      return platform::StartsWithName(TokenText, kIfOptName) ? TDirectiveClass::kIfOpt
+                                                             : TDirectiveClass::kIf;
+    case cdElse:
+      return platform::StartsWithName(TokenText, kElseIfName) ? TDirectiveClass::kElseIf
+                                                              : TDirectiveClass::kElse;
+    case cdEndIf: return TDirectiveClass::kEndIf;
+    case cdIfEnd: return TDirectiveClass::kIfEnd;
+    case cdInclude: return TDirectiveClass::kInclude;
+    case cdI: {
+      // Only "$I name" includes: $I+ and $I- are the I/O-check switch, and
+      // longer words ($IOCHECKS, $INLINE, $INTERFACES...) are other directives.
+      const char next = TokenText.size() > 2 ? TokenText[2] : '\0';
+      if (HasFlag(next, kIdentChar) || next == '+' || next == '-') return TDirectiveClass::kOther;
+      return TDirectiveClass::kInclude;
+    }
+    case cdNone: break;
+  }
+  return TDirectiveClass::kOther;
+}
+
+std::string TDelphiLexAn::DirectiveArgument(std::size_t name_length) const {
+  const std::string upper = platform::UpperCase(std::string_view(TokenText).substr(name_length));
+  return std::string(platform::Trim(upper));
+}
+
+void TDelphiLexAn::ExecuteDirective() {
+  const auto argument = [this](TCompilerDirective d) {
+    return DirectiveArgument(CompilerDirectives[d].size());
+  };
+  switch (ClassifyDirective()) {
+    case TDirectiveClass::kDefine:
+      AddDefine(argument(cdDefine));
+      break;
+    case TDirectiveClass::kUndef:
+      RemoveDefine(argument(cdUndef));
+      break;
+    case TDirectiveClass::kIfDef:
+      OpenConditional(false, IsDefined(argument(cdIfDef)));
+      break;
+    case TDirectiveClass::kIfNDef:
+      OpenConditional(false, !IsDefined(argument(cdIfNDef)));
+      break;
+    case TDirectiveClass::kIf:
+      // No expressions: the whole argument is one symbol.
+      OpenConditional(true, IsDefined(argument(cdIf)));
+      break;
+    case TDirectiveClass::kIfOpt:
+      OpenConditional(false, false);
+      break;
+    case TDirectiveClass::kElse:
+    case TDirectiveClass::kElseIf:
+      if (!Conditionals.empty() && (Conditionals.back() & kTaken)) SkipRestOfConditional();
+      break;
+    case TDirectiveClass::kEndIf:
+      if (!Conditionals.empty()) Conditionals.pop_back();
+      break;
+    case TDirectiveClass::kIfEnd:
+      if (!Conditionals.empty() && (Conditionals.back() & kEndsAtIfEnd)) Conditionals.pop_back();
+      break;
+    case TDirectiveClass::kInclude:
+      IncludeFile(CompilerDirectives[CompilerDirectiveIndex(TokenText)].size());
+      break;
+    case TDirectiveClass::kOther:
+      break;
+  }
+}
+
+bool TDelphiLexAn::OpensConditional(TDirectiveClass kind) {
+  return kind == TDirectiveClass::kIfDef || kind == TDirectiveClass::kIfNDef ||
+         kind == TDirectiveClass::kIf || kind == TDirectiveClass::kIfOpt;
+}
+
+// Skipping mode: a directive that opens a conditional block makes the whole
+// block, nested blocks included, pass unread. Counted on a stack rather than
+// by recursion, so deep nesting cannot exhaust the call stack.
+bool TDelphiLexAn::PassNestedBlock() {
+  const TDirectiveClass opening = ClassifyDirective();
+  if (!OpensConditional(opening)) return false;
+  SkipStack.clear();
+  SkipStack.push_back(opening == TDirectiveClass::kIf ? kEndsAtIfEnd : 0);
+  while (!SkipStack.empty()) {
+    ReadToken();
+    if (Token == tokEndOfInput) CheckToken(TTokenSet{tokDirective});
+    if (Token == tokComment) {
+      if (!TokenText.empty() && TokenText[0] == '*') PendingComment = TokenText;
+    } else if (Token == tokDirective) {
+      const TDirectiveClass inner = ClassifyDirective();
+      if (OpensConditional(inner)) {
+        SkipStack.push_back(inner == TDirectiveClass::kIf ? kEndsAtIfEnd : 0);
+      } else if (inner == TDirectiveClass::kEndIf ||
+                 (inner == TDirectiveClass::kIfEnd && (SkipStack.back() & kEndsAtIfEnd))) {
+        SkipStack.pop_back();
+      }
+    }
+  }
+  return true;
+}
+
+// Stops at the first directive of the current block that ends it or, with
+// `stop_at_else`, continues it; that directive is the current token then.
+auto TDelphiLexAn::SkipTo(bool stop_at_else, bool stop_at_ifend) -> TDirectiveClass {
+  for (;;) {
+    do {
+      ScanToken(true);
+    } while (Token != tokDirective && Token != tokEndOfInput);
+    if (Token == tokEndOfInput) CheckToken(TTokenSet{tokDirective});
+    const TDirectiveClass kind = ClassifyDirective();
+    if (kind == TDirectiveClass::kEndIf) return kind;
+    if (kind == TDirectiveClass::kIfEnd && stop_at_ifend) return kind;
+    if ((kind == TDirectiveClass::kElse || kind == TDirectiveClass::kElseIf) && stop_at_else)
+      return kind;
+  }
+}
+
+void TDelphiLexAn::OpenConditional(bool closed_by_ifend, bool condition) {
+  const uint8_t block = closed_by_ifend ? kEndsAtIfEnd : 0;
+  if (condition) {
+    Conditionals.push_back(block | kTaken);
+    return;
+  }
+  for (;;) {
+    const TDirectiveClass stop = SkipTo(true, closed_by_ifend);
+    if (stop == TDirectiveClass::kElse) {
+      Conditionals.push_back(block);
+      return;
+    }
+    if (stop == TDirectiveClass::kElseIf) {
+      if (!IsDefined(DirectiveArgument(kElseIfName.size()))) continue;
+      Conditionals.push_back(block | kTaken);
+      return;
+    }
+    return;  // the block ended without a branch to read
+  }
+}
+
+void TDelphiLexAn::SkipRestOfConditional() {
+  SkipTo(false, (Conditionals.back() & kEndsAtIfEnd) != 0);
+  Conditionals.pop_back();
+}
+
+bool TDelphiLexAn::IsDefined(std::string_view symbol) const {
+  return std::any_of(Defines.begin(), Defines.end(),
+                     [symbol](const std::string& d) { return platform::SameName(d, symbol); });
+}
+
+void TDelphiLexAn::AddDefine(std::string symbol) {
+  Defines.push_back(symbol);
+  DefinesJournal.push_back({true, std::move(symbol), Defines.size() - 1});
+}
+
+void TDelphiLexAn::RemoveDefine(std::string_view symbol) {
+  const auto it = std::find_if(Defines.begin(), Defines.end(), [symbol](const std::string& d) {
+    return platform::SameName(d, symbol);
+  });
+  if (it == Defines.end()) return;
+  DefinesJournal.push_back({false, *it, static_cast<std::size_t>(it - Defines.begin())});
+  Defines.erase(it);
+}
+
+// ---- Include files ---------------------------------------------------------
+
+void TDelphiLexAn::IncludeFile(std::size_t name_length) {
+  std::string name = DirectiveArgument(name_length);
+  // Names in sources come from Windows code: a backslash separates directories.
+  std::replace(name.begin(), name.end(), '\\', '/');
+  const std::string path = FindIncludeFile(name);
+  if (NestStack.size() >= kMaxIncludeDepth)
+    throw EDelphiLexAn("Include file " + path + " is nested more than " +
+                       std::to_string(kMaxIncludeDepth) + " levels deep");
+  const std::size_t content = LoadIncludeText(path);
+  NestStack.push_back({FileName, TokenStart, Position, Line, content});
+  FileName = path;
+  SelectText(content);
+  TokenStart = Position = Texts[content]->Start;
+  Line = 1;
+}
+
+// The first existing file among: beside the including file, in each include
+// directory, in the working directory. Each candidate that does not exist as
+// written is matched ignoring ASCII case, since the name was upper-cased.
+// The bare name when none exists, so that opening it reports that name.
+std::string TDelphiLexAn::FindIncludeFile(const std::string& name) const {
+  const auto existing = [](const std::string& candidate) -> std::string {
+    if (platform::IsRegularFile(candidate)) return candidate;
+    std::string found = platform::FindFileIgnoringCase(candidate);
+    if (!found.empty() && platform::IsRegularFile(found)) return found;
+    return {};
+  };
+  if (!name.empty() && name[0] == '/') {
+    std::string found = existing(name);
+    return found.empty() ? name : found;
+  }
+  const std::size_t slash = FileName.rfind('/');
+  std::string found =
+      existing(slash == std::string::npos ? name : FileName.substr(0, slash + 1) + name);
+  for (std::size_t i = 0; found.empty() && i < IncludePaths.size(); ++i) {
+    const std::string& directory = IncludePaths[i];
+    found = existing(directory.empty() || directory.back() == '/' ? directory + name
+                                                                  : directory + "/" + name);
+  }
+  if (found.empty()) found = existing(name);
+  return found.empty() ? name : found;
+}
+
+std::size_t TDelphiLexAn::LoadIncludeText(const std::string& path) {
+  std::string identity = platform::CanonicalPath(path);
+  bool open = Texts[0]->Identity == identity;
+  for (const TFileNestItem& entry : NestStack)
+    open = open || Texts[entry.Content]->Identity == identity;
+  if (open) throw EDelphiLexAn("File " + path + " includes itself");
+  if (const auto it = TextByIdentity.find(identity); it != TextByIdentity.end()) return it->second;
+  // Only regular files: a device or pipe named in a source could block or
+  // never end.
+  auto source = std::make_unique<TSource>();
+  if (!platform::IsRegularFile(path) || !platform::ReadWholeFile(path, source->Text))
+    throw EDelphiLexAn("File " + path + " coudn't be opened");
+  source->Start = PrepareText(source->Text);
+  source->Identity = std::move(identity);
+  const std::size_t index = Texts.size();
+  TextByIdentity.emplace(source->Identity, index);
+  Texts.push_back(std::move(source));
+  return index;
+}

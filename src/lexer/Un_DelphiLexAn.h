@@ -1,0 +1,190 @@
+#pragma once
+// The lexical analyser: turns one source file and the files it includes into
+// tokens, executes conditional and include directives on the way, and keeps
+// the latest documentation comment for the parser.
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lexer/Un_DelphiLexEl.h"
+
+/// A file could not be opened, or include files run in a cycle or too deep.
+class EDelphiLexAn : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The text does not have the expected form. The message is complete:
+/// file name, ": ", the reason, CR LF, "At: " and the excerpt.
+class ESyntaxError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// An integer literal that is no signed 32-bit value:
+/// "'<literal>' is not a valid integer value".
+class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// One open include file: where reading resumes in the file that included it.
+struct TFileNestItem {
+  std::string FileName;       // the including file's name
+  std::size_t TokenStart = 0;
+  std::size_t Position = 0;   // just after the include directive
+  int32_t Line = 1;
+  std::size_t Content = 0;    // the included file's text among the analyser's texts
+};
+
+/// A snapshot taken by SaveState. Restoring it puts the analyser back exactly
+/// where it was: position, current token, pending comment, open conditional
+/// blocks, open include files, and the symbols that directives defined or
+/// undefined since.
+struct TDelphiLexAnState {
+  std::size_t TokenStart = 0;
+  std::size_t Position = 0;
+  std::string FileName;
+  TTokenKind Token = tokEndOfInput;
+  std::string TokenText;
+  double TokenValue = 0;
+  int32_t Line = 1;
+  std::string PendingComment;
+  std::vector<uint8_t> Conditionals;
+  std::vector<TFileNestItem> NestStack;
+  std::size_t DefinesJournalSize = 0;
+};
+
+/// Source text handed to the analyser directly instead of a file name.
+struct TSourceText {
+  std::string Text;
+};
+
+class TDelphiLexAn {
+ public:
+  /// Reads the file whole and makes its first significant token current.
+  /// Throws EDelphiLexAn "File <name> coudn't be opened" when it cannot be
+  /// read, and whatever reading the first token throws. The two lists stay
+  /// owned by the caller and must outlive the analyser.
+  TDelphiLexAn(const std::string& file_name, const std::vector<std::string>& include_paths,
+               std::vector<std::string>& defines, bool quiet);
+  /// Lexes `source` as the content of a file named `file_name` (which need not
+  /// exist; include files are looked up beside it). Otherwise as above.
+  TDelphiLexAn(const std::string& file_name, TSourceText source,
+               const std::vector<std::string>& include_paths, std::vector<std::string>& defines,
+               bool quiet);
+  virtual ~TDelphiLexAn();
+  TDelphiLexAn(const TDelphiLexAn&) = delete;
+  TDelphiLexAn& operator=(const TDelphiLexAn&) = delete;
+
+  /// Kind of the current token.
+  TTokenKind Token = tokEndOfInput;
+  /// Identifiers, numbers and strings as spelled; comment and directive texts
+  /// without their brackets; the printed name for every other kind.
+  std::string TokenText;
+  /// Value of a number token, 0 for every other token.
+  double TokenValue = 0;
+  /// The file whose text is being read: the main file as named, or the
+  /// include file as found.
+  std::string FileName;
+  /// Line counter of the current text, 1-based.
+  int32_t Line = 1;
+  /// The last documentation comment passed and not yet taken, its leading
+  /// "*" included.
+  std::string PendingComment;
+
+  /// Scans one raw token, comments and directives included. The end of an
+  /// include file is never returned: reading goes on in the including file.
+  virtual void ReadToken();
+  virtual TDelphiLexAnState SaveState() const;
+  virtual void RestoreState(const TDelphiLexAnState& state);
+  /// States are plain values; this only empties one.
+  virtual void FreeState(TDelphiLexAnState& state);
+
+  /// ReadToken, then executes a directive (passes over a nested conditional
+  /// block whole when `skipping`) and records a documentation comment.
+  void ScanToken(bool skipping);
+  /// Moves to the next token that is neither a comment nor a directive. At the
+  /// end of the main file it stays at tokEndOfInput.
+  void NextToken();
+  /// The current token must be `kind`; then moves on. Expecting a semicolon
+  /// passes over the hint words platform, deprecated and library.
+  void ExpectToken(TTokenKind kind);
+  /// The current token must be one of `kinds`. Does not move, except past a
+  /// hint word and its semicolon when `kinds` holds tokSemicolon.
+  void CheckToken(const TTokenSet& kinds);
+  /// Returns the pending documentation comment and empties it.
+  std::string TakeComment();
+  /// The excerpt shown after "At: ": at most 30 characters from the white
+  /// space before the current token, "..." when cut, TAB as blank, LF
+  /// dropped, CR as "<".
+  std::string GetContext() const;
+  /// Throws ESyntaxError with FileName, ": ", `msg`, CR LF, "At: " and the
+  /// context.
+  [[noreturn]] void Error(std::string_view msg) const;
+  /// As Error, with each "%s" (or "%d") of `fmt` replaced by the next of
+  /// `args` and "%%" by "%".
+  [[noreturn]] void ErrorFmt(std::string_view fmt,
+                             std::initializer_list<std::string_view> args) const;
+
+  /// Number of include files open at the moment.
+  int NestLevel() const { return static_cast<int>(NestStack.size()); }
+
+ private:
+  enum class TDirectiveClass : uint8_t;
+  struct TSource {
+    std::string Identity;  // canonical path, to recognise a file that is already open
+    std::string Text;      // cut at the first NUL; a NUL always follows it
+    std::size_t Start = 0; // past a UTF-8 byte-order mark
+  };
+  struct TDefinesChange {
+    bool Added;
+    std::string Symbol;
+    std::size_t Index;
+  };
+
+  void SelectText(std::size_t index);
+  void LeaveIncludeFile();
+  void ScanNumber(std::size_t start, std::size_t pos);
+  void ScanString(std::size_t start);
+  void ScanComment(std::size_t from, std::size_t to, std::size_t resume);
+  TDirectiveClass ClassifyDirective() const;
+  static bool OpensConditional(TDirectiveClass kind);
+  std::string DirectiveArgument(std::size_t name_length) const;
+  void ExecuteDirective();
+  bool PassNestedBlock();
+  void OpenConditional(bool closed_by_ifend, bool condition);
+  TDirectiveClass SkipTo(bool stop_at_else, bool stop_at_ifend);
+  void SkipRestOfConditional();
+  bool IsDefined(std::string_view symbol) const;
+  void AddDefine(std::string symbol);
+  void RemoveDefine(std::string_view symbol);
+  void IncludeFile(std::size_t name_length);
+  std::string FindIncludeFile(const std::string& name) const;
+  std::size_t LoadIncludeText(const std::string& path);
+  bool IsHintWord() const;
+
+  std::size_t TokenStart = 0;
+  std::size_t Position = 0;
+  // Texts[0] is the main file; include files follow, each read once and kept
+  // until the analyser goes, so that saved states always point at live text.
+  std::vector<std::unique_ptr<TSource>> Texts;
+  std::unordered_map<std::string, std::size_t> TextByIdentity;
+  const char* Text = nullptr;  // the current text
+  std::size_t TextSize = 0;
+  std::vector<TFileNestItem> NestStack;
+  const std::vector<std::string>& IncludePaths;
+  std::vector<std::string>& Defines;
+  bool Quiet;
+  // One entry per open conditional block, innermost last (kTaken, kEndsAtIfEnd).
+  std::vector<uint8_t> Conditionals;
+  // Every change directives made to Defines, so RestoreState can undo them.
+  std::vector<TDefinesChange> DefinesJournal;
+  std::vector<uint8_t> SkipStack;  // reused by PassNestedBlock
+};

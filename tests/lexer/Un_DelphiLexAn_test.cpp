@@ -1,0 +1,761 @@
+#include "lexer/Un_DelphiLexAn.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One token as the outlines below show it: the kinds that keep their source
+// text show it in parentheses, every other kind shows its printed name.
+std::string Describe(const TDelphiLexAn& lex) {
+  switch (lex.Token) {
+    case tokIdentifier:
+    case tokNumber:
+    case tokString:
+    case tokComment:
+      return std::string(TokenNames[lex.Token]) + "(" + lex.TokenText + ")";
+    case tokDirective:
+      return "directive(" + lex.TokenText + ")";
+    default:
+      return lex.TokenText;
+  }
+}
+
+// The significant tokens from the current one to the end of the input.
+std::string Outline(TDelphiLexAn& lex) {
+  std::string out;
+  for (int guard = 0; guard < 1000000; ++guard) {
+    if (lex.Token == tokEndOfInput) return out;
+    if (!out.empty()) out += ' ';
+    out += Describe(lex);
+    lex.NextToken();
+  }
+  return out + " <no end>";
+}
+
+// Every raw token after the first, comments and directives included.
+std::string RawOutline(TDelphiLexAn& lex) {
+  std::string out;
+  for (int guard = 0; guard < 1000000; ++guard) {
+    lex.ReadToken();
+    if (lex.Token == tokEndOfInput) return out;
+    if (!out.empty()) out += ' ';
+    out += Describe(lex);
+  }
+  return out + " <no end>";
+}
+
+struct Lexing {
+  std::vector<std::string> include_paths;
+  std::vector<std::string> defines;
+
+  std::unique_ptr<TDelphiLexAn> Lex(std::string text, const std::string& name = "Test.pas") {
+    return std::make_unique<TDelphiLexAn>(name, TSourceText{std::move(text)}, include_paths,
+                                          defines, true);
+  }
+  std::string OutlineOf(std::string text) { return Outline(*Lex(std::move(text))); }
+  /// Raw tokens of `text`, read after a leading "begin".
+  std::string RawOutlineOf(const std::string& text) { return RawOutline(*Lex("begin " + text)); }
+  /// The whole message of the exception that lexing `text` to its end raises.
+  template <typename E>
+  std::string ErrorOf(std::string text) {
+    try {
+      auto lex = Lex(std::move(text));
+      Outline(*lex);
+    } catch (const E& e) {
+      return e.what();
+    }
+    return "<no error>";
+  }
+};
+
+struct OutlineRow {
+  std::string text;
+  std::string expected;
+};
+
+}  // namespace
+
+// ---- Tokens ------------------------------------------------------------------
+
+TEST(DelphiLexAn, ScansTokensAsDesigned) {
+  const OutlineRow rows[] = {
+      {"", ""},
+      {" \t\r\n ", ""},
+      {"Foo _bar a1_2 x", "identifier(Foo) identifier(_bar) identifier(a1_2) identifier(x)"},
+      {"BEGIN Begin begin Beginning", "begin begin begin identifier(Beginning)"},
+      {"platform deprecated string library at on out package inline object",
+       "identifier(platform) identifier(deprecated) identifier(string) library at on out "
+       "package inline object"},
+      {"1..9", "number(1) .. number(9)"},
+      {"3.14 2.5E-3 1e5", "number(3.14) number(2.5E-3) number(1) identifier(e5)"},
+      {"-5", "- number(5)"},
+      {"$FF $ffffffff $0000000001 $1G", "number($FF) number($ffffffff) number($0000000001) "
+                                        "number($1) identifier(G)"},
+      {"1.e5 1.5e+3x 7.", "number(1.e5) number(1.5e+3) identifier(x) number(7.)"},
+      // The exponent takes whatever character follows the "e".
+      {"1.5ex 2", "unknown symbol number(2)"},
+      {"a.b a..b", "identifier(a) . identifier(b) identifier(a) .. identifier(b)"},
+      {"'it''s' #13#10 'a'#9'b' 'a'1",
+       "string('it''s') string(#13#10) string('a'#9'b') string('a') number(1)"},
+      // "#" takes the next character whatever it is, a quote included.
+      {"#$1F#$aG #'x'", "string(#$1F#$a) identifier(G) string(#') identifier(x) string(')"},
+      {"''''", "string('''')"},
+      {"(. .) <> @@ <= >= := ^ &", "[ ] <> @ @ <= >= := ^ &"},
+      {"( ) [ ] * / + , ; = < > : .", "( ) [ ] * / + , ; = < > : ."},
+      {"\\ \" ! % ? } | ~ \x80 \xFF \x01",
+       "unknown symbol unknown symbol unknown symbol unknown symbol unknown symbol "
+       "unknown symbol unknown symbol unknown symbol unknown symbol unknown symbol "
+       "unknown symbol"},
+      {"{} a (**) b {$} c", "identifier(a) identifier(b) identifier(c)"},
+      {"a//c\nb", "identifier(a) identifier(b)"},
+      {"a { $DEFINE X } //$DEFINE Y\nb", "identifier(a) identifier(b)"},
+      // A NUL ends the text, also inside a literal.
+      {std::string("a\0b", 3), "identifier(a)"},
+      {std::string("'x\0y' z", 7), "string('x)"},
+      // A byte-order mark counts only at the very start.
+      {"\xEF\xBB\xBFunit", "unit"},
+      {"x\xEF\xBB\xBF", "identifier(x) unknown symbol unknown symbol unknown symbol"},
+      // Unterminated literals and comments run to the end of the text.
+      {"a 'abc\ndef", "identifier(a) string('abc\ndef)"},
+      {"a {abc", "identifier(a)"},
+      {"a (* abc", "identifier(a)"},
+      {"a (*) b", "identifier(a)"},
+      {"a #", "identifier(a) string(#)"},
+      {"a 1.5e", "identifier(a) unknown symbol"},
+  };
+  Lexing lexing;
+  for (const OutlineRow& row : rows) EXPECT_EQ(lexing.OutlineOf(row.text), row.expected) << row.text;
+}
+
+TEST(DelphiLexAn, KeepsCommentAndDirectiveTextsWithoutBrackets) {
+  const OutlineRow rows[] = {
+      {"{abc}", "comment(abc)"},
+      {"{}", "comment()"},
+      {"(**)", "comment()"},
+      {"(*)*)", "comment())"},
+      {"(* a } b *)", "comment( a } b )"},
+      {"{ a (* b *) c }", "comment( a (* b *) c )"},
+      {"{$DEFINE X}", "directive($DEFINE X)"},
+      {"(*$IFDEF Y*)", "directive($IFDEF Y)"},
+      {"{ $X}", "comment( $X)"},
+      {"//$X", "comment($X)"},
+      {"//a\r\nb", "comment(a\r) identifier(b)"},
+      {"{a\nb}c", "comment(a\nb) identifier(c)"},
+  };
+  Lexing lexing;
+  for (const OutlineRow& row : rows)
+    EXPECT_EQ(lexing.RawOutlineOf(row.text), row.expected) << row.text;
+}
+
+TEST(DelphiLexAn, NumbersCarryTheirValue) {
+  struct Row { const char* text; double value; };
+  const Row rows[] = {
+      {"0", 0},           {"2147483647", 2147483647.0}, {"$FF", 255},
+      {"$FFFFFFFF", -1},  {"$80000000", -2147483648.0}, {"3.25", 3.25},
+      {"2.5E-3", 0.0025}, {"1.e2", 100},
+  };
+  Lexing lexing;
+  for (const Row& row : rows) {
+    auto lex = lexing.Lex(row.text);
+    EXPECT_EQ(lex->Token, tokNumber) << row.text;
+    EXPECT_DOUBLE_EQ(lex->TokenValue, row.value) << row.text;
+  }
+  auto lex = lexing.Lex("7 x");
+  lex->NextToken();
+  EXPECT_EQ(lex->TokenValue, 0);
+}
+
+TEST(DelphiLexAn, IntegerThatDoesNotConvertRaisesConvertError) {
+  struct Row { const char* text; const char* message; };
+  const Row rows[] = {
+      {"x 2147483648", "'2147483648' is not a valid integer value"},
+      {"x $100000000", "'$100000000' is not a valid integer value"},
+      {"x $", "'$' is not a valid integer value"},
+      {"x $G", "'$' is not a valid integer value"},
+  };
+  Lexing lexing;
+  for (const Row& row : rows) EXPECT_EQ(lexing.ErrorOf<EConvertError>(row.text), row.message);
+  // Raised while the first token is read, it leaves the constructor.
+  EXPECT_THROW(lexing.Lex("99999999999"), EConvertError);
+}
+
+TEST(DelphiLexAn, CountsLinesEverywhereItPassesLineFeeds) {
+  Lexing lexing;
+  auto lex = lexing.Lex("a\n{\n}\n'x\ny'\n//c\r\n(*\n*) b\n");
+  EXPECT_EQ(lex->Line, 1);
+  lex->NextToken();
+  EXPECT_EQ(lex->Line, 5);
+  lex->NextToken();
+  EXPECT_EQ(lex->TokenText, "b");
+  EXPECT_EQ(lex->Line, 8);
+  lex->NextToken();
+  EXPECT_EQ(lex->Line, 9);
+}
+
+TEST(DelphiLexAn, StaysAtEndOfInput) {
+  Lexing lexing;
+  auto lex = lexing.Lex("x");
+  for (int i = 0; i < 3; ++i) {
+    lex->NextToken();
+    EXPECT_EQ(lex->Token, tokEndOfInput);
+    EXPECT_EQ(lex->TokenText, "end of input");
+  }
+  auto raw = lexing.Lex("");
+  raw->ReadToken();
+  raw->ReadToken();
+  EXPECT_EQ(raw->Token, tokEndOfInput);
+}
+
+// ---- Documentation comments --------------------------------------------------
+
+TEST(DelphiLexAn, KeepsTheLastDocumentationComment) {
+  const OutlineRow rows[] = {
+      {"{* Sum of A and B *} x", "* Sum of A and B *"},
+      {"(** doc *) x", "* doc "},
+      {"//* line\r\nx", "* line\r"},
+      {"{* first} {* second} { plain } (**) x", "* second"},
+      {"{ plain } x", ""},
+      {"{$DEFINE X} x", ""},
+  };
+  Lexing lexing;
+  for (const OutlineRow& row : rows) {
+    auto lex = lexing.Lex(row.text);
+    EXPECT_EQ(lex->TokenText, "x") << row.text;
+    EXPECT_EQ(lex->PendingComment, row.expected) << row.text;
+  }
+}
+
+TEST(DelphiLexAn, TakeCommentReturnsThePendingCommentOnce) {
+  Lexing lexing;
+  auto lex = lexing.Lex("{* A} x {* B} y z");
+  EXPECT_EQ(lex->TakeComment(), "* A");
+  EXPECT_EQ(lex->TakeComment(), "");
+  lex->NextToken();
+  EXPECT_EQ(lex->TokenText, "y");
+  EXPECT_EQ(lex->PendingComment, "* B");
+  lex->NextToken();
+  EXPECT_EQ(lex->PendingComment, "* B");  // stays until taken or replaced
+}
+
+// ---- Expecting and checking ----------------------------------------------------
+
+TEST(DelphiLexAn, ExpectSemicolonPassesHintWords) {
+  const OutlineRow rows[] = {
+      {"; x", "identifier(x)"},
+      {"; deprecated; x", "identifier(x)"},
+      {"platform; x", "identifier(x)"},
+      {"; library; x", "identifier(x)"},
+      {"; Platform; x", "identifier(x)"},
+      {"; readonly; x", "identifier(readonly) ; identifier(x)"},
+  };
+  Lexing lexing;
+  for (const OutlineRow& row : rows) {
+    auto lex = lexing.Lex(row.text);
+    lex->ExpectToken(tokSemicolon);
+    EXPECT_EQ(Outline(*lex), row.expected) << row.text;
+  }
+}
+
+TEST(DelphiLexAn, ExpectTokenReportsWhatWasExpected) {
+  struct Row { const char* text; TTokenKind kind; const char* message; };
+  const Row rows[] = {
+      {"x", tokColon, "Foo.pas: Unexpected end of file.\r\nAt: "},
+      {"x;", tokColon, "Foo.pas: Syntax error: : expected.\r\nAt: ;"},
+      {"x\r\n\tend;", tokSemicolon, "Foo.pas: Syntax error: ; expected.\r\nAt: < end;"},
+      {"x 'a very long string literal that goes on'", tokIdentifier,
+       "Foo.pas: Syntax error: identifier expected.\r\nAt:  'a very long string literal t..."},
+  };
+  Lexing lexing;
+  for (const Row& row : rows) {
+    auto lex = lexing.Lex(row.text, "Foo.pas");
+    lex->NextToken();
+    try {
+      lex->ExpectToken(row.kind);
+      ADD_FAILURE() << "no error for " << row.text;
+    } catch (const ESyntaxError& e) {
+      EXPECT_EQ(std::string(e.what()), row.message);
+    }
+  }
+}
+
+TEST(DelphiLexAn, CheckTokenNamesEveryExpectedKindInOrder) {
+  Lexing lexing;
+  auto lex = lexing.Lex("42");
+  try {
+    lex->CheckToken(TTokenSet{tokString, tokIdentifier});
+    ADD_FAILURE();
+  } catch (const ESyntaxError& e) {
+    EXPECT_EQ(std::string(e.what()), "Test.pas: Syntax error: identifier or string expected\r\nAt: 42");
+  }
+  try {
+    lex->CheckToken(TTokenSet{tokEnd, tokSemicolon, tokRParen});
+    ADD_FAILURE();
+  } catch (const ESyntaxError& e) {
+    EXPECT_EQ(std::string(e.what()), "Test.pas: Syntax error: ) or ; or end expected\r\nAt: 42");
+  }
+  lex->CheckToken(TTokenSet{tokNumber});
+  EXPECT_EQ(lex->Token, tokNumber);  // a passing check does not move
+}
+
+TEST(DelphiLexAn, CheckTokenPassesAHintWordOnlyWhenSemicolonIsExpected) {
+  Lexing lexing;
+  auto lex = lexing.Lex("platform; x");
+  lex->CheckToken(TTokenSet{tokIdentifier});
+  EXPECT_EQ(lex->TokenText, "platform");
+  lex->CheckToken(TTokenSet{tokIdentifier, tokSemicolon});
+  EXPECT_EQ(lex->TokenText, "x");
+}
+
+TEST(DelphiLexAn, ErrorFormatsItsArguments) {
+  Lexing lexing;
+  auto lex = lexing.Lex("\tx\ty");
+  try {
+    lex->ErrorFmt("Bad %s at %d (100%%)", {"thing", "7"});
+    ADD_FAILURE();
+  } catch (const ESyntaxError& e) {
+    EXPECT_EQ(std::string(e.what()), "Test.pas: Bad thing at 7 (100%)\r\nAt:  x y");
+  }
+}
+
+TEST(DelphiLexAn, ContextCutsAfterThirtyCharactersBeforeDroppingLineFeeds) {
+  Lexing lexing;
+  auto lex = lexing.Lex("x\n\n\n\n\n\n\n\n\n\nabcdefghijklmnopqrstuvwxyz0123456789");
+  lex->NextToken();
+  EXPECT_EQ(lex->GetContext(), "abcdefghijklmnopqrst...");
+  auto exact = lexing.Lex("x abcdefghijklmnopqrstuvwxyz123");  // 30 characters from the blank
+  exact->NextToken();
+  EXPECT_EQ(exact->GetContext(), " abcdefghijklmnopqrstuvwxyz123");
+}
+
+// ---- Main file ---------------------------------------------------------------
+
+TEST(DelphiLexAn, MainFileThatCannotBeReadRaisesOpenError) {
+  std::vector<std::string> paths, defines;
+  const std::string missing = testing::TempDir() + "corvane-no-such-file.pas";
+  try {
+    TDelphiLexAn lex(missing, paths, defines, true);
+    ADD_FAILURE();
+  } catch (const EDelphiLexAn& e) {
+    EXPECT_EQ(std::string(e.what()), "File " + missing + " coudn't be opened");
+  }
+  EXPECT_THROW(TDelphiLexAn(testing::TempDir(), paths, defines, true), EDelphiLexAn);
+}
+
+// ---- Conditional compilation ---------------------------------------------------
+
+TEST(DelphiLexAn, DefineAndUndefChangeTheSharedList) {
+  Lexing lexing;
+  lexing.defines = {"OLD"};
+  lexing.OutlineOf("{$define  Debug } {$DEFINE X}{$DEFINE X}{$UNDEF X} {$undef old} {$UNDEF NOPE}");
+  EXPECT_EQ(lexing.defines, (std::vector<std::string>{"DEBUG", "X"}));
+  // The next unit sees what the previous one defined.
+  EXPECT_EQ(lexing.OutlineOf("{$IFDEF debug} a {$ENDIF} b"), "identifier(a) identifier(b)");
+}
+
+TEST(DelphiLexAn, ReadsOnlyTheActiveBranches) {
+  struct Row { std::vector<std::string> defines; std::string text; std::string expected; };
+  const Row rows[] = {
+      {{"DEBUG"}, "{$IFDEF DEBUG} A {$ELSE} B {$ENDIF} C", "identifier(A) identifier(C)"},
+      {{}, "{$IFDEF DEBUG} A {$ELSE} B {$ENDIF} C", "identifier(B) identifier(C)"},
+      {{"DEBUG"}, "{$IFNDEF DEBUG} A {$ELSE} B {$ENDIF} C", "identifier(B) identifier(C)"},
+      {{}, "{$IFNDEF DEBUG} A {$ELSE} B {$ENDIF} C", "identifier(A) identifier(C)"},
+      {{"DEBUG"}, "{$ifdef debug} A {$endif}", "identifier(A)"},
+      {{}, "{$IFDEF NOPE} {$IFDEF OTHER} A {$ENDIF} B {$ENDIF} C", "identifier(C)"},
+      {{}, "{$IF SOMETHING} A {$ELSE} B {$IFEND} C", "identifier(B) identifier(C)"},
+      {{"SOMETHING"}, "{$IF SOMETHING} A {$ELSE} B {$IFEND} C", "identifier(A) identifier(C)"},
+      // $IF looks its whole argument up as one symbol.
+      {{"DEBUG"}, "{$IF DEFINED(DEBUG)} A {$ELSE} B {$IFEND}", "identifier(B)"},
+      {{"DEFINED(DEBUG)"}, "{$IF defined(debug)} A {$ELSE} B {$IFEND}", "identifier(A)"},
+      // Blocks nest: the inner block does not decide the outer $ELSE.
+      {{"A"}, "{$IFDEF A} {$IFDEF NOPE} {$ENDIF} x {$ELSE} y {$ENDIF} z",
+       "identifier(x) identifier(z)"},
+      {{"A", "B"}, "{$IFDEF A} {$IFDEF B} x {$ELSE} y {$ENDIF} {$ELSE} w {$ENDIF} z",
+       "identifier(x) identifier(z)"},
+      {{}, "{$IFDEF A} {$IFDEF B} x {$ELSE} y {$ENDIF} {$ELSE} w {$ENDIF} z",
+       "identifier(w) identifier(z)"},
+      // A $IF block ends at its $IFEND or at $ENDIF.
+      {{"A"}, "{$IF A} x {$ELSE} y {$IFEND} {$ENDIF} z", "identifier(x) identifier(z)"},
+      {{"A"}, "{$IF A} x {$ELSE} y {$ENDIF} z", "identifier(x) identifier(z)"},
+      {{}, "{$IF NOPE} x {$ENDIF} y", "identifier(y)"},
+      {{}, "{$IFDEF NOPE} {$IF X} a {$ENDIF} b {$ENDIF} c", "identifier(c)"},
+      {{}, "{$IFDEF NOPE} {$IF X} a {$IFEND} b {$ENDIF} c", "identifier(c)"},
+      // $IFEND does not close a $IFDEF block.
+      {{}, "{$IFDEF NOPE} x {$IFEND} y {$ENDIF} z", "identifier(z)"},
+      {{"A"}, "{$IFDEF A} x {$IFEND} y {$ELSE} w {$ENDIF} z",
+       "identifier(x) identifier(y) identifier(z)"},
+      // $IFOPT opens a block whose condition is false.
+      {{}, "{$IFOPT R+} x {$ELSE} y {$ENDIF} z", "identifier(y) identifier(z)"},
+      {{}, "{$IFOPT R+} {$IFDEF A} {$ENDIF} x {$ENDIF} z", "identifier(z)"},
+      // $ELSEIF is the else branch with a condition of its own.
+      {{"B"}, "{$IF NOPE} a {$ELSEIF B} b {$ELSE} c {$IFEND} d", "identifier(b) identifier(d)"},
+      {{}, "{$IF NOPE} a {$ELSEIF B} b {$ELSE} c {$IFEND} d", "identifier(c) identifier(d)"},
+      {{"A", "B"}, "{$IF A} a {$ELSEIF B} b {$ELSE} c {$IFEND} d", "identifier(a) identifier(d)"},
+      {{"C"}, "{$IFDEF A} a {$ELSEIF B} b {$ELSEIF C} c {$ELSE} e {$ENDIF} d",
+       "identifier(c) identifier(d)"},
+      // Stray closing directives and unknown directives do nothing.
+      {{}, "{$ELSE} a {$ENDIF} b {$IFEND} c {$ELSEIF X} d", "identifier(a) identifier(b) "
+                                                            "identifier(c) identifier(d)"},
+      {{}, "{$R *.res} {$WARNINGS OFF} (*$HINTS OFF*) x", "identifier(x)"},
+      // A second $ELSE in a branch reached through $ELSE is passed over.
+      {{}, "{$IFDEF NOPE} a {$ELSE} b {$ELSE} c {$ENDIF} d",
+       "identifier(b) identifier(c) identifier(d)"},
+      // $I+ and $I- are switches, and longer names starting with $I no includes.
+      {{}, "{$I+} {$I-,R+} {$IOCHECKS ON} {$INLINE ON} {$INTERFACES CORBA} x", "identifier(x)"},
+      {{}, "(*$IFDEF NOPE*) a (*$ENDIF*) b", "identifier(b)"},
+  };
+  for (const Row& row : rows) {
+    Lexing lexing;
+    lexing.defines = row.defines;
+    EXPECT_EQ(lexing.OutlineOf(row.text), row.expected) << row.text;
+  }
+}
+
+TEST(DelphiLexAn, SkippedTextExecutesNoDirectiveButKeepsDocumentation) {
+  Lexing lexing;
+  auto lex = lexing.Lex("{$IFDEF NOPE} {$DEFINE Y} {$I nowhere.inc} {* doc} {$ENDIF} x");
+  EXPECT_TRUE(lexing.defines.empty());
+  EXPECT_EQ(lex->TokenText, "x");
+  EXPECT_EQ(lex->PendingComment, "* doc");
+  auto nested = lexing.Lex("{$IFDEF NOPE} {$IFDEF A} {* inner} {$ENDIF} {$ENDIF} x");
+  EXPECT_EQ(nested->PendingComment, "* inner");
+}
+
+TEST(DelphiLexAn, UnclosedInactiveBlockExpectsADirective) {
+  const OutlineRow rows[] = {
+      {"x {$IFDEF NOPE} A", "Test.pas: Syntax error: {$ expected\r\nAt: "},
+      {"x {$IFDEF NOPE} {$IFDEF B} A {$ENDIF}\r\n", "Test.pas: Syntax error: {$ expected\r\nAt: <"},
+      {"x {$IF NOPE} A (* {$ENDIF} *)", "Test.pas: Syntax error: {$ expected\r\nAt: "},
+      {"x {$IFDEF X} A {$ELSE} B", "Test.pas: Syntax error: {$ expected\r\nAt: "},
+      {"x {$IF X} A {$ELSE} B {$IFDEF X}", "Test.pas: Syntax error: {$ expected\r\nAt: "},
+  };
+  Lexing lexing;
+  lexing.defines = {"X"};
+  for (const OutlineRow& row : rows)
+    EXPECT_EQ(lexing.ErrorOf<ESyntaxError>(row.text), row.expected) << row.text;
+}
+
+TEST(DelphiLexAn, DeeplyNestedBlocksNeedNoDeepRecursion) {
+  constexpr int kDepth = 100000;
+  std::string inactive, active;
+  for (int i = 0; i < kDepth; ++i) {
+    inactive += "{$IFDEF NOPE}{$IF X}";
+    active += "{$IFDEF A}";
+  }
+  inactive += "x";
+  active += "y";
+  for (int i = 0; i < kDepth; ++i) {
+    inactive += "{$IFEND}{$ENDIF}";
+    active += "{$ENDIF}";
+  }
+  Lexing lexing;
+  lexing.defines = {"A"};
+  EXPECT_EQ(lexing.OutlineOf(inactive + " z"), "identifier(z)");
+  EXPECT_EQ(lexing.OutlineOf(active + " z"), "identifier(y) identifier(z)");
+  EXPECT_EQ(lexing.ErrorOf<ESyntaxError>(inactive.substr(0, inactive.size() / 2)),
+            "Test.pas: Syntax error: {$ expected\r\nAt: ");
+}
+
+// ---- Saved states --------------------------------------------------------------
+
+TEST(DelphiLexAn, RestoreStateGoesBackOneTokenExactly) {
+  Lexing lexing;
+  auto lex = lexing.Lex("a {* doc} b c");
+  const TDelphiLexAnState state = lex->SaveState();
+  lex->NextToken();
+  EXPECT_EQ(lex->TokenText, "b");
+  EXPECT_EQ(lex->PendingComment, "* doc");
+  lex->RestoreState(state);
+  EXPECT_EQ(lex->Token, tokIdentifier);
+  EXPECT_EQ(lex->TokenText, "a");
+  EXPECT_EQ(lex->PendingComment, "");
+  EXPECT_EQ(Outline(*lex), "identifier(a) identifier(b) identifier(c)");
+}
+
+TEST(DelphiLexAn, RestoreStateUndoesDirectivesReadAhead) {
+  Lexing lexing;
+  lexing.defines = {"Z", "A"};
+  auto lex = lexing.Lex("x {$DEFINE Y} {$UNDEF Z} {$IFDEF A} y {$ENDIF} {$ELSE} q {$ENDIF} r");
+  const TDelphiLexAnState state = lex->SaveState();
+  lex->NextToken();
+  EXPECT_EQ(lexing.defines, (std::vector<std::string>{"A", "Y"}));
+  lex->RestoreState(state);
+  EXPECT_EQ(lexing.defines, (std::vector<std::string>{"Z", "A"}));
+  lex->NextToken();
+  lex->RestoreState(state);
+  // Read once more from x: no second Y, and the $IFDEF block is open once,
+  // so the stray $ELSE after it is no else branch.
+  EXPECT_EQ(Outline(*lex), "identifier(x) identifier(y) identifier(q) identifier(r)");
+  EXPECT_EQ(lexing.defines, (std::vector<std::string>{"A", "Y"}));
+}
+
+// ---- Robustness ----------------------------------------------------------------
+
+TEST(DelphiLexAn, HandlesTenMegabytesOnOneLine) {
+  constexpr std::size_t kSize = 10 * 1024 * 1024;
+  Lexing lexing;
+  auto identifier = lexing.Lex(std::string(kSize, 'a'));
+  EXPECT_EQ(identifier->TokenText.size(), kSize);
+  EXPECT_EQ(identifier->GetContext(), std::string(30, 'a') + "...");
+  auto unterminated = lexing.Lex("x '" + std::string(kSize, 'b'));
+  unterminated->NextToken();
+  EXPECT_EQ(unterminated->TokenText.size(), kSize + 1);
+  std::string many;
+  many.reserve(kSize);
+  while (many.size() < kSize) many += "a+";
+  auto tokens = lexing.Lex(many);
+  std::size_t count = 0;
+  while (tokens->Token != tokEndOfInput) {
+    ++count;
+    tokens->NextToken();
+  }
+  EXPECT_EQ(count, kSize);
+}
+
+TEST(DelphiLexAn, AnyBytesGiveTokensOrTheDocumentedErrors) {
+  // Bytes that start or end tokens, and whole conditional directives.
+  const std::string singles = std::string("{}()*$'#./\\:;<>=@^&+-_,[]eE09aZ \t\r\n\x80\xFF") + '\0';
+  const char* const directives[] = {"{$IFDEF X}", "{$ELSE}",     "{$ENDIF}",   "{$IF Y}",
+                                    "{$IFEND}",   "{$ELSEIF X}", "{$DEFINE Q}", "{$IFOPT R+}"};
+  std::mt19937 random(12345);
+  Lexing lexing;
+  lexing.defines = {"X"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(random() % 64);
+    for (int i = 0; i < length; ++i) {
+      const unsigned pick = random() % 10;
+      if (pick < 7) {
+        text += singles[random() % singles.size()];
+      } else if (pick < 9) {
+        text += directives[random() % std::size(directives)];
+      } else {
+        text += static_cast<char>(random() % 256);
+      }
+    }
+    try {
+      auto lex = lexing.Lex(text);
+      int guard = 0;
+      while (lex->Token != tokEndOfInput && ++guard < 10000) lex->NextToken();
+      EXPECT_LT(guard, 10000) << "no end for: " << text;
+    } catch (const ESyntaxError&) {
+    } catch (const EConvertError&) {
+    } catch (const EDelphiLexAn&) {
+    }
+  }
+}
+
+// ---- Include files -------------------------------------------------------------
+
+class DelphiLexAnInclude : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "corvane-lexer-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern + "/";
+    saved_cwd_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(saved_cwd_);
+    fs::remove_all(root_);
+  }
+
+  void Write(const std::string& name, const std::string& text) {
+    const fs::path path = root_ + name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  std::unique_ptr<TDelphiLexAn> Open(const std::string& name) {
+    return std::make_unique<TDelphiLexAn>(root_ + name, include_paths_, defines_, true);
+  }
+  std::string OutlineOf(const std::string& name) { return Outline(*Open(name)); }
+  template <typename E>
+  std::string ErrorOf(const std::string& name) {
+    try {
+      Outline(*Open(name));
+    } catch (const E& e) {
+      return e.what();
+    }
+    return "<no error>";
+  }
+
+  std::string root_;
+  fs::path saved_cwd_;
+  std::vector<std::string> include_paths_;
+  std::vector<std::string> defines_;
+};
+
+TEST_F(DelphiLexAnInclude, SplicesTheIncludedTokensInAtTheDirective) {
+  Write("src/main.pas", "a {$I defs.inc} c {$INCLUDE defs.inc} d");
+  Write("src/defs.inc", "b");
+  auto lex = Open("src/main.pas");
+  EXPECT_EQ(lex->TokenText, "a");
+  lex->NextToken();
+  EXPECT_EQ(lex->TokenText, "b");
+  EXPECT_EQ(lex->FileName, root_ + "src/defs.inc");
+  EXPECT_EQ(lex->NestLevel(), 1);
+  lex->NextToken();
+  EXPECT_EQ(lex->TokenText, "c");
+  EXPECT_EQ(lex->FileName, root_ + "src/main.pas");
+  EXPECT_EQ(lex->NestLevel(), 0);
+  EXPECT_EQ(Outline(*lex), "identifier(c) identifier(b) identifier(d)");
+}
+
+TEST_F(DelphiLexAnInclude, SearchesBesideTheIncluderThenIncludeDirectoriesThenWorkingDirectory) {
+  Write("src/main.pas", "{$I x.inc}");
+  Write("src/X.INC", "beside");
+  Write("inc1/x.inc", "first");
+  Write("inc2/X.Inc", "second");
+  Write("X.INC", "working");
+  include_paths_ = {root_ + "inc1/", root_ + "inc2"};
+  fs::current_path(root_);
+  const struct { const char* remove; const char* expected; } steps[] = {
+      {nullptr, "identifier(beside)"},
+      {"src/X.INC", "identifier(first)"},
+      {"inc1/x.inc", "identifier(second)"},
+      {"inc2/X.Inc", "identifier(working)"},
+  };
+  for (const auto& step : steps) {
+    if (step.remove) fs::remove(root_ + step.remove);
+    EXPECT_EQ(OutlineOf("src/main.pas"), step.expected);
+  }
+}
+
+TEST_F(DelphiLexAnInclude, MatchesEveryComponentIgnoringCaseAndReadsBackslashes) {
+  Write("src/main.pas", "{$I Sub\\Deeper\\Defs.Inc} {$I ..\\Other\\o.inc}");
+  Write("src/sub/deeper/defs.inc", "a");
+  Write("other/O.inc", "b");
+  EXPECT_EQ(OutlineOf("src/main.pas"), "identifier(a) identifier(b)");
+}
+
+TEST_F(DelphiLexAnInclude, OpensAbsoluteNamesWithoutSearching) {
+  Write("abs/x.inc", "absolute");
+  Write("src/abs/x.inc", "relative");
+  Write("src/main.pas", "{$I " + root_ + "abs/x.inc}");
+  EXPECT_EQ(OutlineOf("src/main.pas"), "identifier(absolute)");
+}
+
+TEST_F(DelphiLexAnInclude, ReportsTheUpperCasedNameWhenNothingIsFound) {
+  fs::current_path(root_);
+  fs::create_directories(root_ + "src/dir.inc");
+  fs::create_directories(root_ + "DIR.INC");
+  const struct { const char* text; const char* message; } rows[] = {
+      {"{$I missing.inc}", "File MISSING.INC coudn't be opened"},
+      {"{$I ..\\nowhere\\x.inc}", "File ../NOWHERE/X.INC coudn't be opened"},
+      {"{$I dir.inc}", "File DIR.INC coudn't be opened"},
+      {"{$I +}", "File + coudn't be opened"},
+  };
+  for (const auto& row : rows) {
+    Write("src/main.pas", std::string("x ") + row.text);
+    EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/main.pas"), row.message) << row.text;
+  }
+  // Raised while the first token is read, it leaves the constructor.
+  Write("src/main.pas", "{$I missing.inc} x");
+  EXPECT_THROW(Open("src/main.pas"), EDelphiLexAn);
+}
+
+TEST_F(DelphiLexAnInclude, StopsAFileThatIncludesItself) {
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "{$I self.inc}";
+  Write("src/self.inc", "x " + many);
+  Write("src/a.inc", "{$I b.inc}");
+  Write("src/b.inc", "{$I A.inc}");
+  Write("src/main.pas", "unit {$I main.pas}");
+  fs::create_directory_symlink(root_ + "src", root_ + "src/loop");
+  Write("src/alias.inc", "{$I loop/alias.inc}");
+  const struct { const char* text; std::string message; } rows[] = {
+      {"{$I self.inc}", "File " + root_ + "src/self.inc includes itself"},
+      {"{$I a.inc}", "File " + root_ + "src/a.inc includes itself"},
+      {"{$I alias.inc}", "File " + root_ + "src/loop/alias.inc includes itself"},
+  };
+  for (const auto& row : rows) {
+    Write("src/unit.pas", std::string("x ") + row.text);
+    EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/unit.pas"), row.message) << row.text;
+  }
+  EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/main.pas"), "File " + root_ + "src/main.pas includes itself");
+}
+
+TEST_F(DelphiLexAnInclude, ReadsAFileIncludedManyTimesOverAndLimitsTheNesting) {
+  std::string many;
+  for (int i = 0; i < 10000; ++i) many += "{$I one.inc}";
+  Write("src/one.inc", "x");
+  Write("src/many.pas", many);
+  auto lex = Open("src/many.pas");
+  int count = 0;
+  for (; lex->Token != tokEndOfInput; lex->NextToken()) ++count;
+  EXPECT_EQ(count, 10000);
+
+  for (int i = 0; i < 300; ++i) Write("src/f" + std::to_string(i) + ".inc", "{$I f" + std::to_string(i + 1) + ".inc}");
+  Write("src/chain.pas", "{$I f0.inc}");
+  EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/chain.pas"),
+            "Include file " + root_ + "src/f256.inc is nested more than 256 levels deep");
+}
+
+TEST_F(DelphiLexAnInclude, SkipsAByteOrderMarkAtTheStartOfEachFile) {
+  Write("src/main.pas", "\xEF\xBB\xBFunit {$I bom.inc} c");
+  Write("src/bom.inc", "\xEF\xBB\xBF" "b");
+  EXPECT_EQ(OutlineOf("src/main.pas"), "unit identifier(b) identifier(c)");
+}
+
+TEST_F(DelphiLexAnInclude, EndOfAnIncludedTextResumesAfterTheDirective) {
+  Write("src/empty.inc", "");
+  Write("src/open.inc", "{ never closed");
+  Write("src/nul.inc", std::string("b\0ignored", 9));
+  Write("src/cond.inc", "{$IFDEF NOPE} a");
+  Write("src/main.pas",
+        "a {$I empty.inc} {$I open.inc} {$I nul.inc} {$IFDEF NOPE}{$I missing.inc}{$ENDIF} "
+        "{$I cond.inc} skipped {$ENDIF} c {$I empty.inc}");
+  EXPECT_EQ(OutlineOf("src/main.pas"), "identifier(a) identifier(b) identifier(c)");
+}
+
+TEST_F(DelphiLexAnInclude, ErrorsNameTheFileBeingRead) {
+  Write("src/main.pas", "a {$I inc.inc} c");
+  Write("src/inc.inc", "\tb");
+  auto lex = Open("src/main.pas");
+  lex->NextToken();
+  try {
+    lex->Error("Boom.");
+    ADD_FAILURE();
+  } catch (const ESyntaxError& e) {
+    EXPECT_EQ(std::string(e.what()), root_ + "src/inc.inc: Boom.\r\nAt:  b");
+  }
+  lex->NextToken();
+  try {
+    lex->Error("Boom.");
+    ADD_FAILURE();
+  } catch (const ESyntaxError& e) {
+    EXPECT_EQ(std::string(e.what()), root_ + "src/main.pas: Boom.\r\nAt:  c");
+  }
+}
+
+TEST_F(DelphiLexAnInclude, RestoreStateCrossesIncludeBoundaries) {
+  Write("src/main.pas", "a {$I inc.inc} c");
+  Write("src/inc.inc", "b");
+  auto lex = Open("src/main.pas");
+  const TDelphiLexAnState before = lex->SaveState();
+  lex->NextToken();
+  EXPECT_EQ(lex->NestLevel(), 1);
+  lex->RestoreState(before);
+  EXPECT_EQ(lex->NestLevel(), 0);
+  EXPECT_EQ(lex->FileName, root_ + "src/main.pas");
+  lex->NextToken();
+  const TDelphiLexAnState inside = lex->SaveState();
+  lex->NextToken();
+  EXPECT_EQ(lex->TokenText, "c");
+  lex->RestoreState(inside);
+  EXPECT_EQ(lex->TokenText, "b");
+  EXPECT_EQ(lex->NestLevel(), 1);
+  EXPECT_EQ(lex->FileName, root_ + "src/inc.inc");
+  EXPECT_EQ(Outline(*lex), "identifier(b) identifier(c)");
+  lex->RestoreState(before);
+  EXPECT_EQ(Outline(*lex), "identifier(a) identifier(b) identifier(c)");
+}
