@@ -150,7 +150,10 @@ void TTemporaryItemList::AddItems(const TItemList* list, bool allow_duplicates) 
 }
 
 void TTemporaryItemList::AddItems(const TTemporaryItemList& list, bool allow_duplicates) {
-  for (TItem* entry : list.Items()) AddUnique(entry, allow_duplicates);
+  // By index over the count at the start: `list` may be this list, which grows.
+  const std::vector<TItem*>& entries = list.Items();
+  const std::size_t count = entries.size();
+  for (std::size_t i = 0; i < count; ++i) AddUnique(entries[i], allow_duplicates);
 }
 
 void TTemporaryItemList::SortItems() {
