@@ -113,6 +113,10 @@ TItem* TItemList::FindName(std::string_view name) const {
 
 void TItemList::NoteChange() { ++g_model_generation; }
 
+// A member list can be freed directly through its owner's field; the indexes
+// must not keep pointers into it.
+TItemList::~TItemList() { ++g_model_generation; }
+
 void TItemList::Delete(int index) {
   items_.erase(items_.begin() + index);
   ++g_model_generation;
