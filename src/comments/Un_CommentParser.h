@@ -1,6 +1,7 @@
 #pragma once
 // Parsed documentation comments: the comment model and the parser of the
 // comment syntax (description, section tags, inline tags).
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,16 +62,29 @@ enum TCommentTag : uint8_t {
   tgRaises, tgParam, tgReturn, tgNote, tgUnknown, tgText
 };
 
+// Same order as TCommentTag.
+inline constexpr std::array<std::string_view, 13> CommentTags = {
+    "see",    "link",  "br",     "tab",  "author",  "version", "copyright",
+    "raises", "param", "return", "note", "unknown", "text"};
+static_assert(CommentTags.size() == tgText + 1);
+
 /// Index of `word` in the tag table, a..z folded; tgUnknown when none.
 TCommentTag CommentTagIndex(std::string_view word);
 
+/// Reads the comment syntax: a description, section tags (@author, @version,
+/// @copyright, @raises, @param, @return, @note) and inline tags (@see, @link,
+/// @br, @tab). Control characters other than TAB, LF and CR count as white
+/// space; a NUL ends the text.
 class TCommentParser {
  public:
-  /// The parsed comment, or none for an empty or malformed one.
+  /// The parsed comment, or none for an empty or malformed one. Never throws
+  /// ECommentException.
   static std::unique_ptr<TComment> ParseComment(std::string_view text);
 
+  /// Drops one closing "*" and reads the first symbol.
   explicit TCommentParser(std::string_view text);
   void ReadSymbol();
+  /// Throws ECommentException unless the current symbol is `symbol`.
   void CheckSymbol(TCommentSymbol symbol) const;
   void ExpectSymbol(TCommentSymbol symbol);
   /// Fills `Comment`; false when the text is malformed.
@@ -81,10 +95,15 @@ class TCommentParser {
   TCommentSymbol Symbol = csNone;
   std::string SymbolText;
   bool AtLineStart = true;
+  /// Filled by Parse; owned by whoever calls it.
   TComment* Comment = nullptr;
 
  private:
   TCommentTag ReadTextList(TTextListPtr& list);
   std::string ReadPlainText(bool allow_parens);
-  char At(std::size_t index) const { return index < Text.size() ? Text[index] : '\0'; }
+  // An absent section stands for "running text here is dropped" (after a
+  // @version or @copyright value).
+  void StoreSection(std::optional<TCommentTag> section, TTextListPtr list);
+  // Text keeps its terminating NUL, so reading one past the last byte is safe.
+  char At(std::size_t index) const { return Text.c_str()[index]; }
 };

@@ -113,6 +113,10 @@ TItem* TItemList::FindName(std::string_view name) const {
 
 void TItemList::NoteChange() { ++g_model_generation; }
 
+// A member list can be freed directly through its owner's field; the indexes
+// must not keep pointers into it.
+TItemList::~TItemList() { ++g_model_generation; }
+
 void TItemList::Delete(int index) {
   items_.erase(items_.begin() + index);
   ++g_model_generation;
@@ -150,7 +154,10 @@ void TTemporaryItemList::AddItems(const TItemList* list, bool allow_duplicates) 
 }
 
 void TTemporaryItemList::AddItems(const TTemporaryItemList& list, bool allow_duplicates) {
-  for (TItem* entry : list.Items()) AddUnique(entry, allow_duplicates);
+  // By index over the count at the start: `list` may be this list, which grows.
+  const std::vector<TItem*>& entries = list.Items();
+  const std::size_t count = entries.size();
+  for (std::size_t i = 0; i < count; ++i) AddUnique(entries[i], allow_duplicates);
 }
 
 void TTemporaryItemList::SortItems() {

@@ -74,7 +74,7 @@ int CompareMethods(const TItem* a, const TItem* b);
 class TItemList {
  public:
   TItemList() = default;
-  virtual ~TItemList() = default;
+  virtual ~TItemList();
   TItemList(const TItemList&) = delete;
   TItemList& operator=(const TItemList&) = delete;
 

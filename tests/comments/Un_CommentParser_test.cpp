@@ -1,0 +1,422 @@
+#include "comments/Un_CommentParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Test-only outline of a parsed comment, so that a whole result is checked in
+// one comparison. Texts are quoted to show their blanks; "none" is an absent
+// list or entry, "?" an entry missing from a partner list.
+std::string Show(const TTextList* list) {
+  if (list == nullptr) return "none";
+  if (list->Count() == 0) return "empty";
+  std::string out;
+  for (const TTextItem& item : list->All()) {
+    if (!out.empty()) out += ' ';
+    switch (item.Kind) {
+      case tiText: out += "'" + item.Text + "'"; break;
+      case tiSee: out += "see(" + item.Target + ",'" + item.Text + "')"; break;
+      case tiLink: out += "link(" + item.Target + ")"; break;
+      case tiBreak: out += "br"; break;
+      case tiTab: out += "tab"; break;
+    }
+    if (item.Kind != tiText && item.Kind != tiSee && !item.Text.empty()) out += "!text";
+    if (item.Kind != tiSee && item.Kind != tiLink && !item.Target.empty()) out += "!target";
+  }
+  return out;
+}
+
+void ShowNamed(std::vector<std::string>& parts, const char* label,
+               const std::optional<std::vector<std::string>>& names,
+               const std::optional<TTextLists>& texts) {
+  if (names.has_value() != texts.has_value()) parts.push_back(std::string(label) + " lists unpaired");
+  const std::size_t n = std::max(names ? names->size() : 0, texts ? texts->size() : 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string name = names && i < names->size() ? "'" + (*names)[i] + "'" : "?";
+    const std::string text = texts && i < texts->size() ? Show((*texts)[i].get()) : "?";
+    parts.push_back(std::string(label) + " " + name + "=" + text);
+  }
+  if (names && n == 0) parts.push_back(std::string(label) + "=[]");
+}
+
+std::string Show(const TComment* comment) {
+  if (comment == nullptr) return "none";
+  std::vector<std::string> parts;
+  if (comment->Description) parts.push_back("Description=" + Show(comment->Description.get()));
+  if (comment->Authors) {
+    for (const auto& entry : *comment->Authors) parts.push_back("Author=" + Show(entry.get()));
+    if (comment->Authors->empty()) parts.push_back("Authors=[]");
+  }
+  if (!comment->Version.empty()) parts.push_back("Version='" + comment->Version + "'");
+  if (!comment->Copyright.empty()) parts.push_back("Copyright='" + comment->Copyright + "'");
+  ShowNamed(parts, "Raises", comment->RaisesNames, comment->RaisesTexts);
+  ShowNamed(parts, "Param", comment->ParamNames, comment->ParamTexts);
+  if (comment->Returns) {
+    for (const auto& entry : *comment->Returns) parts.push_back("Return=" + Show(entry.get()));
+    if (comment->Returns->empty()) parts.push_back("Returns=[]");
+  }
+  if (comment->Note) parts.push_back("Note=" + Show(comment->Note.get()));
+  std::string out;
+  for (const std::string& part : parts) out += (out.empty() ? "" : " | ") + part;
+  return out.empty() ? "no content" : out;
+}
+
+std::string Parse(std::string_view raw) { return Show(TCommentParser::ParseComment(raw).get()); }
+
+struct Row {
+  const char* raw;
+  const char* expected;
+};
+
+void CheckRows(const std::vector<Row>& rows) {
+  for (const Row& row : rows) EXPECT_EQ(Parse(row.raw), row.expected) << "raw: " << row.raw;
+}
+
+}  // namespace
+
+TEST(CommentParser, ReadsEveryRowOfTheCommentSyntax) {
+  CheckRows({
+      {"* Adds two numbers.", "Description='Adds two numbers.'"},
+      {"* @author Jan Novak", "Author='Jan Novak'"},
+      {"* @version 1.0", "Version='1.0'"},
+      {"* @copyright (c) 2003 Someone", "Copyright='(c) 2003 Someone'"},
+      {"* @raises EConvertError when the text is no number",
+       "Raises 'EConvertError'='when the text is no number'"},
+      {"* @param A the first value", "Param 'A'='the first value'"},
+      {"* @return the sum", "Return='the sum'"},
+      {"* @note Not thread-safe.", "Note='Not thread-safe.'"},
+      {"* See @see(TFoo.Bar, the Bar method) for details",
+       "Description='See' see(TFoo.Bar,'the Bar method') ' for details'"},
+      {"* Visit @link(http://example.com/a.html) now",
+       "Description='Visit' link(http://example.com/a.html) ' now'"},
+      {"* one@br two @tab three", "Description='one' br ' two' tab ' three'"},
+      {"* keep @UNKNOWNTAG word", "Description='keep' ' word'"},
+      {"* a \"x @y, (z)\" b", "Description='a x @y, (z) b'"},
+  });
+}
+
+TEST(CommentParser, CombinesSectionsInOrder) {
+  CheckRows({
+      {"* Returns the sum. @param A first value @param B second value @return the sum",
+       "Description='Returns the sum.' | Param 'A'='first value' | Param 'B'='second value' | "
+       "Return='the sum'"},
+      {"* @author A @author B @return r1 @return r2",
+       "Author='A' | Author='B' | Return='r1' | Return='r2'"},
+      {"* @raises E1 one @param P p @raises E2 two",
+       "Raises 'E1'='one' | Raises 'E2'='two' | Param 'P'='p'"},
+      {"* @note first @note second", "Note='second'"},
+      {"* @version 1 @version 2 @copyright a @copyright b", "Version='2' | Copyright='b'"},
+      // Section tags and names keep their spelling; tag words ignore case.
+      {"* @Param aValue x @RETURN y @NoTe z", "Param 'aValue'='x' | Return='y' | Note='z'"},
+      {"* @param \"A B\" quoted name", "Param 'A B'='quoted name'"},
+      {"* d @version 2", "Description='d' | Version='2'"},
+  });
+}
+
+TEST(CommentParser, SectionsWithoutTextGetNoneEntries) {
+  CheckRows({
+      {"* text @return", "Description='text' | Return=none"},
+      {"* @param", "Param ''=none"},
+      {"* @param A", "Param 'A'=none"},
+      {"* @raises E @param A", "Raises 'E'=none | Param 'A'=none"},
+      {"* @author @author B", "Author=none | Author='B'"},
+      {"* @note", "none"},
+      {"* @note n @note", "none"},
+      {"* @version", "none"},
+      {"* @param A x @return", "Param 'A'='x' | Return=none"},
+  });
+}
+
+TEST(CommentParser, DropsRunningTextAfterVersionAndCopyright) {
+  CheckRows({
+      {"* @version 1.0 @br dropped @link(x) @param A x", "Version='1.0' | Param 'A'='x'"},
+      {"* @copyright me @unknown dropped too", "Copyright='me'"},
+  });
+}
+
+TEST(CommentParser, AppliesTheBlankRulesOfRunningText) {
+  CheckRows({
+      {"*\n * line one\n   *  line   two\r\n\t* end", "Description='line one line two end'"},
+      {"* f(x, y) and g( z )", "Description='f (x, y) and g (z)'"},
+      {"* see @link(x) here", "Description='see' link(x) ' here'"},
+      {"* @link(x), then", "Description=link(x) ', then'"},
+      // Only letters (ASCII or bytes of 128 and above) get a blank after an item.
+      {"* @br 42", "Description=br '42'"},
+      {"* @br \xE9t\xE9", "Description=br ' \xE9t\xE9'"},
+      {"* @br .", "Description=br '.'"},
+      {"* @br \"quoted\"", "Description=br ' quoted'"},
+      // A star inside a line is text; only the column at a line start goes.
+      {"* a * b", "Description='a * b'"},
+      {"** text **", "Description='text *'"},
+      {"* text *", "Description='text'"},
+      {"* @ br", "Description=br"},
+      {"* \"\" x", "Description='x'"},
+  });
+}
+
+TEST(CommentParser, AppliesTheBlankRulesOfPlainText) {
+  CheckRows({
+      {"* @version 1.0, beta", "Version='1.0 , beta'"},
+      {"* @version 1.0 (beta) final", "Version='1.0 (beta) final'"},
+      {"* @version (x)(y)", "Version='(x) (y)'"},
+      {"* @version ) x", "Version=') x'"},
+      // The first symbol is taken even when it is an "@".
+      {"* @version @author x", "Version='@ author x'"},
+      {"* @link(a , b)", "Description=link(a , b)"},
+      {"* @link()", "Description=link()"},
+  });
+}
+
+TEST(CommentParser, ReadsSeeAndLinkTargets) {
+  CheckRows({
+      {"* @see(A,B)", "Description=see(A,'B')"},
+      {"* @see(\"A B\", c d)", "Description=see(A B,'c d')"},
+      {"* @see (A, (B) C)", "Description=see(A,'(B') ' C)'"},
+      {"* @link(a(b))", "Description=link(a (b) ')'"},
+      {"* @link(../help/page.html#top)", "Description=link(../help/page.html#top)"},
+      // Without a caption the reader runs on to the next ")".
+      {"* @see(TFoo) rest) more", "Description=see(TFoo,'rest') ' more'"},
+      {"* @see(TFoo) rest", "none"},
+  });
+}
+
+TEST(CommentParser, HandlesAtSignsInsideWords) {
+  CheckRows({
+      {"* mail a@b.com now", "Description='mail a' ' now'"},
+      {"* mail \"a@b.com\" now", "Description='mail a@b.com now'"},
+      {"* @text and @unknown are dropped", "Description='and' ' are dropped'"},
+  });
+}
+
+TEST(CommentParser, LosesTheWholeCommentOnSyntaxErrors) {
+  CheckRows({
+      {"* text @", "none"},
+      {"* text @(x)", "none"},
+      {"* @@br", "none"},
+      {"* @,", "none"},
+      {"* @see x", "none"},
+      {"* @see(a, b", "none"},
+      {"* @link x)", "none"},
+      {"* @link(x", "none"},
+      {"* good text @param A fine @see oops", "none"},
+  });
+}
+
+TEST(CommentParser, GivesNoneForCommentsWithoutContent) {
+  CheckRows({
+      {"", "none"},
+      {"*", "none"},
+      {"**", "none"},
+      {"*\n  *\n  *  \r\n\t", "none"},
+      {"* @unknown @text", "none"},
+      {"* \x01\x02\x0c", "none"},
+  });
+}
+
+TEST(CommentParser, PassesOverControlCharactersAsWhiteSpace) {
+  CheckRows({
+      {"* a\x0c" "b\x1b" "c", "Description='a b c'"},
+      {"* \"a\x0c" "b\"", "Description='a\x0c" "b'"},
+      {"* @version 1\x7f", "Version='1\x7f'"},
+      {"*\x0c*\x0c text", "Description='* text'"},
+  });
+}
+
+TEST(CommentParser, EndsTheTextAtANul) {
+  EXPECT_EQ(Parse(std::string_view("* a\0 b @param", 13)), "Description='a'");
+  EXPECT_EQ(Parse(std::string_view("* \"a\0b\" c", 9)), "Description='a'");
+}
+
+TEST(CommentParser, ReadsSymbolsWithStarColumnsAndQuotedWords) {
+  struct SymbolRow {
+    const char* raw;
+    const char* expected;
+  };
+  const SymbolRow rows[] = {
+      {"* (a), \"b c\" @d", "( w:a ) , w:b c @ w:d"},
+      {"*\n   ** x * y\r\n\t*z", "w:x w:* w:y w:z"},
+      {"* a\"b\" \"unterminated (x", "w:a\"b\" w:unterminated (x"},
+      {"* \"\"", "w:"},
+      {"* foo.bar/#:1.0", "w:foo.bar/#:1.0"},
+      {"", ""},
+  };
+  for (const SymbolRow& row : rows) {
+    TCommentParser parser(row.raw);
+    std::string out;
+    for (int guard = 0; parser.Symbol != csEnd && guard < 100; ++guard) {
+      if (!out.empty()) out += ' ';
+      out += parser.Symbol == csWord ? "w:" + parser.SymbolText : parser.SymbolText;
+      parser.ReadSymbol();
+    }
+    EXPECT_EQ(out, row.expected) << "raw: " << row.raw;
+    parser.ReadSymbol();
+    EXPECT_EQ(parser.Symbol, csEnd) << "the end repeats";
+    EXPECT_EQ(parser.SymbolText, "");
+  }
+}
+
+TEST(CommentParser, ExpectSymbolThrowsCheckSymbolError) {
+  TCommentParser parser("* word");
+  parser.ExpectSymbol(csWord);
+  EXPECT_EQ(parser.Symbol, csEnd);
+  try {
+    parser.CheckSymbol(csLParen);
+    FAIL() << "no exception";
+  } catch (const ECommentException& e) {
+    EXPECT_STREQ(e.what(), "Check symbol error.");
+  }
+}
+
+TEST(CommentTagIndex, MatchesTagWordsIgnoringAsciiCase) {
+  const std::pair<const char*, TCommentTag> rows[] = {
+      {"see", tgSee},         {"LINK", tgLink},       {"Br", tgBr},
+      {"tab", tgTab},         {"Author", tgAuthor},   {"version", tgVersion},
+      {"COPYRIGHT", tgCopyright}, {"raises", tgRaises}, {"pAram", tgParam},
+      {"return", tgReturn},   {"note", tgNote},       {"text", tgText},
+      {"unknown", tgUnknown}, {"returns", tgUnknown}, {"", tgUnknown},
+      {"se", tgUnknown},      {"param\xE9", tgUnknown},
+  };
+  for (const auto& [word, tag] : rows) EXPECT_EQ(CommentTagIndex(word), tag) << word;
+}
+
+TEST(TextList, ItemsChecksTheIndexRange) {
+  TTextList list;
+  EXPECT_EQ(list.AddItem(tiText, "a", ""), 0);
+  EXPECT_EQ(list.AddItem(tiLink, "", "x"), 1);
+  EXPECT_EQ(list.Items(1).Target, "x");
+  for (int index : {-1, 2}) {
+    try {
+      (void)list.Items(index);
+      FAIL() << "no exception for " << index;
+    } catch (const std::out_of_range& e) {
+      EXPECT_STREQ(e.what(), "Index out of range");
+    }
+  }
+}
+
+// ---- Bad input -------------------------------------------------------------
+
+namespace {
+
+// The invariants that every parsed comment keeps, whatever the input.
+void CheckList(const TTextList* list, bool may_be_none, const std::string& raw) {
+  if (list == nullptr) {
+    EXPECT_TRUE(may_be_none) << raw;
+    return;
+  }
+  EXPECT_GT(list->Count(), 0) << raw;
+  for (const TTextItem& item : list->All()) {
+    const bool has_text = item.Kind == tiText || item.Kind == tiSee;
+    const bool has_target = item.Kind == tiSee || item.Kind == tiLink;
+    if (item.Kind == tiText) {
+      EXPECT_FALSE(item.Text.empty()) << raw;
+    }
+    if (!has_text) {
+      EXPECT_TRUE(item.Text.empty()) << raw;
+    }
+    if (!has_target) {
+      EXPECT_TRUE(item.Target.empty()) << raw;
+    }
+  }
+}
+
+void CheckEntries(const std::optional<TTextLists>& entries, const std::string& raw) {
+  if (!entries) return;
+  EXPECT_FALSE(entries->empty()) << raw;
+  for (const auto& entry : *entries) CheckList(entry.get(), true, raw);
+}
+
+void CheckInvariants(const TComment* comment, const std::string& raw) {
+  if (comment == nullptr) return;
+  CheckList(comment->Description.get(), true, raw);
+  CheckList(comment->Note.get(), true, raw);
+  CheckEntries(comment->Authors, raw);
+  CheckEntries(comment->Returns, raw);
+  CheckEntries(comment->RaisesTexts, raw);
+  CheckEntries(comment->ParamTexts, raw);
+  EXPECT_EQ(comment->RaisesNames.has_value(), comment->RaisesTexts.has_value()) << raw;
+  EXPECT_EQ(comment->ParamNames.has_value(), comment->ParamTexts.has_value()) << raw;
+  if (comment->RaisesNames && comment->RaisesTexts) {
+    EXPECT_EQ(comment->RaisesNames->size(), comment->RaisesTexts->size()) << raw;
+  }
+  if (comment->ParamNames && comment->ParamTexts) {
+    EXPECT_EQ(comment->ParamNames->size(), comment->ParamTexts->size()) << raw;
+  }
+  EXPECT_NE(Show(comment), "no content") << raw;
+}
+
+uint32_t NextRandom(uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
+}  // namespace
+
+TEST(CommentParser, SurvivesRandomInput) {
+  const char* const pieces[] = {"@",     "(",    ")",      ",",       "\"",    "*",     "\n",
+                                " ",     "\t",   "\r",     "\x0c",    "\x01",  "\xff",  "\x7f",
+                                "see",   "link", "br",     "tab",     "param", "raises", "version",
+                                "return", "note", "author", "copyright", "x",   "Ab",    "1.0"};
+  uint32_t state = 2463534242u;
+  for (int round = 0; round < 20000; ++round) {
+    std::string raw;
+    const uint32_t length = NextRandom(state) % 40;
+    for (uint32_t i = 0; i < length; ++i) {
+      if (round % 2 == 0) {
+        raw += pieces[NextRandom(state) % std::size(pieces)];
+      } else {
+        raw += static_cast<char>(1 + NextRandom(state) % 255);
+      }
+    }
+    CheckInvariants(TCommentParser::ParseComment(raw).get(), raw);
+  }
+}
+
+TEST(CommentParser, ParsesMegabyteCommentsInOnePass) {
+  constexpr std::size_t kSize = 1 << 20;
+  auto repeat = [](std::string_view piece, std::size_t size) {
+    std::string out;
+    out.reserve(size + piece.size());
+    while (out.size() < size) out += piece;
+    return out;
+  };
+
+  EXPECT_EQ(Parse(repeat("@", kSize)), "none");
+  EXPECT_EQ(Parse("* " + repeat("@(", kSize)), "none");
+  EXPECT_EQ(Parse("* text " + repeat("@x ", kSize)), "Description='text'");
+  EXPECT_EQ(Parse(repeat("\n *", kSize)), "none");
+  EXPECT_EQ(Parse(repeat("\x01", kSize)), "none");
+  EXPECT_EQ(Parse("* @see(" + repeat("a ", kSize)), "none");
+
+  const std::string parens = repeat("(", kSize);
+  EXPECT_EQ(Parse("* " + parens), "Description='" + parens + "'");
+
+  const std::string words = repeat("word ", kSize);
+  auto comment = TCommentParser::ParseComment("* " + words);
+  ASSERT_NE(comment, nullptr);
+  ASSERT_EQ(comment->Description->Count(), 1);
+  EXPECT_EQ(comment->Description->All()[0].Text.size(), words.size() - 1);
+
+  const std::string quoted = repeat("a@(,) ", kSize);
+  EXPECT_EQ(Parse("* \"" + quoted), "Description='" + quoted + "'");
+
+  comment = TCommentParser::ParseComment("* @version " + repeat("( ) ", kSize));
+  ASSERT_NE(comment, nullptr);
+  EXPECT_EQ(comment->Version.size(), kSize / 2 - 1);
+
+  comment = TCommentParser::ParseComment("* " + repeat("@param p x ", kSize));
+  ASSERT_NE(comment, nullptr);
+  ASSERT_TRUE(comment->ParamNames.has_value());
+  EXPECT_EQ(comment->ParamNames->size(), comment->ParamTexts->size());
+  EXPECT_GT(comment->ParamNames->size(), kSize / 12);
+
+  comment = TCommentParser::ParseComment("* " + repeat("@br", kSize));
+  ASSERT_NE(comment, nullptr);
+  EXPECT_EQ(comment->Description->Count(), static_cast<int>((kSize + 2) / 3));
+}

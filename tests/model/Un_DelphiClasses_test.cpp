@@ -1,0 +1,557 @@
+#include "model/Un_DelphiClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TItem> Item(const std::string& name, TVisibility visibility = vsPublic) {
+  auto item = std::make_unique<TItem>(name, "");
+  item->Visibility = visibility;
+  return item;
+}
+
+std::unique_ptr<TMethod> Method(const std::string& name, TMethodType type = mtProcedureFunction,
+                                TVisibility visibility = vsPublic) {
+  auto method = std::make_unique<TMethod>(name, "");
+  method->MethodType = type;
+  method->Visibility = visibility;
+  return method;
+}
+
+std::unique_ptr<TProperty> Property(const std::string& name, TVisibility visibility = vsPublic) {
+  auto prop = std::make_unique<TProperty>(name, "");
+  prop->Visibility = visibility;
+  return prop;
+}
+
+template <typename List>
+std::string Names(const List& list) {
+  std::string out;
+  for (int i = 0; i < list.Count(); ++i) out += (i > 0 ? " " : "") + list.GetItem(i)->Name;
+  return out;
+}
+
+// Qualified name of an item found by a look-up: "Unit", "Unit.Name" or
+// "Class.Name", so that a table shows which of several like-named items won.
+std::string Where(const TItem* item) {
+  if (item == nullptr) return "none";
+  if (item->OwnerCIO != nullptr) return item->OwnerCIO->Name + "." + item->Name;
+  if (item->OwnerUnit != nullptr && item->OwnerUnit != item) return item->OwnerUnit->Name + "." + item->Name;
+  return item->Name;
+}
+
+}  // namespace
+
+// ---- Sort orders -------------------------------------------------------------
+
+TEST(ItemList, KeepsItemsSortedByFoldedName) {
+  struct Row {
+    std::vector<const char*> added;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {{"beta", "Alpha", "gamma"}, "Alpha beta gamma"},
+      // Digits before letters, "_" after every letter, bytes >= 128 last.
+      {{"\xE4x", "_x", "Zed", "A_B", "AB", "a1", "b"}, "a1 AB A_B b Zed _x \xE4x"},
+      // Only a..z fold: "\xE4" and "\xC4" stay different and unsigned.
+      {{"\xE4", "\xC4", "z"}, "z \xC4 \xE4"},
+      {{"abc", "ab", "a", ""}, " a ab abc"},
+  };
+  for (const Row& row : rows) {
+    TItemList list;
+    for (const char* name : row.added) list.Add(Item(name));
+    EXPECT_EQ(Names(list), row.expected);
+  }
+}
+
+TEST(ItemList, KeepsEqualNamesInAdditionOrder) {
+  TItemList list;
+  for (const char* name : {"Count", "b", "COUNT", "a", "count"}) list.Add(Item(name));
+  EXPECT_EQ(Names(list), "a b Count COUNT count");
+  list.SortItems();
+  EXPECT_EQ(Names(list), "a b Count COUNT count");
+}
+
+TEST(MethodList, OrdersConstructorsDestructorsThenRoutines) {
+  TMethodList list;
+  list.Add(Method("Apply"));
+  list.Add(Method("Destroy", mtDestructor));
+  list.Add(Method("CreateNew", mtConstructor));
+  list.Add(Method("Create", mtConstructor));
+  list.Add(Method("Add"));
+  EXPECT_EQ(Names(list), "Create CreateNew Destroy Add Apply");
+}
+
+TEST(CompareItems, BreaksNameTiesByClassThenUnit) {
+  TFile u1("U1", ""), u2("U2", "");
+  TCIO ta("TA", ""), tb("TB", "");
+  struct Row {
+    std::vector<std::pair<TCIO*, TFile*>> owners;  // in the order of addition
+    const char* expected;
+  };
+  const Row rows[] = {
+      {{{&tb, &u1}, {&ta, &u2}, {&ta, &u1}}, "TA.U1 TA.U2 TB.U1"},
+      {{{nullptr, &u2}, {nullptr, &u1}}, "U1 U2"},
+      {{{&tb, nullptr}, {&ta, nullptr}}, "TA TB"},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::unique_ptr<TItem>> items;
+    TTemporaryItemList list;
+    for (auto [cio, unit] : row.owners) {
+      items.push_back(Item("Count"));
+      items.back()->OwnerCIO = cio;
+      items.back()->OwnerUnit = unit;
+      list.Add(items.back().get());
+    }
+    std::string order;
+    for (TItem* item : list.Items()) {
+      std::string label = item->OwnerCIO ? item->OwnerCIO->Name : "";
+      if (item->OwnerUnit) label += (label.empty() ? "" : ".") + item->OwnerUnit->Name;
+      order += (order.empty() ? "" : " ") + (label.empty() ? "-" : label);
+    }
+    EXPECT_EQ(order, row.expected);
+  }
+  TItem alpha("alpha", ""), beta("Beta", "");
+  EXPECT_LT(CompareItems(&alpha, &beta), 0);
+  EXPECT_GT(CompareItems(&beta, &alpha), 0);
+  EXPECT_EQ(CompareItems(&alpha, nullptr), 0);
+  EXPECT_EQ(CompareItems(nullptr, &beta), 0);
+}
+
+TEST(CompareItems, MixedTiesStillSortByNameWithoutLosingItems) {
+  // Class members and unit-level items of one name compare in a cycle (class
+  // name for two members, unit name otherwise); sorting must stay safe and
+  // keep the name order around them.
+  TFile u1("U1", ""), u2("U2", ""), u3("U3", "");
+  TCIO ta("TA", ""), tb("TB", "");
+  TItemList owner;
+  std::set<TItem*> all;
+  for (int round = 0; round < 50; ++round) {
+    for (auto [cio, unit] : {std::pair{&ta, &u3}, std::pair{&tb, &u1}, std::pair{(TCIO*)nullptr, &u2}}) {
+      for (const char* name : {"Run", "Apply", "Zap"}) {
+        auto item = Item(name);
+        item->OwnerCIO = cio;
+        item->OwnerUnit = unit;
+        all.insert(item.get());
+        owner.Add(std::move(item));
+      }
+    }
+  }
+  TTemporaryItemList list;
+  list.AddItems(&owner, false);
+  ASSERT_EQ(list.Count(), static_cast<int>(all.size()));
+  EXPECT_EQ(std::set<TItem*>(list.Items().begin(), list.Items().end()), all);
+  for (int i = 1; i < list.Count(); ++i) {
+    EXPECT_LE(platform::CompareNames(list.GetItem(i - 1)->Name, list.GetItem(i)->Name), 0);
+  }
+}
+
+TEST(CompareMethods, HasNoOwnerTieBreak) {
+  TCIO ta("TA", ""), tb("TB", "");
+  auto a = Method("Run");
+  auto b = Method("run");
+  a->OwnerCIO = &tb;
+  b->OwnerCIO = &ta;
+  EXPECT_EQ(CompareMethods(a.get(), b.get()), 0);
+  EXPECT_GT(CompareItems(a.get(), b.get()), 0);
+  EXPECT_EQ(CompareMethods(a.get(), nullptr), 0);
+}
+
+// ---- FindName ----------------------------------------------------------------
+
+TEST(ItemList, FindNameReturnsTheFirstMatchInListOrder) {
+  TItemList list;
+  list.Add(Item("Count"));
+  list.Add(Item("Alpha"));
+  list.Add(Item("COUNT"));
+  EXPECT_EQ(list.FindName("count"), list.GetItem(1));
+  EXPECT_EQ(list.FindName("alpha"), list.GetItem(0));
+  EXPECT_EQ(list.FindName("coun"), nullptr);
+  EXPECT_EQ(list.FindName("counts"), nullptr);
+  EXPECT_EQ(list.FindName(""), nullptr);
+
+  TMethodList methods;
+  methods.Add(Method("Make"));
+  methods.Add(Method("Zap", mtConstructor));
+  methods.Add(Method("make", mtConstructor));
+  methods.Add(Method("Apply", mtDestructor));
+  ASSERT_EQ(Names(methods), "make Zap Apply Make");
+  EXPECT_EQ(methods.FindName("MAKE"), methods.GetItem(0));
+  EXPECT_EQ(methods.FindName("apply"), methods.GetItem(2));
+  EXPECT_EQ(methods.FindName("zap"), methods.GetItem(1));
+  EXPECT_EQ(methods.FindName("Other"), nullptr);
+}
+
+TEST(ItemList, FindNameFindsEveryEntryOfALargeList) {
+  TMethodList list;
+  const TMethodType types[] = {mtProcedureFunction, mtConstructor, mtDestructor};
+  for (int i = 0; i < 3000; ++i) list.Add(Method("M" + std::to_string(i * 7919 % 3000), types[i % 3]));
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "m" + std::to_string(i);
+    TItem* found = list.FindName(name);
+    ASSERT_NE(found, nullptr) << name;
+    EXPECT_TRUE(platform::SameName(found->Name, name));
+  }
+}
+
+// ---- Look-ups in a unit ---------------------------------------------------
+
+namespace {
+
+// unit Shapes: const Max, Both; type TIndex, Both, Twice; var Count, Twice;
+// function Add; TShape = class (field Max, Dup; method Draw, Dup; property
+// Color, IFoo.Bar); TCircle = class(TShape) (field Radius; method Draw).
+struct ShapesUnit {
+  TFile unit{"Shapes", ""};
+  TCIO* shape = nullptr;
+  TCIO* circle = nullptr;
+
+  ShapesUnit() {
+    unit.AddConstant(Item("Max"));
+    unit.AddConstant(Item("Both"));
+    unit.AddType(Item("TIndex"));
+    unit.AddType(Item("Both"));
+    unit.AddType(Item("Twice"));
+    unit.AddVariable(Item("Count"));
+    unit.AddVariable(Item("Twice"));
+    unit.AddFuncProc(Method("Add"));
+
+    auto s = std::make_unique<TCIO>("TShape", "");
+    s->AddField(Item("Max"));
+    s->AddField(Item("Dup"));
+    s->AddMethod(Method("Draw"));
+    s->AddMethod(Method("Dup"));
+    s->AddProperty(Property("Color"));
+    s->AddProperty(Property("IFoo.Bar"));
+    auto c = std::make_unique<TCIO>("TCircle", "");
+    c->Ancestors = std::vector<std::string>{"TShape"};
+    c->AddField(Item("Radius"));
+    c->AddMethod(Method("Draw"));
+    shape = s.get();
+    circle = c.get();
+    unit.AddCIO(std::move(s));
+    unit.AddCIO(std::move(c));
+    // Link assignment gives the members their owners.
+    for (TCIO* cio : {shape, circle}) {
+      for (TItemList* list : {static_cast<TItemList*>(cio->Fields.get()),
+                              static_cast<TItemList*>(cio->Methods.get()),
+                              static_cast<TItemList*>(cio->Properties.get())}) {
+        if (list == nullptr) continue;
+        for (const auto& member : *list) {
+          member->OwnerCIO = cio;
+          member->OwnerUnit = &unit;
+        }
+      }
+    }
+  }
+};
+
+}  // namespace
+
+TEST(File, FindItemSearchesUnitListsBeforeClassMembers) {
+  ShapesUnit f;
+  const std::pair<const char*, const char*> rows[] = {
+      {"shapes", "Shapes"},         {"SHAPES", "Shapes"},
+      {"max", "Shapes.Max"},        {"tindex", "Shapes.TIndex"},
+      {"count", "Shapes.Count"},    {"ADD", "Shapes.Add"},
+      {"tshape", "Shapes.TShape"},  {"both", "Shapes.Both"},
+      {"twice", "Shapes.Twice"},    {"draw", "TCircle.Draw"},
+      {"radius", "TCircle.Radius"}, {"color", "TShape.Color"},
+      {"dup", "TShape.Dup"},        {"ifoo.bar", "TShape.IFoo.Bar"},
+      {"nothing", "none"},          {"", "none"},
+  };
+  for (const auto& [name, expected] : rows) EXPECT_EQ(Where(f.unit.FindItem(name)), expected) << name;
+  // The constant comes from Constants, the type of the same name does not.
+  EXPECT_EQ(f.unit.FindItem("both"), f.unit.Constants->FindName("Both"));
+  EXPECT_EQ(f.unit.FindItem("twice"), f.unit.Types->FindName("Twice"));
+  EXPECT_EQ(f.unit.FindItem("dup"), f.shape->Fields->FindName("Dup"));
+}
+
+TEST(CIO, FindItemSearchesOwnFieldsMethodsPropertiesOnly) {
+  ShapesUnit f;
+  const std::tuple<TCIO*, const char*, const char*> rows[] = {
+      {f.shape, "dup", "TShape.Dup"},
+      {f.shape, "draw", "TShape.Draw"},
+      {f.shape, "COLOR", "TShape.Color"},
+      {f.shape, "IFoo.Bar", "TShape.IFoo.Bar"},
+      {f.shape, "Bar", "none"},
+      {f.shape, "Radius", "none"},
+      {f.circle, "Color", "none"},  // the ancestor's members are not searched
+      {f.circle, "draw", "TCircle.Draw"},
+      {f.circle, "Shapes", "none"},
+  };
+  for (const auto& [cio, name, expected] : rows) {
+    EXPECT_EQ(Where(cio->FindItem(name)), expected) << cio->Name << " " << name;
+  }
+  EXPECT_EQ(f.shape->FindMember("dup"), f.shape->Fields->FindName("dup"));
+}
+
+TEST(File, FindCIOMemberLooksInTheNamedClassOnly) {
+  ShapesUnit f;
+  EXPECT_EQ(Where(f.unit.FindCIOMember("tcircle", "DRAW")), "TCircle.Draw");
+  EXPECT_EQ(Where(f.unit.FindCIOMember("TCircle", "Color")), "none");
+  EXPECT_EQ(Where(f.unit.FindCIOMember("TNone", "Draw")), "none");
+  TFile empty("Empty", "");
+  EXPECT_EQ(empty.FindCIOMember("TShape", "Draw"), nullptr);
+  EXPECT_EQ(empty.FindItem("Draw"), nullptr);
+}
+
+TEST(Item, FindRelatedItemLooksInOwnClassThenOwnUnit) {
+  ShapesUnit f;
+  TFile other("Other", "");
+  other.AddFuncProc(Method("Helper"));
+  TItem* shape_draw = f.shape->FindMember("Draw");
+  TItem* circle_radius = f.circle->FindMember("Radius");
+  TItem* add = f.unit.FindItem("Add");
+  TItem* helper = other.FindItem("Helper");
+  TItem loose("Loose", "");
+
+  struct Row {
+    TItem* from;
+    const char* name1;
+    const char* name2;
+    int part_count;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {shape_draw, "Max", "", 0, "TShape.Max"},  // own class before the unit's constant
+      {add, "Max", "", 0, "Shapes.Max"},
+      {shape_draw, "draw", "", 0, "TShape.Draw"},
+      {circle_radius, "Draw", "", 0, "TCircle.Draw"},
+      {add, "Draw", "", 0, "TCircle.Draw"},
+      {circle_radius, "Color", "", 0, "TShape.Color"},  // through the unit's members
+      {shape_draw, "Count", "", 0, "Shapes.Count"},
+      {shape_draw, "shapes", "", 0, "Shapes"},
+      {helper, "Max", "", 0, "none"},
+      {&loose, "Max", "", 0, "none"},
+      {shape_draw, "TShape", "Dup", 1, "TShape.Dup"},
+      {shape_draw, "TCircle", "Draw", 1, "TCircle.Draw"},
+      {circle_radius, "tshape", "color", 1, "TShape.Color"},
+      {add, "TShape", "Draw", 1, "TShape.Draw"},
+      {shape_draw, "TShape", "Nope", 1, "none"},
+      {shape_draw, "Shapes", "Max", 1, "none"},
+      {helper, "TShape", "Draw", 1, "none"},  // another unit's classes are not searched here
+      {shape_draw, "Shapes", "TShape", 2, "none"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Where(row.from->FindRelatedItem(row.name1, row.name2, "", row.part_count)), row.expected)
+        << Where(row.from) << ": " << row.name1 << "." << row.name2 << " (" << row.part_count << ")";
+  }
+}
+
+TEST(File, FindItemSeesMembersAddedAndRemovedAfterALookUp) {
+  ShapesUnit f;
+  EXPECT_EQ(Where(f.unit.FindItem("Resize")), "none");
+  f.circle->AddMethod(Method("Resize"));
+  EXPECT_EQ(f.unit.FindItem("Resize"), f.circle->FindMember("Resize"));
+
+  auto late = std::make_unique<TCIO>("TAaa", "");
+  late->AddMethod(Method("Draw"));
+  TCIO* late_cio = late.get();
+  f.unit.AddCIO(std::move(late));
+  EXPECT_EQ(f.unit.FindItem("Draw"), late_cio->FindMember("Draw"));
+
+  // A member list freed through its field must not leave a dangling answer.
+  late_cio->Methods.reset();
+  EXPECT_EQ(f.unit.FindItem("Draw"), f.circle->FindMember("Draw"));
+  f.circle->Methods.reset();
+  f.shape->Methods.reset();
+  EXPECT_EQ(f.unit.FindItem("Draw"), nullptr);
+}
+
+TEST(File, AddSetsTheUnitButNotTheClass) {
+  TFile unit("U", "");
+  unit.AddType(Item("TX"));
+  unit.AddCIO(std::make_unique<TCIO>("TC", ""));
+  EXPECT_EQ(unit.Types->GetItem(0)->OwnerUnit, &unit);
+  EXPECT_EQ(unit.GetCIO(0)->OwnerUnit, &unit);
+  EXPECT_EQ(unit.GetCIO(0)->OwnerCIO, nullptr);
+  EXPECT_EQ(unit.Constants, nullptr);
+  EXPECT_EQ(unit.Variables, nullptr);
+  EXPECT_EQ(unit.FuncsProcs, nullptr);
+
+  TCIO* cio = unit.GetCIO(0);
+  cio->AddField(nullptr);
+  cio->AddMethod(nullptr);
+  cio->AddProperty(nullptr);
+  EXPECT_EQ(cio->Fields, nullptr);
+  EXPECT_EQ(cio->Methods, nullptr);
+  EXPECT_EQ(cio->Properties, nullptr);
+  cio->AddField(Item("F"));
+  EXPECT_EQ(cio->Fields->GetItem(0)->OwnerUnit, nullptr);
+  EXPECT_EQ(cio->Fields->GetItem(0)->OwnerCIO, nullptr);
+}
+
+// ---- Private members --------------------------------------------------------
+
+TEST(File, RemovePrivateMembersFreesEmptiedLists) {
+  TFile unit("U", "");
+  auto all_private = std::make_unique<TCIO>("TAll", "");
+  all_private->AddField(Item("FA", vsPrivate));
+  all_private->AddMethod(Method("M1", mtConstructor, vsPrivate));
+  all_private->AddMethod(Method("M2", mtProcedureFunction, vsPrivate));
+  all_private->AddProperty(Property("P", vsPublished));
+  auto mixed = std::make_unique<TCIO>("TMixed", "");
+  mixed->AddField(Item("FA", vsPrivate));
+  mixed->AddField(Item("FB", vsProtected));
+  mixed->AddField(Item("FC", vsPrivate));
+  mixed->AddField(Item("FD", vsPublic));
+  mixed->AddMethod(Method("Secret", mtProcedureFunction, vsPrivate));
+  mixed->AddMethod(Method("Shown", mtProcedureFunction, vsAutomated));
+  auto none_private = std::make_unique<TCIO>("TOpen", "");
+  none_private->AddMethod(Method("Run", mtProcedureFunction, vsPublic));
+  TCIO* a = all_private.get();
+  TCIO* m = mixed.get();
+  TCIO* o = none_private.get();
+  const TMethodList* open_methods = o->Methods.get();
+  unit.AddCIO(std::move(all_private));
+  unit.AddCIO(std::move(mixed));
+  unit.AddCIO(std::move(none_private));
+  unit.AddConstant(Item("C", vsPrivate));  // unit level: never touched
+  ASSERT_NE(unit.FindItem("Secret"), nullptr);
+
+  unit.RemovePrivateMembers();
+
+  EXPECT_EQ(a->Fields, nullptr);
+  EXPECT_EQ(a->Methods, nullptr);
+  ASSERT_NE(a->Properties, nullptr);
+  EXPECT_EQ(Names(*a->Properties), "P");
+  EXPECT_EQ(Names(*m->Fields), "FB FD");
+  EXPECT_EQ(Names(*m->Methods), "Shown");
+  EXPECT_EQ(o->Methods.get(), open_methods);
+  EXPECT_EQ(Names(*o->Methods), "Run");
+  EXPECT_EQ(Names(*unit.Constants), "C");
+  EXPECT_EQ(unit.FindItem("Secret"), nullptr);
+  EXPECT_EQ(unit.FindItem("FA"), nullptr);
+
+  TFile empty("E", "");
+  empty.RemovePrivateMembers();
+  EXPECT_EQ(empty.CIOs, nullptr);
+}
+
+TEST(ItemList, RemovePrivateItemsAndFreeIfEmpty) {
+  auto list = std::make_unique<TItemList>();
+  for (const char* name : {"a", "b", "c"}) list->Add(Item(name, vsPrivate));
+  RemovePrivateItems(list.get());
+  EXPECT_EQ(list->Count(), 0);
+  FreeIfEmpty(list);
+  EXPECT_EQ(list, nullptr);
+  FreeIfEmpty(list);
+  RemovePrivateItems(nullptr);
+
+  auto kept = std::make_unique<TItemList>();
+  kept->Add(Item("x", vsProtected));
+  FreeIfEmpty(kept);
+  EXPECT_NE(kept, nullptr);
+}
+
+// ---- File list ---------------------------------------------------------------
+
+TEST(FileList, FindFileNameComparesExactly) {
+  TFileList units;
+  for (const char* source : {"Unit1.pas", "b/Unit2.pas", "Unit1.pas"}) {
+    auto unit = std::make_unique<TFile>(source[0] == 'b' ? "Unit2" : "Unit1", "");
+    unit->SourceFileName = source;
+    units.Add(std::move(unit));
+  }
+  EXPECT_EQ(units.FindFileName("unit1.pas"), -1);
+  EXPECT_EQ(units.FindFileName("Unit2.pas"), -1);
+  EXPECT_EQ(units.FindFileName(""), -1);
+  const int first = units.FindFileName("Unit1.pas");
+  ASSERT_EQ(first, 0);
+  EXPECT_EQ(units.GetFile(first)->Name, "Unit1");
+  EXPECT_EQ(units.GetFile(units.FindFileName("b/Unit2.pas"))->Name, "Unit2");
+}
+
+// ---- Temporary lists ---------------------------------------------------------
+
+TEST(TemporaryItemList, AddItemsWithAndWithoutDuplicates) {
+  TItemList first, second;
+  first.Add(Item("delta"));
+  first.Add(Item("Alpha"));
+  second.Add(Item("charlie"));
+  second.Add(Item("Bravo"));
+
+  TTemporaryItemList list;
+  list.AddItems(&second, false);
+  list.AddItems(&first, false);
+  list.AddItems(nullptr, true);
+  EXPECT_EQ(Names(list), "Alpha Bravo charlie delta");
+  list.AddItems(&first, false);
+  EXPECT_EQ(Names(list), "Alpha Bravo charlie delta");
+  list.AddItems(&first, true);
+  EXPECT_EQ(Names(list), "Alpha Alpha Bravo charlie delta delta");
+  list.Add(first.GetItem(0));
+  EXPECT_EQ(list.Count(), 7);
+
+  TTemporaryItemList copy;
+  copy.AddItems(list, false);
+  EXPECT_EQ(Names(copy), "Alpha Bravo charlie delta");
+  copy.AddItems(copy, true);
+  EXPECT_EQ(Names(copy), "Alpha Alpha Bravo Bravo charlie charlie delta delta");
+  copy.AddItems(copy, false);
+  EXPECT_EQ(copy.Count(), 8);
+}
+
+TEST(TemporaryItemList, SortsALargeGatheringOfItems) {
+  TItemList owner;
+  for (int i = 0; i < 20000; ++i) owner.Add(Item("N" + std::to_string(i * 7919 % 20000)));
+  TTemporaryItemList list;
+  for (int i = owner.Count() - 1; i >= 0; --i) list.Add(owner.GetItem(i));
+  ASSERT_EQ(list.Count(), 20000);
+  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.GetItem(i), owner.GetItem(i));
+}
+
+TEST(TemporaryItemList, LeavesItemsAliveWhenFreed) {
+  // Run under AddressSanitizer: freeing a borrowing list must not free the
+  // items, and freeing the owning list must (the leak checker sees the rest).
+  auto owner = std::make_unique<TMethodList>();
+  owner->Add(Method("Run"));
+  owner->Add(Method("Create", mtConstructor));
+  {
+    auto borrowed = std::make_unique<TTemporaryItemList>();
+    borrowed->AddItems(owner.get(), true);
+    borrowed->AddItems(owner.get(), true);
+    EXPECT_EQ(borrowed->Count(), 4);
+  }
+  EXPECT_EQ(Names(*owner), "Create Run");
+  owner->Delete(0);
+  EXPECT_EQ(Names(*owner), "Run");
+  owner->Clear();
+  EXPECT_EQ(owner->Count(), 0);
+}
+
+// ---- Items -------------------------------------------------------------------
+
+TEST(Item, StartsEmptyAndParsesItsDescription) {
+  TMethod method("Add", "* Adds two numbers. @param A first");
+  EXPECT_EQ(method.Number, 0);
+  EXPECT_EQ(method.Visibility, vsPublic);
+  EXPECT_EQ(method.MethodType, mtConstructor);
+  EXPECT_EQ(method.Description, nullptr);
+  method.ParseDescription();
+  ASSERT_NE(method.Description, nullptr);
+  EXPECT_EQ(method.Description->Description->Items(0).Text, "Adds two numbers.");
+  ASSERT_TRUE(method.Description->ParamNames.has_value());
+  EXPECT_EQ(method.Description->ParamNames->at(0), "A");
+
+  TItem plain("X", "");
+  plain.ParseDescription();
+  EXPECT_EQ(plain.Description, nullptr);
+  TItem broken("Y", "* text @see oops");
+  broken.ParseDescription();
+  EXPECT_EQ(broken.Description, nullptr);
+}
+
+TEST(Item, CutsLinkTargetsTo127Characters) {
+  TItem item("X", "");
+  const std::string long_target(200, 'a');
+  item.SetLinkTarget(long_target);
+  EXPECT_EQ(item.LinkTarget, long_target.substr(0, 127));
+  item.SetLinkTarget("Unit.html#3");
+  EXPECT_EQ(item.LinkTarget, "Unit.html#3");
+}
