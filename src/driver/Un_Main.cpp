@@ -6,6 +6,7 @@
 
 #include "driver/Un_VersionReader.h"
 #include "html/Un_HTMLDocGen.h"
+#include "parser/Un_DelphiParser.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 
@@ -96,9 +97,79 @@ void TCorvane::Run(const std::vector<std::string>& arguments) {
 }
 
 void TCorvane::LoadUnits() {
-  // Walks SourceFiles by position, re-reading its size on every round, since
-  // the uses clauses of parsed units append to it. Filled in together with
-  // the declaration parser; until then no file yields a unit.
+  // SourceFiles grows while it is walked: the uses clauses of parsed units
+  // append to it.
+  for (std::size_t position = 0; position < SourceFiles.size(); ++position) {
+    const std::string name = SourceFiles[position];
+    if (Units.FindFileName(name) >= 0) continue;
+    if (!Quiet) PrintLine("Loading \"" + name + "\"...");
+    // A file that cannot be opened ends the whole run: the parser is made
+    // outside the guard below.
+    TDelphiParser parser(name, IncludePaths, Defines, Quiet);
+    try {
+      std::unique_ptr<TFile> unit = parser.Parse();
+      if (!unit) continue;
+      if (!IncludePrivate) unit->RemovePrivateMembers();
+      unit->SourceFileName = name;
+      TFile& added = *unit;
+      Units.Add(std::move(unit));
+      AddUsedUnits(added);
+    } catch (const std::exception& error) {
+      PrintLine(error.what());
+    }
+  }
+}
+
+// The source file of a used unit: "Name.pas", else "Name.pp" (a name from an
+// "in" clause already carries its file name), in the current directory, else
+// in the include directories; letter case is ignored; empty when none exists.
+std::string TCorvane::FindUsedUnitFile(const std::string& used_name) const {
+  std::string name = used_name;
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  auto has_extension = [&name](std::string_view extension) {
+    return name.size() > extension.size() &&
+           platform::SameName(std::string_view(name).substr(name.size() - extension.size()), extension);
+  };
+  std::vector<std::string> candidates;
+  if (has_extension(".pas") || has_extension(".pp")) {
+    candidates.push_back(name);
+  } else {
+    candidates.push_back(name + ".pas");
+    candidates.push_back(name + ".pp");
+  }
+  for (const std::string& candidate : candidates) {
+    std::string found = platform::FindFileIgnoringCase(candidate);
+    if (!found.empty() && platform::FileExists(found)) return found;
+  }
+  if (!name.empty() && name[0] == '/') return {};
+  for (const std::string& directory : IncludePaths) {
+    for (const std::string& candidate : candidates) {
+      std::string found = platform::FindFileIgnoringCase(directory + candidate);
+      if (!found.empty() && platform::FileExists(found)) return found;
+    }
+  }
+  return {};
+}
+
+void TCorvane::AddUsedUnits(const TFile& unit) {
+  if (!unit.UsedUnits) return;
+  for (const std::string& used_name : *unit.UsedUnits) {
+    const std::string file = FindUsedUnitFile(used_name);
+    if (file.empty() || SourceFilesHold(file)) continue;
+    // The same file may be listed under another spelling (a different
+    // directory path); it is documented once.
+    if (!QueuedFiles().insert(platform::CanonicalPath(file)).second) continue;
+    SourceFiles.push_back(file);
+  }
+}
+
+std::unordered_set<std::string>& TCorvane::QueuedFiles() {
+  for (; canonical_indexed_ < SourceFiles.size(); ++canonical_indexed_) {
+    queued_files_.insert(platform::CanonicalPath(SourceFiles[canonical_indexed_]));
+  }
+  return queued_files_;
 }
 
 void TCorvane::PrepareOutputDirectory() {

@@ -87,6 +87,13 @@ class TCorvane {
   std::string EffectiveProjectName() const;
 
  private:
+  /// Queues the source files of the units that `unit` uses.
+  void AddUsedUnits(const TFile& unit);
+  std::string FindUsedUnitFile(const std::string& used_name) const;
+  /// Canonical paths of every queued file, brought up to date with SourceFiles.
+  std::unordered_set<std::string>& QueuedFiles();
+  std::unordered_set<std::string> queued_files_;
+  std::size_t canonical_indexed_ = 0;
   /// Replaces OutputDir by its absolute form and creates every missing
   /// directory of it; a failure shows later, when the files are written.
   void PrepareOutputDirectory();

@@ -29,7 +29,14 @@ static bool g_error_printed = false;
 
 void PrintLine(std::string_view line) {
   if (line.substr(0, 5) == "Error") g_error_printed = true;
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  // A message of several lines (an error with its "At:" excerpt) keeps one
+  // line end style on the console: the CR of a CR LF is dropped.
+  std::size_t start = 0;
+  for (std::size_t cr = line.find("\r\n"); cr != std::string_view::npos; cr = line.find("\r\n", start)) {
+    std::fwrite(line.data() + start, 1, cr - start, stdout);
+    start = cr + 1;
+  }
+  std::fwrite(line.data() + start, 1, line.size() - start, stdout);
   std::fputc('\n', stdout);
 }
 

@@ -13,7 +13,7 @@
 # CORVANE_REGENERATE=1 rewrites expected/ from the run instead of comparing.
 set -u
 program=$1
-case_dir=$2
+case_dir=$(cd "$2" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-golden.XXXXXX")
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -30,8 +30,8 @@ if [ -f "$case_dir/env" ]; then
   done < "$case_dir/env"
 fi
 
-cd "$work/run" || exit 1
 program_abs=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+cd "$work/run" || exit 1
 timeout 120 env "${env_settings[@]}" "$program_abs" "${args[@]}" > "$work/stdout.raw" 2> "$work/stderr"
 status=$?
 

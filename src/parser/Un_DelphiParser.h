@@ -1,0 +1,64 @@
+#pragma once
+// Reads the interface section of one unit into the documentation model.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexer/Un_DelphiLexAn.h"
+#include "model/Un_DelphiClasses.h"
+
+class EDelphiParser : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TDelphiParser {
+ public:
+  /// Opens and reads the file and its first token; the lexer's errors leave
+  /// the constructor.
+  TDelphiParser(const std::string& file_name, const std::vector<std::string>& include_paths,
+                std::vector<std::string>& defines, bool quiet);
+  /// Parses what `lexer` reads (for texts held in memory).
+  TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, bool quiet);
+
+  /// The unit, program or library; none when the file starts with none of
+  /// them. Errors leave as exceptions and nothing of the file is kept.
+  std::unique_ptr<TFile> Parse();
+
+  std::string FileName;
+  std::unique_ptr<TDelphiLexAn> Lexer;
+  std::string SkippedText;
+  bool Quiet;
+
+ private:
+  std::string ParseQualifiedIdentifier();
+  std::unique_ptr<TFile> ParseUnit();
+  std::unique_ptr<TFile> ParseProgramOrLibrary(TTokenKind keyword);
+  std::unique_ptr<TFile> ParseFileHeader(TTokenKind keyword);
+  void ParseInterfaceSection(TFile& unit);
+  void ParseUses(TFile& unit);
+  void ParseConstantSection(TFile& unit);
+  void ParseTypeSection(TFile& unit);
+  void ParseVariableSection(TFile& unit);
+  void ParseLabelSection();
+  std::unique_ptr<TMethod> ParseFuncProc(std::string_view prefix, std::string keyword);
+  bool SkipDeclaration();
+  [[noreturn]] void RaiseError(std::string_view message);
+  void ParseCIO(TFile& unit, const std::string& name, const std::string& raw_description, TCIOType cio_type);
+  void ParseFields(TCIO& cio, TVisibility visibility, bool& abandoned);
+  std::unique_ptr<TProperty> ParseProperty();
+
+  /// True when the current word is a declaration's own name: the token after
+  /// it is ":" or ",".
+  bool StartsDeclaration();
+  bool IsRoutineDirective();
+  void Progress(const std::string& line) const;
+
+  TTokenKind Token() const { return Lexer->Token; }
+  const std::string& TokenText() const { return Lexer->TokenText; }
+  void Advance() { Lexer->NextToken(); }
+  void Expect(TTokenKind kind) { Lexer->ExpectToken(kind); }
+  std::string TakeComment() { return Lexer->TakeComment(); }
+};
