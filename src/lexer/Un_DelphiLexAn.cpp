@@ -5,8 +5,10 @@
 #include <cassert>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <limits>
 
+#include "lexer/conditional_expression.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 
@@ -34,6 +36,8 @@ constexpr std::array<uint8_t, 256> kCharFlags = [] {
   for (int c = 'a'; c <= 'z'; ++c) flags[c] = flags[c - 32] = kIdentStart | kIdentChar;
   for (int c = '0'; c <= '9'; ++c) flags[c] = kIdentChar;
   flags['_'] = kIdentStart | kIdentChar;
+  // Identifiers may hold UTF-8 (and other non-ASCII) letters.
+  for (int c = 0x80; c <= 0xFF; ++c) flags[c] = kIdentStart | kIdentChar;
   for (int c = 'a'; c <= 'f'; ++c) {
     flags[c] |= kHexLetter;
     flags[c - 32] |= kHexLetter;
@@ -262,7 +266,19 @@ void TDelphiLexAn::ReadToken() {
       case '[': kind = tokLBracket; break;
       case ']': kind = tokRBracket; break;
       case '^': kind = tokCaret; break;
-      case '&': kind = tokAmpersand; break;
+      case '&':
+        // "&" before a word makes it an identifier even when it is a
+        // reserved word (&Type, &Begin).
+        if (HasFlag(text[pos], kIdentStart)) {
+          const std::size_t word = pos;
+          while (HasFlag(text[pos], kIdentChar)) ++pos;
+          Position = pos;
+          Token = tokIdentifier;
+          TokenText.assign(text + word, pos - word);
+          return;
+        }
+        kind = tokAmpersand;
+        break;
       case '-': kind = tokMinus; break;
       default:
         if (HasFlag(c, kIdentStart)) {
@@ -557,9 +573,14 @@ void TDelphiLexAn::ExecuteDirective() {
     return DirectiveArgument(CompilerDirectives[d].size());
   };
   switch (ClassifyDirective()) {
-    case TDirectiveClass::kDefine:
-      AddDefine(argument(cdDefine));
+    case TDirectiveClass::kDefine: {
+      // A macro ({$define NAME := text}) defines its name.
+      std::string symbol = argument(cdDefine);
+      const std::size_t assign = symbol.find(":=");
+      if (assign != std::string::npos) symbol = std::string(platform::Trim(std::string_view(symbol).substr(0, assign)));
+      AddDefine(std::move(symbol));
       break;
+    }
     case TDirectiveClass::kUndef:
       RemoveDefine(argument(cdUndef));
       break;
@@ -570,8 +591,7 @@ void TDelphiLexAn::ExecuteDirective() {
       OpenConditional(false, !IsDefined(argument(cdIfNDef)));
       break;
     case TDirectiveClass::kIf:
-      // No expressions: the whole argument is one symbol.
-      OpenConditional(true, IsDefined(argument(cdIf)));
+      OpenConditional(true, EvaluateIf(argument(cdIf)));
       break;
     case TDirectiveClass::kIfOpt:
       OpenConditional(false, false);
@@ -654,7 +674,7 @@ void TDelphiLexAn::OpenConditional(bool closed_by_ifend, bool condition) {
       return;
     }
     if (stop == TDirectiveClass::kElseIf) {
-      if (!IsDefined(DirectiveArgument(kElseIfName.size()))) continue;
+      if (!EvaluateIf(DirectiveArgument(kElseIfName.size()))) continue;
       Conditionals.push_back(block | kTaken);
       return;
     }
@@ -665,6 +685,40 @@ void TDelphiLexAn::OpenConditional(bool closed_by_ifend, bool condition) {
 void TDelphiLexAn::SkipRestOfConditional() {
   SkipTo(false, (Conditionals.back() & kEndsAtIfEnd) != 0);
   Conditionals.pop_back();
+}
+
+// Values the version symbols have unless a NAME=VALUE symbol says otherwise:
+// those of Free Pascal 3.2.2 and of a current Delphi.
+static bool VersionSymbol(std::string_view name, double& value) {
+  static constexpr std::pair<std::string_view, double> kDefaults[] = {
+      {"FPC_FULLVERSION", 30202}, {"FPC_VERSION", 3},      {"FPC_RELEASE", 2},
+      {"FPC_PATCH", 2},           {"CompilerVersion", 35}, {"RTLVersion", 35},
+  };
+  for (const auto& [symbol, number] : kDefaults) {
+    if (platform::SameName(symbol, name)) {
+      value = number;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TDelphiLexAn::EvaluateIf(std::string_view condition) const {
+  const std::function<bool(std::string_view)> is_defined = [this](std::string_view symbol) {
+    return IsDefined(symbol);
+  };
+  const std::function<bool(std::string_view, double&)> value_of = [this](std::string_view name, double& value) {
+    for (const std::string& define : Defines) {
+      if (define.size() > name.size() && define[name.size()] == '=' &&
+          platform::SameName(std::string_view(define).substr(0, name.size()), name)) {
+        const std::string_view text = platform::Trim(std::string_view(define).substr(name.size() + 1));
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size()) return true;
+      }
+    }
+    return VersionSymbol(name, value);
+  };
+  return EvaluateCondition(condition, is_defined, value_of);
 }
 
 bool TDelphiLexAn::IsDefined(std::string_view symbol) const {
@@ -690,6 +744,8 @@ void TDelphiLexAn::RemoveDefine(std::string_view symbol) {
 
 void TDelphiLexAn::IncludeFile(std::size_t name_length) {
   std::string name = DirectiveArgument(name_length);
+  // {$I %DATE%} and the like insert compiler information, not a file.
+  if (!name.empty() && name[0] == '%') return;
   // Names in sources come from Windows code: a backslash separates directories.
   std::replace(name.begin(), name.end(), '\\', '/');
   const std::string path = FindIncludeFile(name);

@@ -133,6 +133,10 @@ class TDelphiLexAn {
   [[noreturn]] void ErrorFmt(std::string_view fmt,
                              std::initializer_list<std::string_view> args) const;
 
+  /// The source spelling of the current keyword token (TokenText holds its
+  /// lower-case name), for reserved words that are names in some places.
+  std::string KeywordSpelling() const { return std::string(Text + Position - TokenText.size(), TokenText.size()); }
+
   /// Number of include files open at the moment.
   int NestLevel() const { return static_cast<int>(NestStack.size()); }
 
@@ -163,6 +167,7 @@ class TDelphiLexAn {
   TDirectiveClass SkipTo(bool stop_at_else, bool stop_at_ifend);
   void SkipRestOfConditional();
   bool IsDefined(std::string_view symbol) const;
+  bool EvaluateIf(std::string_view condition) const;
   void AddDefine(std::string symbol);
   void RemoveDefine(std::string_view symbol);
   void IncludeFile(std::size_t name_length);

@@ -39,6 +39,9 @@ class TItem {
   std::string Name;
   TVisibility Visibility = vsPublic;
   std::string FullDeclaration;
+  /// The type parameters of a generic type as written ("<T>", "<K, V>");
+  /// shown after the name, never part of look-ups or file names.
+  std::string TypeParams;
 
   /// Stores `target` cut to kMaxLinkTarget characters.
   void SetLinkTarget(std::string_view target);
@@ -156,6 +159,11 @@ class TCIO : public TItem {
   TCIOType CIOType = ctClass;
   std::string OutputFileName;
   std::unique_ptr<TPropertyList> Properties;
+  /// The words that make the type when they are more than its kind's keyword
+  /// ("packed class", "class sealed", "record helper"); empty otherwise.
+  std::string KindText;
+  /// The type a helper extends; empty for everything else.
+  std::string HelperFor;
 
   void AddField(std::unique_ptr<TItem> item);
   void AddMethod(std::unique_ptr<TMethod> method);

@@ -5,6 +5,37 @@
 
 using platform::SameName;
 
+namespace {
+
+// Routine directives besides the calling conventions and binding words of
+// the standard directive table; Free Pascal and Delphi add these.
+constexpr std::string_view kMoreRoutineDirectives[] = {
+    "static",      "final",       "varargs",       "experimental",     "unimplemented", "syscall",
+    "noreturn",    "iocheck",     "interrupt",     "local",            "nostackframe",  "cvar",
+    "hardfloat",   "softfloat",   "vectorcall",    "mwpascal",         "winapi",        "far16",
+    "oldfpccall",  "compilerproc", "internproc",   "internconst",      "rtlproc",       "saveregisters",
+    "ms_abi_default", "ms_abi_cdecl", "sysv_abi_default", "sysv_abi_cdecl", "weakexternal", "enumerator",
+    "public",      "alias",       "extdecl",       "overload",
+};
+
+// Words that make a class-like type in Free Pascal's Objective-C, C++ and
+// Java modes.
+constexpr std::string_view kForeignClassWords[] = {"objcclass", "cppclass", "javaclass"};
+constexpr std::string_view kForeignInterfaceWords[] = {"objcprotocol", "javainterface", "objccategory"};
+
+bool IsWordToken(TTokenKind kind) {
+  return kind == tokIdentifier || kind == tokNumber || kind == tokString || kind >= tokAnd;
+}
+
+bool IsVisibilityWord(std::string_view word) {
+  switch (StandardDirectiveIndex(word)) {
+    case sdPrivate: case sdProtected: case sdPublic: case sdPublished: case sdAutomated: return true;
+    default: return SameName(word, "strict");
+  }
+}
+
+}  // namespace
+
 TDelphiParser::TDelphiParser(const std::string& file_name, const std::vector<std::string>& include_paths,
                              std::vector<std::string>& defines, bool quiet)
     : FileName(file_name), Quiet(quiet) {
@@ -22,28 +53,111 @@ void TDelphiParser::RaiseError(std::string_view message) {
   throw EDelphiParser(FileName + ": " + std::string(message) + "\r\nAt: " + Lexer->GetContext());
 }
 
+// ---- Small helpers -----------------------------------------------------------
+
+bool TDelphiParser::IsNameToken() const {
+  switch (Token()) {
+    case tokIdentifier:
+    // Directives of the language that the keyword table holds as reserved
+    // words: outside statements they are ordinary names.
+    case tokAt: case tokOn: case tokPackage: case tokOut:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string TDelphiParser::NameText() const {
+  return Token() == tokIdentifier ? TokenText() : Lexer->KeywordSpelling();
+}
+
+bool TDelphiParser::IsWord(std::string_view word) const {
+  return Token() == tokIdentifier && SameName(TokenText(), word);
+}
+
+TTokenKind TDelphiParser::PeekToken(std::string* text) {
+  const TDelphiLexAnState state = Lexer->SaveState();
+  Advance();
+  const TTokenKind kind = Token();
+  if (text != nullptr) *text = TokenText();
+  Lexer->RestoreState(state);
+  return kind;
+}
+
+bool TDelphiParser::StartsDeclaration() {
+  const TTokenKind next = PeekToken();
+  return next == tokColon || next == tokComma;
+}
+
+// Attribute = "[" ... "]"
+void TDelphiParser::SkipAttribute() {
+  int depth = 0;
+  do {
+    if (Token() == tokLBracket) ++depth;
+    if (Token() == tokRBracket) --depth;
+    Advance();
+  } while (depth > 0 && Token() != tokEndOfInput);
+}
+
 // QualifiedIdent = Ident { "." Ident }
 std::string TDelphiParser::ParseQualifiedIdentifier() {
-  Lexer->CheckToken(TTokenSet{tokIdentifier});
-  std::string name = TokenText();
+  if (!IsNameToken()) Lexer->CheckToken(TTokenSet{tokIdentifier});
+  std::string name = NameText();
   Advance();
   while (Token() == tokPeriod) {
     Advance();
-    Lexer->CheckToken(TTokenSet{tokIdentifier});
+    if (!IsNameToken()) Lexer->CheckToken(TTokenSet{tokIdentifier});
     name += '.';
-    name += TokenText();
+    name += NameText();
     Advance();
   }
   return name;
 }
 
-bool TDelphiParser::StartsDeclaration() {
-  const TDelphiLexAnState state = Lexer->SaveState();
-  Advance();
-  const bool starts = Token() == tokColon || Token() == tokComma;
-  Lexer->RestoreState(state);
-  return starts;
+// TypeParams = "<" ... ">", written with a blank after "," ":" and ";".
+// A ">=" that closes the list ("TList<T>=class") also stands for the "=".
+std::string TDelphiParser::ParseTypeParams(bool& equal_follows) {
+  equal_follows = false;
+  std::string text;
+  int depth = 0;
+  bool previous_word = false;
+  do {
+    const TTokenKind kind = Token();
+    if (kind == tokEndOfInput) break;
+    if (kind == tokLess) ++depth;
+    if (kind == tokGreater) --depth;
+    if (kind == tokGreaterEqual) {
+      --depth;
+      text += '>';
+      Advance();
+      if (depth == 0) {
+        equal_follows = true;
+        break;
+      }
+      continue;
+    }
+    const bool word = IsWordToken(kind);
+    if (word && previous_word) text += ' ';
+    text += TokenText();
+    if (kind == tokComma || kind == tokColon || kind == tokSemicolon) text += ' ';
+    previous_word = word;
+    Advance();
+  } while (depth > 0);
+  return text;
 }
+
+// TypeName = ["specialize"] QualifiedIdent [TypeParams]
+std::string TDelphiParser::ParseTypeName() {
+  if (IsWord("specialize")) Advance();
+  std::string name = ParseQualifiedIdentifier();
+  if (Token() == tokLess) {
+    bool equal_follows = false;
+    name += ParseTypeParams(equal_follows);
+  }
+  return name;
+}
+
+// ---- Files -------------------------------------------------------------------
 
 // File = ("unit" | "program" | "library") QualifiedIdent ";" ...
 std::unique_ptr<TFile> TDelphiParser::Parse() {
@@ -101,11 +215,28 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
         break;
       case tokProcedure:
       case tokFunction:
-        unit.AddFuncProc(ParseFuncProc({}, TokenText()));
+        unit.AddFuncProc(ParseFuncProc({}, TokenText(), TRoutineContext::kUnit));
         break;
       case tokLabel:
         ParseLabelSection();
         break;
+      case tokLBracket:
+        SkipAttribute();
+        break;
+      case tokIdentifier:
+        if (IsWord("operator")) {
+          unit.AddFuncProc(ParseOperator({}, TRoutineContext::kUnit));
+          break;
+        }
+        if (IsWord("generic")) {
+          const TTokenKind next = PeekToken();
+          if (next == tokProcedure || next == tokFunction) {
+            Advance();
+            unit.AddFuncProc(ParseFuncProc("generic", TokenText(), TRoutineContext::kUnit));
+            break;
+          }
+        }
+        RaiseError("Unknown construct encountered.");
       default:
         RaiseError("Unknown construct encountered.");
     }
@@ -130,51 +261,110 @@ void TDelphiParser::ParseUses(TFile& unit) {
   Expect(tokSemicolon);
 }
 
+// ---- Constants, types, variables --------------------------------------------
+
 // ConstSection = ("const" | "resourcestring") { QualifiedIdent Rest ";" }
 void TDelphiParser::ParseConstantSection(TFile& unit) {
   Advance();
-  while (Token() == tokIdentifier) {
+  for (;;) {
+    while (Token() == tokLBracket) SkipAttribute();
+    if (!IsNameToken()) break;
+    if ((IsWord("operator") || IsWord("generic")) && PeekToken() != tokEqual && PeekToken() != tokColon) break;
     std::string comment = TakeComment();
     std::string name = ParseQualifiedIdentifier();
     auto item = std::make_unique<TItem>(name, std::move(comment));
     Progress("Parsing constant " + name);
-    if (!SkipDeclaration()) RaiseError("Could not skip declaration of constant " + name);
+    if (!SkipDeclaration(TSkipMode::kTypedConstant)) RaiseError("Could not skip declaration of constant " + name);
     if (!SkippedText.empty() && SkippedText[0] == '=') SkippedText.insert(0, 1, ' ');
     item->FullDeclaration = name + SkippedText;
     unit.AddConstant(std::move(item));
   }
 }
 
-// TypeSection = "type" { QualifiedIdent ( ";" | "=" TypeDecl ) }
+// TypeSection = "type" { TypeEntry }
 void TDelphiParser::ParseTypeSection(TFile& unit) {
   Advance();
-  while (Token() == tokIdentifier) {
-    std::string name = ParseQualifiedIdentifier();
-    std::string comment = TakeComment();
-    Progress("Parsing type " + name);
+  while (ParseTypeEntry(unit)) {
+  }
+}
+
+// TypeEntry = {Attribute} ["generic"] QualifiedIdent [TypeParams] ( ";" | "=" TypeDecl )
+// False, reading nothing, when the current token starts no type entry.
+bool TDelphiParser::ParseTypeEntry(TFile& unit) {
+  while (Token() == tokLBracket) SkipAttribute();
+  if (IsWord("generic") && PeekToken() == tokIdentifier) Advance();
+  if (!IsNameToken()) return false;
+  if (IsWord("operator") || IsWord("generic")) {
+    const TTokenKind next = PeekToken();
+    if (next != tokEqual && next != tokLess && next != tokSemicolon && next != tokPeriod) return false;
+  }
+  std::string name = ParseQualifiedIdentifier();
+  std::string type_params;
+  bool equal_follows = false;
+  if (Token() == tokLess) type_params = ParseTypeParams(equal_follows);
+  std::string comment = TakeComment();
+  Progress("Parsing type " + name);
+  if (!equal_follows) {
     if (Token() == tokSemicolon) {
       Advance();
-      continue;
+      return true;
     }
     Expect(tokEqual);
-    switch (Token()) {
-      case tokClass: ParseCIO(unit, name, comment, ctClass); continue;
-      case tokDispinterface: ParseCIO(unit, name, comment, ctDispInterface); continue;
-      case tokInterface: ParseCIO(unit, name, comment, ctInterface); continue;
-      case tokObject: ParseCIO(unit, name, comment, ctObject); continue;
-      default: break;
-    }
-    if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration");
-    auto item = std::make_unique<TItem>(name, std::move(comment));
-    item->FullDeclaration = name + " = " + SkippedText;
-    unit.AddType(std::move(item));
   }
+  std::string next_word;
+  switch (Token()) {
+    case tokClass: ParseCIO(unit, name, type_params, comment, ctClass); return true;
+    case tokDispinterface: ParseCIO(unit, name, type_params, comment, ctDispInterface); return true;
+    case tokInterface: ParseCIO(unit, name, type_params, comment, ctInterface); return true;
+    case tokObject: ParseCIO(unit, name, type_params, comment, ctObject); return true;
+    case tokPacked: {
+      const TTokenKind next = PeekToken();
+      if (next == tokClass || next == tokObject) {
+        ParseCIO(unit, name, type_params, comment, next == tokClass ? ctClass : ctObject);
+        return true;
+      }
+      break;
+    }
+    case tokRecord:
+    case tokType:
+      // Helpers extend a record or a simple type with methods.
+      if (PeekToken(&next_word) == tokIdentifier && SameName(next_word, "helper")) {
+        ParseCIO(unit, name, type_params, comment, ctClass);
+        return true;
+      }
+      break;
+    case tokIdentifier:
+      for (std::string_view word : kForeignClassWords) {
+        if (IsWord(word)) {
+          ParseCIO(unit, name, type_params, comment, ctClass);
+          return true;
+        }
+      }
+      for (std::string_view word : kForeignInterfaceWords) {
+        if (IsWord(word)) {
+          ParseCIO(unit, name, type_params, comment, ctInterface);
+          return true;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  if (!SkipDeclaration(TSkipMode::kType)) RaiseError("Could not skip rest of declaration");
+  auto item = std::make_unique<TItem>(name, std::move(comment));
+  item->TypeParams = type_params;
+  item->FullDeclaration = name + type_params + " = " + SkippedText;
+  unit.AddType(std::move(item));
+  return true;
 }
 
 // VarSection = ("var" | "threadvar") { Ident { "," Ident } ":" Rest ";" { Directive Rest ";" } }
 void TDelphiParser::ParseVariableSection(TFile& unit) {
   Advance();
-  while (Token() == tokIdentifier) {
+  for (;;) {
+    while (Token() == tokLBracket) SkipAttribute();
+    if (!IsNameToken()) break;
+    if ((IsWord("operator") || IsWord("generic")) && !StartsDeclaration()) break;
     std::vector<std::unique_ptr<TItem>> group;
     do {
       std::string comment = TakeComment();
@@ -183,12 +373,22 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
       if (Token() == tokComma) Advance();
     } while (Token() != tokColon);
     Expect(tokColon);
-    if (!SkipDeclaration()) RaiseError("Could not skip constant declaration");
-    while (Token() == tokIdentifier && StandardDirectiveIndex(TokenText()) != sdNone && !StartsDeclaration()) {
+    if (!SkipDeclaration(TSkipMode::kType)) RaiseError("Could not skip constant declaration");
+    // Directives after the type (cdecl; external 'lib' name 'x'; cvar;)
+    // belong to the declaration; a word followed by ":" or "," is the next
+    // variable.
+    std::string text = SkippedText;
+    for (;;) {
+      if (Token() != tokIdentifier) break;
+      const bool directive =
+          StandardDirectiveIndex(TokenText()) != sdNone || PeekToken() == tokSemicolon;
+      if (!directive || StartsDeclaration()) break;
       if (!SkipDeclaration()) RaiseError("Could not skip constant declaration");
+      text += ' ';
+      text += SkippedText;
     }
     for (auto& item : group) {
-      item->FullDeclaration = item->Name + ": " + SkippedText;
+      item->FullDeclaration = item->Name + ": " + text;
       unit.AddVariable(std::move(item));
     }
   }
@@ -196,7 +396,9 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
 
 void TDelphiParser::ParseLabelSection() { SkipDeclaration(); }
 
-bool TDelphiParser::IsRoutineDirective() {
+// ---- Routines ----------------------------------------------------------------
+
+bool TDelphiParser::IsRoutineDirective(TRoutineContext context) {
   if (Token() == tokInline) return true;
   if (Token() != tokIdentifier) return false;
   bool directive = false;
@@ -208,20 +410,100 @@ bool TDelphiParser::IsRoutineDirective() {
       directive = true;
       break;
     default:
-      for (std::string_view word : {"static", "final", "varargs", "experimental"}) {
+      for (std::string_view word : kMoreRoutineDirectives) {
         if (SameName(TokenText(), word)) directive = true;
       }
   }
-  // A directive word followed by ":" or "," is the name of the next member.
-  return directive && !StartsDeclaration();
+  if (SameName(TokenText(), "operator") || SameName(TokenText(), "generic")) return false;
+  if (context == TRoutineContext::kClass && (IsVisibilityWord(TokenText()) || IsWord("default"))) return false;
+  const TTokenKind next = PeekToken();
+  // A word followed by ":" or "," is the name of the next member.
+  if (next == tokColon || next == tokComma) return false;
+  if (directive) return true;
+  // Other words (calling-convention macros such as "extdecl"): at unit level
+  // nothing else can follow a routine, in a class only a field can.
+  return context == TRoutineContext::kUnit || next == tokSemicolon;
 }
 
-static bool IsWordToken(TTokenKind kind) {
-  return kind == tokIdentifier || kind == tokNumber || kind == tokString || kind >= tokAnd;
+// Modifiers = "[" Ident [":" String] { "," ... } "]" ";"  (Free Pascal)
+bool TDelphiParser::SkipBracketedModifiers(std::string& text) {
+  const TDelphiLexAnState state = Lexer->SaveState();
+  std::string modifiers;
+  int depth = 0;
+  do {
+    if (Token() == tokLBracket) ++depth;
+    if (Token() == tokRBracket) --depth;
+    if (!modifiers.empty() && Token() != tokComma && Token() != tokColon && Token() != tokRBracket &&
+        modifiers.back() != '[')
+      modifiers += ' ';
+    modifiers += TokenText();
+    Advance();
+  } while (depth > 0 && Token() != tokEndOfInput);
+  if (Token() != tokSemicolon) {
+    // An attribute of the next declaration, not modifiers of this one.
+    Lexer->RestoreState(state);
+    return false;
+  }
+  Advance();
+  text += ' ' + modifiers + ';';
+  return true;
+}
+
+// Header = { Token } up to the ";" outside parentheses.
+void TDelphiParser::ParseRoutineHeader(TMethod& method, bool result_name) {
+  std::string& text = method.FullDeclaration;
+  int depth = 0;
+  bool previous_word = true;
+  TTokenKind previous = tokIdentifier;
+  while (!(Token() == tokSemicolon && depth == 0) && Token() != tokEndOfInput) {
+    const bool word = IsWordToken(Token());
+    // Two words in a row ("array of const") keep a blank between them, and
+    // so does an operator's result name after its parameters.
+    if (word && !text.empty() && text.back() != ' ' &&
+        (previous_word || (result_name && previous == tokRParen && depth == 0)))
+      text += ' ';
+    text += TokenText();
+    switch (Token()) {
+      case tokSemicolon: case tokComma: case tokColon: case tokConst: case tokOut: case tokVar:
+        text += ' ';
+        break;
+      case tokLParen: ++depth; break;
+      case tokRParen: --depth; break;
+      default: break;
+    }
+    previous_word = word;
+    previous = Token();
+    Advance();
+  }
+  Advance();
+  text += ';';
+}
+
+// Directives = { Directive { Argument } ";" | Modifiers }
+void TDelphiParser::ParseRoutineDirectives(TMethod& method, TRoutineContext context) {
+  std::string& text = method.FullDeclaration;
+  for (;;) {
+    if (Token() == tokLBracket) {
+      if (!SkipBracketedModifiers(text)) return;
+      continue;
+    }
+    if (!IsRoutineDirective(context)) return;
+    text += ' ';
+    text += TokenText();
+    Advance();
+    while (Token() != tokSemicolon && Token() != tokEndOfInput) {
+      text += ' ';
+      text += TokenText();
+      Advance();
+    }
+    Expect(tokSemicolon);
+    text += ';';
+  }
 }
 
 // Routine = Keyword QualifiedIdent Header ";" { Directive { Argument } ";" }
-std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, std::string keyword) {
+std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, std::string keyword,
+                                                      TRoutineContext context) {
   Advance();
   std::string comment = TakeComment();
   std::string name = ParseQualifiedIdentifier();
@@ -240,72 +522,94 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
     text += ' ';
   }
   text += keyword + " " + name;
+  ParseRoutineHeader(*method, false);
+  ParseRoutineDirectives(*method, context);
+  return method;
+}
 
-  int depth = 0;
-  bool previous_word = true;
-  while (!(Token() == tokSemicolon && depth == 0) && Token() != tokEndOfInput) {
-    const bool word = IsWordToken(Token());
-    // Two words in a row ("array of const") keep a blank between them.
-    if (word && previous_word && !text.empty() && text.back() != ' ') text += ' ';
-    text += TokenText();
-    switch (Token()) {
-      case tokSemicolon: case tokComma: case tokColon: case tokConst: case tokOut: case tokVar:
-        text += ' ';
-        break;
-      case tokLParen: ++depth; break;
-      case tokRParen: --depth; break;
-      default: break;
-    }
-    previous_word = word;
-    Advance();
-  }
+// Operator = "operator" Symbol "(" Params ")" [Ident] ":" Type ";" { Directive }
+std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, TRoutineContext context) {
   Advance();
-  text += ';';
-
-  while (IsRoutineDirective()) {
-    text += ' ';
-    text += TokenText();
+  std::string comment = TakeComment();
+  std::string name;
+  while (Token() != tokLParen && Token() != tokSemicolon && Token() != tokEndOfInput) {
+    name += TokenText();
     Advance();
-    while (Token() != tokSemicolon && Token() != tokEndOfInput) {
-      text += ' ';
-      text += TokenText();
-      Advance();
-    }
-    Expect(tokSemicolon);
-    text += ';';
   }
+  if (name.empty()) Lexer->CheckToken(TTokenSet{tokIdentifier});
+  auto method = std::make_unique<TMethod>(name, std::move(comment));
+  method->MethodType = mtProcedureFunction;
+  Progress("Parsing operator " + name);
+  std::string& text = method->FullDeclaration;
+  if (!prefix.empty()) {
+    text += prefix;
+    text += ' ';
+  }
+  text += "operator " + name;
+  ParseRoutineHeader(*method, true);
+  ParseRoutineDirectives(*method, context);
   return method;
 }
 
 // Collects tokens through the ";" that ends the declaration, counting
-// parentheses and record/end pairs.
-bool TDelphiParser::SkipDeclaration() {
+// parentheses and record/end pairs. In type positions "<" after a name opens
+// type arguments, written without blanks ("TList<Integer>").
+bool TDelphiParser::SkipDeclaration(TSkipMode mode) {
   SkippedText.clear();
   int paren_depth = 0;
   int record_depth = 0;
+  int generic_depth = 0;
+  bool types_allowed = mode == TSkipMode::kType;
+  bool first = true;
+  TTokenKind previous = tokEndOfInput;
   do {
     if (Token() == tokEndOfInput) return false;
-    switch (Token()) {
+    const TTokenKind kind = Token();
+    switch (kind) {
       case tokLParen: ++paren_depth; break;
       case tokRParen: --paren_depth; break;
       case tokRecord: ++record_depth; break;
       case tokEnd: --record_depth; break;
       default: break;
     }
+    // A typed constant's type runs from its ":" to its "=".
+    if (mode == TSkipMode::kTypedConstant) {
+      if (first && kind == tokColon) types_allowed = true;
+      if (kind == tokEqual && generic_depth == 0) types_allowed = false;
+    }
+    bool generic_open = false;
+    bool generic_close = false;
+    if (types_allowed) {
+      if (kind == tokLess && previous == tokIdentifier) {
+        generic_open = true;
+        ++generic_depth;
+      } else if (generic_depth > 0 && (kind == tokGreater || kind == tokGreaterEqual)) {
+        generic_close = true;
+        --generic_depth;
+      }
+    }
+    const std::string& token_text = TokenText();
     if (SkippedText.empty()) {
-      SkippedText = TokenText();
+      SkippedText = token_text;
+    } else if (generic_close && kind == tokGreaterEqual) {
+      SkippedText += "> =";
+    } else if (generic_open || generic_close) {
+      SkippedText += token_text;
     } else {
-      switch (Token()) {
+      switch (kind) {
         case tokLParen: case tokRParen: case tokRBracket: case tokSemicolon: case tokComma: case tokColon:
-          SkippedText += TokenText();
+          SkippedText += token_text;
           break;
         default: {
           const char last = SkippedText.back();
-          if (last != '(' && last != ')' && last != '[') SkippedText += ' ';
-          SkippedText += TokenText();
+          if (last != '(' && last != ')' && last != '[' && !(generic_depth > 0 && last == '<'))
+            SkippedText += ' ';
+          SkippedText += token_text;
         }
       }
     }
+    first = false;
+    previous = kind;
     Advance();
   } while (!(Token() == tokSemicolon && paren_depth == 0 && record_depth == 0));
   if (!SkippedText.empty() && SkippedText.back() == ' ') SkippedText.pop_back();
@@ -314,17 +618,33 @@ bool TDelphiParser::SkipDeclaration() {
   return true;
 }
 
-// ClassType = Kind [ "(" QualifiedIdent { "," QualifiedIdent } ")" ] [ "[" String "]" ]
-//             ( ";" | { Member } "end" ";" )
-void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::string& raw_description,
-                             TCIOType cio_type) {
+// ---- Classes, interfaces, objects ---------------------------------------------
+
+// ClassType = ["packed"] Kind {Modifier} [ "(" TypeName { "," TypeName } ")" ] ["for" TypeName]
+//             [ "[" Guid "]" ] ( ";" | { Member } "end" ";" )
+void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
+                             const std::string& raw_description, TCIOType cio_type) {
   Progress("Parsing class/interface/object " + name);
+  std::string kind_text;
+  if (Token() == tokPacked) {
+    kind_text = "packed ";
+    Advance();
+  }
+  kind_text += TokenText();
+  const bool plain_class = Token() == tokClass && kind_text == "class";
   Advance();
+  // Modifiers: class sealed, class abstract, class helper, record helper ...
+  while (IsWord("sealed") || IsWord("abstract") || IsWord("helper") || IsWord("external")) {
+    kind_text += ' ';
+    kind_text += platform::LowerCase(TokenText());
+    Advance();
+    if (Token() == tokString) Advance();  // objcclass external 'name'
+  }
   if (Token() == tokSemicolon) {
     Advance();
     return;
   }
-  if (cio_type == ctClass && Token() == tokOf) {
+  if (cio_type == ctClass && plain_class && Token() == tokOf) {
     if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration");
     auto item = std::make_unique<TItem>(name, raw_description);
     item->FullDeclaration = name + " = class " + SkippedText;
@@ -333,19 +653,34 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
   }
   auto cio = std::make_unique<TCIO>(name, raw_description);
   cio->CIOType = cio_type;
+  cio->TypeParams = type_params;
+  const std::string_view keyword = cio_type == ctClass       ? "class"
+                                   : cio_type == ctInterface ? "interface"
+                                   : cio_type == ctObject    ? "object"
+                                                             : "dispinterface";
+  if (kind_text != keyword) cio->KindText = kind_text;
   if (Token() == tokLParen) {
     Advance();
     cio->Ancestors.emplace();
-    cio->Ancestors->push_back(ParseQualifiedIdentifier());
+    cio->Ancestors->push_back(ParseTypeName());
     while (Token() == tokComma) {
       Advance();
-      cio->Ancestors->push_back(ParseQualifiedIdentifier());
+      cio->Ancestors->push_back(ParseTypeName());
     }
     Expect(tokRParen);
   }
-  if (Token() == tokLBracket) {
+  if (Token() == tokFor) {
     Advance();
-    Expect(tokString);
+    cio->HelperFor = ParseTypeName();
+  }
+  if (Token() == tokLBracket) {
+    // The interface's GUID: a string, or the name of a string constant.
+    Advance();
+    if (Token() == tokIdentifier) {
+      ParseQualifiedIdentifier();
+    } else {
+      Expect(tokString);
+    }
     Expect(tokRBracket);
   }
   if (Token() == tokSemicolon) {
@@ -355,6 +690,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
   }
 
   TVisibility visibility = vsPublic;
+  TMemberSection section = TMemberSection::kFields;
   std::string prefix;
   for (;;) {
     const bool class_prefix = Token() == tokClass;
@@ -367,45 +703,94 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
       case tokSemicolon:
         Advance();
         break;
+      case tokLBracket:
+        SkipAttribute();
+        break;
       case tokClass:
         prefix = TokenText();
+        Advance();
+        break;
+      case tokVar:
+        section = TMemberSection::kFields;
+        Advance();
+        break;
+      case tokConst:
+        section = TMemberSection::kConstants;
+        Advance();
+        break;
+      case tokType:
+        section = TMemberSection::kTypes;
         Advance();
         break;
       case tokProcedure:
       case tokFunction:
       case tokConstructor:
       case tokDestructor: {
-        auto method = ParseFuncProc(prefix, TokenText());
+        auto method = ParseFuncProc(prefix, TokenText(), TRoutineContext::kClass);
         method->Visibility = visibility;
         cio->AddMethod(std::move(method));
+        section = TMemberSection::kFields;
         break;
       }
       case tokProperty: {
         auto prop = ParseProperty();
         prop->Visibility = visibility;
         cio->AddProperty(std::move(prop));
+        section = TMemberSection::kFields;
         break;
       }
-      case tokIdentifier: {
-        const TStandardDirective directive = StandardDirectiveIndex(TokenText());
-        if (directive == sdPrivate) {
+      case tokIdentifier:
+      case tokAt:
+      case tokOn:
+      case tokPackage:
+      case tokOut: {
+        const TStandardDirective directive =
+            Token() == tokIdentifier ? StandardDirectiveIndex(TokenText()) : sdNone;
+        const bool is_name = Token() != tokIdentifier || StartsDeclaration();
+        if (!is_name && IsWord("strict")) {
+          Advance();
+          continue;  // strict private, strict protected
+        }
+        if (!is_name && directive == sdPrivate) {
           visibility = vsPrivate;
+          section = TMemberSection::kFields;
           Advance();
-        } else if (directive == sdProtected) {
+        } else if (!is_name && directive == sdProtected) {
           visibility = vsProtected;
+          section = TMemberSection::kFields;
           Advance();
-        } else if (directive == sdPublic) {
+        } else if (!is_name && directive == sdPublic) {
           visibility = vsPublic;
+          section = TMemberSection::kFields;
           Advance();
-        } else if (directive == sdPublished) {
+        } else if (!is_name && directive == sdPublished) {
           visibility = vsPublished;
+          section = TMemberSection::kFields;
           Advance();
-        } else if (directive == sdAutomated) {
+        } else if (!is_name && directive == sdAutomated) {
           visibility = vsAutomated;
+          section = TMemberSection::kFields;
           Advance();
-        } else if (directive == sdDefault && !StartsDeclaration()) {
+        } else if (!is_name && directive == sdDefault) {
           if (!SkipDeclaration()) RaiseError("Could not skip declaration after defaul property");
           Progress("Skipped default property keyword.");
+        } else if (!is_name && IsWord("operator")) {
+          auto method = ParseOperator(prefix, TRoutineContext::kClass);
+          method->Visibility = visibility;
+          cio->AddMethod(std::move(method));
+        } else if (!is_name && IsWord("generic") &&
+                   (PeekToken() == tokProcedure || PeekToken() == tokFunction)) {
+          Advance();
+          auto method = ParseFuncProc("generic", TokenText(), TRoutineContext::kClass);
+          method->Visibility = visibility;
+          cio->AddMethod(std::move(method));
+        } else if (section == TMemberSection::kConstants) {
+          // Constants of a class are read but not documented.
+          if (!SkipDeclaration(TSkipMode::kTypedConstant)) RaiseError("Declaration expected");
+        } else if (section == TMemberSection::kTypes) {
+          // Nested types are read but not documented.
+          TFile nested(unit.Name, {});
+          if (!ParseTypeEntry(nested)) RaiseError("Declaration expected");
         } else {
           bool abandoned = false;
           ParseFields(*cio, visibility, abandoned);
@@ -433,7 +818,7 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, bool& abandon
     if (Token() != tokComma) break;
     Advance();
   }
-  if (!SkipDeclaration()) {
+  if (!SkipDeclaration(TSkipMode::kType)) {
     // A class body cut off by the end of the file is dropped; the section
     // loop then reports the end of input.
     abandoned = true;
@@ -445,7 +830,7 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, bool& abandon
   }
 }
 
-// Property = "property" QualifiedIdent [ "[" Params "]" ] [ ":" QualifiedIdent Specifiers ] ";"
+// Property = "property" QualifiedIdent [ "[" Params "]" ] [ ":" TypeName Specifiers ] ";"
 std::unique_ptr<TProperty> TDelphiParser::ParseProperty() {
   Advance();
   std::string comment = TakeComment();
@@ -454,23 +839,34 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty() {
   Progress("Parsing property " + name);
   if (Token() == tokLBracket) {
     Advance();
-    prop->IndexDecl.assign(1, '[');
+    std::string& index = prop->IndexDecl;
+    index.assign(1, '[');
+    bool previous_word = false;
     while (Token() != tokRBracket && Token() != tokEndOfInput) {
-      prop->IndexDecl += TokenText();
-      if (Token() == tokComma || Token() == tokColon) prop->IndexDecl += ' ';
+      const bool word = IsWordToken(Token());
+      // Two words in a row ("const Name") keep a blank between them.
+      if (word && previous_word && index.back() != ' ') index += ' ';
+      index += TokenText();
+      if (Token() == tokComma || Token() == tokColon) index += ' ';
+      previous_word = word;
       Advance();
     }
     Advance();
-    prop->IndexDecl += ']';
+    index += ']';
   } else if (Token() == tokSemicolon) {
     prop->FullDeclaration = "property " + name + ";";
     return prop;
   }
   if (Token() == tokColon) {
     Advance();
-    prop->PropType = ParseQualifiedIdentifier();
+    prop->PropType = ParseTypeName();
     prop->FullDeclaration = "property " + name + prop->IndexDecl + ": " + prop->PropType + ";";
-    if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration " + name);
+    if (Token() == tokSemicolon) {
+      // No specifiers (a property of an interface may have none).
+      Advance();
+    } else if (!SkipDeclaration()) {
+      RaiseError("Could not skip rest of declaration " + name);
+    }
     return prop;
   }
   prop->FullDeclaration = "property " + name + ";";

@@ -33,6 +33,11 @@ class TDelphiParser {
   bool Quiet;
 
  private:
+  /// Where a routine header stands: which words after it are its directives.
+  enum class TRoutineContext { kUnit, kClass };
+  /// Which declarations the words of a class body start.
+  enum class TMemberSection { kFields, kConstants, kTypes };
+
   std::string ParseQualifiedIdentifier();
   std::unique_ptr<TFile> ParseUnit();
   std::unique_ptr<TFile> ParseProgramOrLibrary(TTokenKind keyword);
@@ -41,19 +46,35 @@ class TDelphiParser {
   void ParseUses(TFile& unit);
   void ParseConstantSection(TFile& unit);
   void ParseTypeSection(TFile& unit);
+  bool ParseTypeEntry(TFile& unit);
   void ParseVariableSection(TFile& unit);
   void ParseLabelSection();
-  std::unique_ptr<TMethod> ParseFuncProc(std::string_view prefix, std::string keyword);
-  bool SkipDeclaration();
+  std::unique_ptr<TMethod> ParseFuncProc(std::string_view prefix, std::string keyword, TRoutineContext context);
+  std::unique_ptr<TMethod> ParseOperator(std::string_view prefix, TRoutineContext context);
+  void ParseRoutineHeader(TMethod& method, bool result_name);
+  void ParseRoutineDirectives(TMethod& method, TRoutineContext context);
+  enum class TSkipMode { kPlain, kType, kTypedConstant };
+  bool SkipDeclaration(TSkipMode mode = TSkipMode::kPlain);
   [[noreturn]] void RaiseError(std::string_view message);
-  void ParseCIO(TFile& unit, const std::string& name, const std::string& raw_description, TCIOType cio_type);
+  void ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
+                const std::string& raw_description, TCIOType cio_type);
+  std::string ParseTypeName();
+  std::string ParseTypeParams(bool& equal_follows);
   void ParseFields(TCIO& cio, TVisibility visibility, bool& abandoned);
   std::unique_ptr<TProperty> ParseProperty();
+  void SkipAttribute();
+  bool SkipBracketedModifiers(std::string& text);
 
   /// True when the current word is a declaration's own name: the token after
   /// it is ":" or ",".
   bool StartsDeclaration();
-  bool IsRoutineDirective();
+  /// The kind and text of the token after the current one.
+  TTokenKind PeekToken(std::string* text = nullptr);
+  bool IsRoutineDirective(TRoutineContext context);
+  /// Identifiers, and the reserved words that are names outside statements.
+  bool IsNameToken() const;
+  std::string NameText() const;
+  bool IsWord(std::string_view word) const;
   void Progress(const std::string& line) const;
 
   TTokenKind Token() const { return Lexer->Token; }

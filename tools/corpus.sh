@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Documents a list of Free Pascal units (one path per line, relative to the
+# Free Pascal source tree) and reports how many were documented, which failed
+# with their first message, and how many classes got pages.
+#
+#   tools/corpus.sh CORVANE LIST [OUTPUT_DIR]
+#
+# The include directories are those the listed packages need: every folder of
+# their package that holds include files, and the run-time library's.
+set -u
+program=$(realpath "$1")
+list=$(realpath "$2")
+out=${3:-}
+
+fpc_src=""
+for candidate in /usr/share/fpcsrc/3.2.2 $(dpkg -L fpc-source-3.2.2 2>/dev/null | grep -E '/fpcsrc/[^/]+$' | head -1); do
+  [ -d "$candidate/packages" ] && { fpc_src=$candidate; break; }
+done
+if [ -z "$fpc_src" ]; then
+  echo "The Free Pascal source tree (Debian package fpc-source-3.2.2) is not installed."
+  exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-corpus.XXXXXX")
+trap '[ -n "${KEEP:-}" ] && cp "$work/stdout.txt" "$KEEP"; rm -rf "$work"' EXIT
+[ -n "$out" ] || out=$work/out
+
+sed -e 's/\r$//' -e '/^$/d' "$list" | sed "s|^|$fpc_src/|" > "$work/files.txt"
+# The packages of the list, then every folder of theirs that holds .inc files.
+sed -e "s|^$fpc_src/||" "$work/files.txt" | awk -F/ '$1=="packages"{print $1"/"$2} $1!="packages"{print $1}' | sort -u > "$work/packages.txt"
+{
+  for p in rtl/inc rtl/objpas rtl/objpas/sysutils rtl/objpas/classes rtl/unix rtl/linux rtl/linux/x86_64 rtl/x86_64; do
+    echo "$fpc_src/$p"
+  done
+  while read -r package; do
+    find "$fpc_src/$package" -type f \( -name '*.inc' -o -name '*.INC' \) -printf '%h\n'
+  done < "$work/packages.txt"
+} | awk '!seen[$0]++' > "$work/includes.txt"
+args=()
+while read -r dir; do args+=("-I$dir"); done < "$work/includes.txt"
+
+cd "$work" || exit 1
+"$program" -v -E"$out" -S"$work/files.txt" "${args[@]}" > "$work/stdout.txt"
+status=$?
+
+# Per listed file: the first message after its "Loading" line, if it failed.
+python_report() {
+  awk -v listfile="$work/files.txt" -v root="$fpc_src/" '
+    BEGIN { while ((getline f < listfile) > 0) listed[f] = 1 }
+    /^Loading "/ { file = substr($0, 10); sub(/"\.\.\.$/, "", file); next }
+    /^At: / { if (file in listed && !(file in failed)) { failed[file] = prev; order[++n] = file } }
+    { prev = $0 }
+    /^Creating class\/interface\/object file/ { classes++ }
+    END {
+      total = 0; for (f in listed) total++
+      printf "files listed: %d\n", total
+      printf "documented: %d (%.1f%%)\n", total - n, total ? 100 * (total - n) / total : 0
+      printf "failed: %d\n", n
+      printf "class pages: %d\n", classes
+      for (i = 1; i <= n; i++) { f = order[i]; msg = failed[f]; sub(/^[^:]*: /, "", msg); g = f; sub(root, "", g); printf "  %s: %s\n", g, msg }
+    }' "$work/stdout.txt"
+}
+python_report
+tail -1 "$work/stdout.txt" | grep -q '^Done, worked' || { echo "run ended early:"; tail -3 "$work/stdout.txt"; }
+echo "exit status: $status"
