@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "driver/Un_VersionReader.h"
@@ -511,6 +510,611 @@ TEST_F(HtmlComments, DeclarationPrefersTheItemsOwnClass) {
   ASSERT_EQ(method->OwnerCIO, list);
   EXPECT_EQ(Render([&] { gen.WriteDeclaration(method, method->FullDeclaration, ""); }),
             "<CODE>procedure <B>Resize</B>(N: <A href=\"" + size->LinkTarget + "\"><B>TItem</B></A>);</CODE>");
+}
+
+// ---- Unit pages --------------------------------------------------------------
+
+TEST_F(HtmlGen, UnitWithoutDeclarationsWritesEveryFiller) {
+  TFile* empty = AddUnit(units, "Empty");
+  gen.AssignLinks();
+  gen.WriteUnit(2, empty);
+  EXPECT_EQ(ReadFile(dir.File("Empty.html")),
+            Page("Empty", Lines({
+                              "<H2>Unit Empty</H2>",
+                              "&nbsp;",
+                              "<!-- ============== CLASSES ============== -->",
+                              "&nbsp;",
+                              "",
+                              "<!-- =========== FUNCSPROCS_SUMMARY =========== -->",
+                              "&nbsp;",
+                              "",
+                              "<!-- =========== TYPES_SUMMARY =========== -->",
+                              "&nbsp;",
+                              "",
+                              "<!-- =========== CONSTANTS_SUMMARY =========== -->",
+                              "&nbsp;",
+                              "",
+                              "<!-- =========== VARIABLES_SUMMARY =========== -->",
+                              "&nbsp;",
+                              "",
+                              "<!-- =========== FUNCSPROCS_DETAIL =========== -->",
+                              "",
+                              "<!-- =========== TYPES_DETAIL =========== -->",
+                              "",
+                              "<!-- =========== CONSTANTS_DETAIL =========== -->",
+                              "",
+                              "<!-- =========== VARIABLES_DETAIL =========== -->",
+                              "",
+                          })));
+}
+
+TEST_F(HtmlGen, UnitPageShowsSummariesThenDetails) {
+  TFile* shapes = AddUnit(units, "Shapes");
+  TCIO* shape = AddClass(*shapes, "TShape");
+  TItem* max = AddConstant(*shapes, "Max", "Max = 10;");
+  AddConstant(*shapes, "Min", "Min = 0;");
+  AddType(*shapes, "TIndex", "TIndex = 0 .. Max;");
+  AddVariable(*shapes, "Count", "Count: Integer;");
+  AddRoutine(*shapes, "Area", "function Area(S: TShape): Double;");
+  gen.AssignLinks();
+  shapes->Description = Describe({Words("Shapes for drawing. More.")});
+  shape->Description = Describe({Words("A shape.")});
+  max->Description = Describe({Words("The largest size")});
+
+  gen.WriteUnit(2, shapes);
+  const std::string row_end = "</TR>\r\n";
+  EXPECT_EQ(
+      ReadFile(dir.File("Shapes.html")),
+      Page("Shapes",
+           Lines({"<H2>Unit Shapes</H2>", "<DL>", "<DD>Shapes for drawing. More.</DD>", "<DD><DL>",
+                  "<DD></DD></DL></DD></DL>", "<!-- ============== CLASSES ============== -->",
+                  "<A name=\"Classes\"></A>"}) +
+               TableHeader("Classes, Interfaces and Objects") +
+               Lines({"<TR class=\"TableRow\">", "<TD>Class&nbsp;<A href=\"TShape.html\"><B>TShape</B></A><BR>",
+                      kNbsp10 + "A shape.</TD>", "</TR>", "</TABLE>", "&nbsp;", "",
+                      "<!-- =========== FUNCSPROCS_SUMMARY =========== -->", "<A name=\"FuncsProcs_Summary\"></A>"}) +
+               TableHeader("Functions and Procedures Summary") +
+               Lines({"<TR class=\"TableRow\">",
+                      "<TD><CODE></CODE><CODE>function <A href=\"Shapes.html#6\"><B>Area</B></A>(S: <A "
+                      "href=\"TShape.html\"><B>TShape</B></A>): Double;</CODE><BR>",
+                      "<BR></TD>", "</TR>", "</TABLE>", "&nbsp;", "", "<!-- =========== TYPES_SUMMARY =========== -->",
+                      "<A name=\"Types_Summary\"></A>"}) +
+               TableHeader("Types Summary") +
+               Lines({"<TR class=\"TableRow\">", "<TD><CODE><A href=\"Shapes.html#5\"><B>TIndex</B></A></CODE><BR>",
+                      "<BR></TD>", "</TR>", "</TABLE>", "&nbsp;", "",
+                      "<!-- =========== CONSTANTS_SUMMARY =========== -->", "<A name=\"Constants_Summary\"></A>"}) +
+               TableHeader("Constants Summary") +
+               Lines({"<TR class=\"TableRow\">", "<TD><CODE><A href=\"Shapes.html#2\"><B>Max</B></A></CODE><BR>",
+                      kNbsp10 + "The largest size</TD>", "</TR>", "<TR class=\"TableRow\">",
+                      "<TD><CODE><A href=\"Shapes.html#3\"><B>Min</B></A></CODE><BR>", "<BR></TD>", "</TR>",
+                      "</TABLE>", "&nbsp;", "", "<!-- =========== VARIABLES_SUMMARY =========== -->",
+                      "<A name=\"Variables_Summary\"></A>"}) +
+               TableHeader("Variables Summary") +
+               Lines({"<TR class=\"TableRow\">", "<TD><CODE><A href=\"Shapes.html#4\"><B>Count</B></A></CODE><BR>",
+                      "<BR></TD>", "</TR>", "</TABLE>", "&nbsp;", "",
+                      "<!-- =========== FUNCSPROCS_DETAIL =========== -->", "<A name=\"FuncsProcs_Detail\"></A>"}) +
+               TableHeader("Functions and Procedures Detail") +
+               Lines({"</TABLE>", "", "<A name=\"6\"></A><H3>Area</H3>",
+                      "<CODE></CODE><CODE>function <B>Area</B>(S: <A href=\"TShape.html\"><B>TShape</B></A>): "
+                      "Double;</CODE><BR>",
+                      "&nbsp;", "", "<!-- =========== TYPES_DETAIL =========== -->", "<A name=\"Types_Detail\"></A>"}) +
+               TableHeader("Types Detail") +
+               Lines({"</TABLE>", "", "<A name=\"5\"></A><H3>TIndex</H3>",
+                      "<CODE></CODE><CODE><B>TIndex</B> = 0 .. <A href=\"Shapes.html#2\"><B>Max</B></A>;</CODE><BR>",
+                      "&nbsp;", "", "<!-- =========== CONSTANTS_DETAIL =========== -->",
+                      "<A name=\"Constants_Detail\"></A>"}) +
+               TableHeader("Constants Detail") +
+               Lines({"</TABLE>", "", "<A name=\"2\"></A><H3>Max</H3>", "<CODE></CODE><CODE><B>Max</B> = 10;</CODE><BR>",
+                      "<DL>", "<DD>The largest size</DD>", "<DD><DL>", "<DD></DD></DL></DD></DL>", "<BR>", "<HR>", "",
+                      "<A name=\"3\"></A><H3>Min</H3>", "<CODE></CODE><CODE><B>Min</B> = 0;</CODE><BR>", "&nbsp;", "",
+                      "<!-- =========== VARIABLES_DETAIL =========== -->", "<A name=\"Variables_Detail\"></A>"}) +
+               TableHeader("Variables Detail") +
+               Lines({"</TABLE>", "", "<A name=\"4\"></A><H3>Count</H3>",
+                      "<CODE></CODE><CODE><B>Count</B>: Integer;</CODE><BR>", "&nbsp;", ""})));
+  // The class page follows the unit page.
+  EXPECT_NE(ReadFile(dir.File("TShape.html")), "");
+}
+
+TEST_F(HtmlGen, UnitPageInCzech) {
+  LoadLanguage(lnCzech);
+  gen.Language = lnCzech;
+  TFile* geometry = AddUnit(units, "Geometry");
+  gen.AssignLinks();
+  gen.WriteUnit(2, geometry);
+  const std::string page = ReadFile(dir.File("Geometry.html"));
+  EXPECT_NE(page.find("\r\n<H2>Jednotka Geometry</H2>\r\n"), std::string::npos);
+  EXPECT_NE(page.find("charset=Windows-1250\">\r\n"), std::string::npos);
+  EXPECT_NE(page.find("<B>Jednotky</B>"), std::string::npos);
+}
+
+TEST_F(HtmlGen, PageFootFollowsFooterTextAndHomePageSetting) {
+  TFile* unit = AddUnit(units, "U");
+  gen.AssignLinks();
+  const std::string body_end = "<!-- =========== VARIABLES_DETAIL =========== -->\r\n\r\n";
+  auto foot_of = [&] {
+    gen.WriteUnit(2, unit);
+    const std::string page = ReadFile(dir.File("U.html"));
+    const std::size_t at = page.find(body_end);
+    return at == std::string::npos ? page : page.substr(at + body_end.size());
+  };
+  EXPECT_EQ(foot_of(), Foot());
+  gen.Footer = "<P>Footer</P>";
+  EXPECT_EQ(foot_of(), "<P>Footer</P>\r\n" + Foot());
+  gen.ExcludeHomePage = true;
+  EXPECT_EQ(foot_of(), "<P>Footer</P>\r\n" + NavBar(false) + "</BODY>\r\n</HTML>\r\n");
+  gen.HtmlHelp = true;
+  EXPECT_EQ(foot_of(), "<P>Footer</P>\r\n<BR>\r\n</BODY>\r\n</HTML>\r\n");
+  gen.ExcludeHomePage = false;
+  EXPECT_EQ(foot_of(), "<P>Footer</P>\r\n<BR>\r\n" + Credit() + "</BODY>\r\n</HTML>\r\n");
+}
+
+TEST_F(HtmlGen, WriteUnitWithoutUnitReportsAndWritesNothing) {
+  EXPECT_EQ(CaptureOutput([&] { gen.WriteUnit(2, nullptr); }),
+            "Error in THTMLDocGenerator.WriteUnit: Unit variable has not been initialized.\n");
+  EXPECT_EQ(ListFiles(dir.Path()), std::vector<std::string>{});
+}
+
+TEST_F(HtmlGen, UnitProgressComesAfterItsStreamLine) {
+  TFile* unit = AddUnit(units, "U");
+  AddClass(*unit, "TC");
+  gen.AssignLinks();
+  gen.Quiet = false;
+  EXPECT_EQ(CaptureOutput([&] { gen.WriteUnit(2, unit); }),
+            "Creating output stream \"" + dir.File("U.html") + "\".\nWriting documentation for unit \"U\"...\n"
+            "Creating output stream \"" + dir.File("TC.html") + "\".\nCreating class/interface/object file \"" +
+                dir.File("TC.html") + "\"...\n");
+}
+
+// ---- Class pages ---------------------------------------------------------------
+
+TEST_F(HtmlGen, HierarchyFollowsTheFirstAncestorWhileItIsDocumented) {
+  TFile* containers = AddUnit(units, "Containers");
+  TCIO* stack = AddClass(*containers, "TStack", ctClass, {"TList", "IStack"});
+  AddClass(*containers, "TList", ctClass, {"TObject"});
+  AddClass(*containers, "IStack", ctInterface, {"IInterface"});
+  TCIO* foo = AddClass(*containers, "TFoo", ctClass, {"TBase"});
+  TCIO* odd = AddClass(*containers, "TOdd", ctClass, {"Max"});
+  TItem* max = AddConstant(*containers, "Max", "Max = 1;");
+  AddClass(*containers, "TPlain");
+  TCIO* via_plain = AddClass(*containers, "TViaPlain", ctClass, {"TPlain"});
+  TCIO* plain = static_cast<TCIO*>(containers->CIOs->FindName("TPlain"));
+  gen.AssignLinks();
+  (void)max;
+
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(stack); }),
+            Lines({"<PRE>", "TObject", "  |", "  +--TList", "       |", "       +--<B>TStack</B>", "</PRE>"}));
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(foo); }), Lines({"<PRE>", "TBase", "  |", "  +--<B>TFoo</B>", "</PRE>"}));
+  // A name that finds something other than a class ends the chain there.
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(odd); }), Lines({"<PRE>", "Max", "  |", "  +--<B>TOdd</B>", "</PRE>"}));
+  // So does a class without ancestors.
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(via_plain); }),
+            Lines({"<PRE>", "TPlain", "  |", "  +--<B>TViaPlain</B>", "</PRE>"}));
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(plain); }), "");
+}
+
+TEST_F(HtmlGen, LoopingAncestorsEndBeforeANameRepeats) {
+  TFile* a = AddUnit(units, "A");
+  TCIO* x = AddClass(*a, "TX", ctClass, {"TY"});
+  AddClass(*a, "TY", ctClass, {"TZ"});
+  AddClass(*a, "TZ", ctClass, {"tx"});
+  TFile* b = AddUnit(units, "B");
+  TCIO* self = AddClass(*b, "TSelf", ctClass, {"TSelf"});
+  gen.AssignLinks();
+
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(x); }),
+            Lines({"<PRE>", "TZ", "  |", "  +--TY", "       |", "       +--<B>TX</B>", "</PRE>"}));
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(self); }), Lines({"<PRE>", "TSelf", "  |", "  +--<B>TSelf</B>", "</PRE>"}));
+  // The whole set is written and the run ends.
+  gen.WriteDocumentation();
+  EXPECT_NE(ReadFile(dir.File("TZ.html")), "");
+  EXPECT_NE(ReadFile(dir.File("AllIdent.html")), "");
+}
+
+TEST_F(HtmlGen, DeclarationBlockLinksDocumentedAncestors) {
+  TFile* containers = AddUnit(units, "Containers");
+  TCIO* stack = AddClass(*containers, "TStack", ctClass, {"TList", "IStack", "TOther"});
+  AddClass(*containers, "TList");
+  AddClass(*containers, "IStack", ctInterface);
+  TCIO* foo = AddClass(*containers, "TFoo", ctDispInterface);
+  gen.AssignLinks();
+  stack->Description = Describe({Words("A stack.")});
+
+  EXPECT_EQ(Render([&] { gen.WriteCIODeclaration(2, stack); }),
+            Lines({"<!-- ============== CLASS DECLARATION ============== -->", "", "<BR>",
+                   "<CODE>type <B>TStack</B> = class(<CODE><A href=\"TList.html\">TList</A></CODE>, <CODE><A "
+                   "href=\"IStack.html\">IStack</A></CODE>, TOther)",
+                   "</CODE><BR>", "A stack.", "<DL>"}) +
+                "<DD></DD></DL>");
+  EXPECT_EQ(Render([&] { gen.WriteCIODeclaration(2, foo); }),
+            Lines({"<!-- ============== CLASS DECLARATION ============== -->", "", "<BR>",
+                   "<CODE>type <B>TFoo</B> = dispinterface</CODE><BR>", "&nbsp;"}));
+}
+
+TEST_F(HtmlGen, InvalidAncestorWarnsTwiceAndShowsUnknown) {
+  TFile* unit = AddUnit(units, "U");
+  TCIO* bad = AddClass(*unit, "TBad", ctClass, {"Foo-Bar"});
+  gen.AssignLinks();
+  std::string page;
+  EXPECT_EQ(CaptureOutput([&] { page = Render([&] { gen.WriteCIO(2, bad); }); }),
+            "Warning: the link \"Foo-Bar\" is invalid\nWarning: the link \"Foo-Bar\" is invalid\n");
+  EXPECT_NE(page.find(Lines({"<PRE>", "Foo-Bar", "  |", "  +--<B>TBad</B>", "</PRE>"})), std::string::npos);
+  EXPECT_NE(page.find("<CODE>type <B>TBad</B> = class(UNKNOWN)\r\n</CODE><BR>\r\n"), std::string::npos);
+}
+
+TEST_F(HtmlGen, ClassPageShowsUnitHierarchyDeclarationAndMembers) {
+  TFile* containers = AddUnit(units, "Containers");
+  AddClass(*containers, "TList", ctClass, {"TObject"});
+  TCIO* stack = AddClass(*containers, "TStack", ctClass, {"TList"});
+  AddField(*stack, "FItems", "FItems: TList;", vsPrivate);
+  AddMethod(*stack, "Push", "procedure Push(Item: TObject);");
+  AddMethod(*stack, "Create", "constructor Create;", vsPublic, mtConstructor);
+  AddProperty(*stack, "Count", "property Count: Integer;", vsPublished);
+  gen.AssignLinks();
+  stack->Description = Describe({Words("A stack. Last in, first out.")});
+  ASSERT_EQ(stack->Number, 4);
+
+  gen.WriteUnit(2, containers);
+  const std::string public_icon = "<IMG src=\"public.gif\" alt=\"public\"> ";
+  EXPECT_EQ(
+      ReadFile(dir.File("TStack.html")),
+      Page("Containers: Class TStack",
+           Lines({"<A name=\"4\"></A><H2>", "<FONT SIZE=\"-1\">", "<A href=\"Containers.html\">Containers</A></FONT><BR>",
+                  "Class TStack</H2>", "<PRE>", "TObject", "  |", "  +--TList", "       |", "       +--<B>TStack</B>",
+                  "</PRE>", "<HR>", "<!-- ============== CLASS DECLARATION ============== -->", "", "<BR>",
+                  "<CODE>type <B>TStack</B> = class(<CODE><A href=\"TList.html\">TList</A></CODE>)", "</CODE><BR>",
+                  "A stack. Last in, first out.", "<DL>", "<DD></DD></DL><HR>", "",
+                  "<!-- =========== FIELDS_SUMMARY =========== -->", "<A name=\"Fields_Summary\"></A>"}) +
+               TableHeader("Fields Summary") +
+               Lines({"<TR class=\"TableRow\">",
+                      "<TD><CODE><IMG src=\"private.gif\" alt=\"private\"> <A "
+                      "href=\"TStack.html#6\"><B>FItems</B></A></CODE><BR>",
+                      "<BR></TD>", "</TR>", "</TABLE>", "&nbsp;", "", "<!-- =========== FUNCSPROCS_SUMMARY =========== -->",
+                      "<A name=\"Methods_Summary\"></A>"}) +
+               TableHeader("Methods Summary") +
+               Lines({"<TR class=\"TableRow\">",
+                      "<TD><CODE>" + public_icon +
+                          "</CODE><CODE>constructor <A href=\"TStack.html#7\"><B>Create</B></A>;</CODE><BR>",
+                      "<BR></TD>", "</TR>", "<TR class=\"TableRow\">",
+                      "<TD><CODE>" + public_icon +
+                          "</CODE><CODE>procedure <A href=\"TStack.html#8\"><B>Push</B></A>(Item: TObject);</CODE><BR>",
+                      "<BR></TD>", "</TR>", "</TABLE>", "&nbsp;", "",
+                      "<!-- =========== PROPERTIES_SUMMARY =========== -->", "<A name=\"Properties_Summary\"></A>"}) +
+               TableHeader("Properties Summary") +
+               Lines({"<TR class=\"TableRow\">",
+                      "<TD><CODE><IMG src=\"published.gif\" alt=\"published\"> <A "
+                      "href=\"TStack.html#9\"><B>Count</B></A></CODE><BR>",
+                      "<BR></TD>", "</TR>", "</TABLE>", "&nbsp;", "", "<!-- =========== FIELDS_DETAIL =========== -->",
+                      "<A name=\"Fields_Detail\"></A>"}) +
+               TableHeader("Fields Detail") +
+               Lines({"</TABLE>", "", "<A name=\"6\"></A><H3>FItems</H3>",
+                      "<CODE><IMG src=\"private.gif\" alt=\"private\"> </CODE><CODE><B>FItems</B>: <A "
+                      "href=\"TList.html\"><B>TList</B></A>;</CODE><BR>",
+                      "&nbsp;", "", "<!-- =========== METHODS_DETAIL =========== -->", "<A name=\"Methods_Detail\"></A>"}) +
+               TableHeader("Methods Detail") +
+               Lines({"</TABLE>", "", "<A name=\"7\"></A><H3>Create</H3>",
+                      "<CODE>" + public_icon + "</CODE><CODE>constructor <B>Create</B>;</CODE><BR>", "&nbsp;", "<BR>",
+                      "<HR>", "", "<A name=\"8\"></A><H3>Push</H3>",
+                      "<CODE>" + public_icon + "</CODE><CODE>procedure <B>Push</B>(Item: TObject);</CODE><BR>", "&nbsp;",
+                      "", "<!-- =========== PROPERTIES_DETAIL =========== -->", "<A name=\"Properties_Detail\"></A>"}) +
+               TableHeader("Properties Detail") +
+               Lines({"</TABLE>", "", "<A name=\"9\"></A><H3>Count</H3>",
+                      "<CODE><IMG src=\"published.gif\" alt=\"published\"> </CODE><CODE>property <B>Count</B>: "
+                      "Integer;</CODE><BR>",
+                      "&nbsp;", ""})));
+}
+
+TEST_F(HtmlGen, ObjectPagesHaveNoPropertySectionsAndInterfacesNoFields) {
+  TFile* unit = AddUnit(units, "U");
+  TCIO* object = AddClass(*unit, "TRec", ctObject);
+  AddProperty(*object, "Size", "property Size: Integer;");
+  AddMethod(*object, "Clear", "procedure Clear;");
+  TCIO* intf = AddClass(*unit, "IThing", ctInterface);
+  AddMethod(*intf, "Run", "procedure Run;");
+  AddProperty(*intf, "Name", "property Name: string;");
+  gen.AssignLinks();
+  gen.WriteUnit(2, unit);
+
+  const std::string object_page = ReadFile(dir.File("TRec.html"));
+  EXPECT_NE(object_page.find("<TITLE>U: Object TRec</TITLE>"), std::string::npos);
+  EXPECT_NE(object_page.find("<CODE>type <B>TRec</B> = object</CODE><BR>"), std::string::npos);
+  EXPECT_NE(object_page.find("<A name=\"Methods_Detail\"></A>"), std::string::npos);
+  EXPECT_EQ(object_page.find("PROPERTIES"), std::string::npos);
+  EXPECT_EQ(object_page.find("Properties"), std::string::npos);
+
+  const std::string interface_page = ReadFile(dir.File("IThing.html"));
+  EXPECT_NE(interface_page.find("Interface IThing</H2>"), std::string::npos);
+  EXPECT_NE(interface_page.find("<!-- =========== FIELDS_SUMMARY =========== -->\r\n&nbsp;\r\n\r\n"
+                                "<!-- =========== FUNCSPROCS_SUMMARY =========== -->\r\n<A name=\"Methods_Summary\">"),
+            std::string::npos);
+  EXPECT_NE(interface_page.find("<A name=\"Properties_Detail\"></A>"), std::string::npos);
+}
+
+// ---- Overview and index pages -----------------------------------------------
+
+// The row of one overview table.
+std::string OverviewRow(std::string_view target, std::string_view name, std::string_view abstract = "") {
+  return Lines({"<TR class=\"TableRow\">", "<TD><A href=\"" + std::string(target) + "\"><B>" + std::string(name) +
+                                               "</B></A><BR>",
+                abstract.empty() ? "<BR></TD>" : kNbsp10 + std::string(abstract) + "</TD>", "</TR>"});
+}
+
+TEST_F(HtmlGen, OverviewWithoutItemsSaysNone) {
+  AddUnit(units, "A");
+  gen.AssignLinks();
+  gen.WriteOverviewFiles();
+  EXPECT_EQ(ReadFile(dir.File("AllConst.html")),
+            Page("All Constants", "\r\n" + TableHeader("All Constants") + "</TABLE>\r\n<P>None</P>\r\n"));
+
+  LoadLanguage(lnCzech);
+  gen.Language = lnCzech;
+  gen.WriteOverviewFiles();
+  EXPECT_NE(ReadFile(dir.File("AllConst.html")).find("</TABLE>\r\n<P>\x8E\xE1" "dn\xE9</P>\r\n"), std::string::npos);
+}
+
+TEST_F(HtmlGen, OverviewRowsAreSortedAcrossUnits) {
+  TFile* a = AddUnit(units, "A");
+  TItem* a_beta = AddConstant(*a, "beta");
+  AddConstant(*a, "Zed");
+  TFile* b = AddUnit(units, "B");
+  AddConstant(*b, "alpha");
+  TItem* b_beta = AddConstant(*b, "Beta");
+  gen.AssignLinks();
+  a_beta->Description = Describe({Words("From A. More")});
+  (void)b_beta;
+
+  gen.WriteOverviewFiles();
+  EXPECT_EQ(ReadFile(dir.File("AllConst.html")),
+            Page("All Constants", "\r\n" + TableHeader("All Constants") + OverviewRow("B.html#5", "alpha") +
+                                      OverviewRow("A.html#2", "beta", "From A.") + OverviewRow("B.html#6", "Beta") +
+                                      OverviewRow("A.html#3", "Zed") + "</TABLE>\r\n\r\n"));
+}
+
+TEST_F(HtmlGen, IdentifierPageListsUnitsAndUnitLevelItemsByName) {
+  TFile* b = AddUnit(units, "B");
+  AddVariable(*b, "max");
+  TFile* a = AddUnit(units, "A");
+  AddConstant(*a, "Max");
+  TCIO* cls = AddClass(*a, "TC");
+  AddMethod(*cls, "Apply");
+  AddRoutine(*b, "Go");
+  AddType(*a, "TAlias");
+  gen.AssignLinks();
+  gen.WriteOverviewFiles();
+
+  EXPECT_EQ(ReadFile(dir.File("AllIdent.html")),
+            Page("All Identifiers", "\r\n" + TableHeader("All Identifiers") + OverviewRow("A.html", "A") +
+                                        OverviewRow("B.html", "B") + OverviewRow("B.html#9", "Go") +
+                                        OverviewRow("A.html#2", "Max") + OverviewRow("B.html#8", "max") +
+                                        OverviewRow("A.html#3", "TAlias") + OverviewRow("TC.html", "TC") +
+                                        "</TABLE>\r\n\r\n"));
+  EXPECT_EQ(ReadFile(dir.File("AllUnits.html")),
+            Page("All Units", "\r\n" + TableHeader("All Units") + OverviewRow("A.html", "A") +
+                                  OverviewRow("B.html", "B") + "</TABLE>\r\n\r\n"));
+}
+
+TEST_F(HtmlGen, IndexPageForwardsToTheFirstUnit) {
+  AddUnit(units, "Beta");
+  AddUnit(units, "alpha");
+  gen.Title = "My Lib";
+  gen.Header = "<P>not on the index page</P>";
+  gen.Footer = "<P>nor this</P>";
+  gen.Language = lnCzech;
+  gen.AssignLinks();
+  gen.WriteIndexFile();
+  EXPECT_EQ(ReadFile(dir.File("Index.html")),
+            Lines({kDocType, "<HTML>", "<HEAD>",
+                   "<!-- Generated by Corvane " + std::string(kCreditLine) + " on " + Date() + " -->",
+                   "<META name=\"GENERATOR\" content=\"" + ProgramName + "\">",
+                   "<META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">",
+                   "<META HTTP-EQUIV=Refresh CONTENT=\"1;URL=alpha.html\">", "<TITLE>My Lib: Index</TITLE>", "</HEAD>",
+                   "<BODY>", "</BODY>", "</HTML>"}));
+  gen.Title.clear();
+  gen.WriteIndexFile();
+  EXPECT_NE(ReadFile(dir.File("Index.html")).find("\r\n<TITLE>Index</TITLE>\r\n"), std::string::npos);
+}
+
+TEST_F(HtmlGen, NoUnitsGiveOnlyAnEmptyUnitOverview) {
+  gen.AssignLinks();
+  gen.WriteOverviewFiles();
+  EXPECT_EQ(ListFiles(dir.Path()), std::vector<std::string>{"AllUnits.html"});
+  EXPECT_EQ(ReadFile(dir.File("AllUnits.html")), Page("All Units", "\r\n"));
+}
+
+TEST_F(HtmlGen, HtmlHelpOverviewHasNoBarsAndNoTitlePrefix) {
+  AddUnit(units, "A");
+  gen.HtmlHelp = true;
+  gen.Title = "My Lib";
+  gen.AssignLinks();
+  gen.WriteOverviewFiles();
+  EXPECT_EQ(ReadFile(dir.File("AllUnits.html")),
+            Head("<TITLE>All Units</TITLE>") + "\r\n" + TableHeader("All Units") + OverviewRow("A.html", "A") +
+                "</TABLE>\r\n\r\n<BR>\r\n" + Credit() + "</BODY>\r\n</HTML>\r\n");
+  EXPECT_EQ(ReadFile(dir.File("Index.html")), "");
+}
+
+// ---- The whole set -------------------------------------------------------------
+
+TEST_F(HtmlGen, WriteDocumentationWritesPagesInTheirFixedOrder) {
+  TFile* a = AddUnit(units, "A");
+  AddClass(*a, "TC");
+  AddUnit(units, "B");
+  gen.AssignLinks();
+  gen.Quiet = false;
+  std::string expected;
+  auto stream = [&](const std::string& name) { expected += "Creating output stream \"" + dir.File(name) + "\".\n"; };
+  stream("A.html");
+  expected += "Writing documentation for unit \"A\"...\n";
+  stream("TC.html");
+  expected += "Creating class/interface/object file \"" + dir.File("TC.html") + "\"...\n";
+  stream("B.html");
+  expected += "Writing documentation for unit \"B\"...\n";
+  stream("Index.html");
+  expected += "Writing index file \"" + dir.File("Index.html") + "\"...\n";
+  stream("AllUnits.html");
+  expected += "Writing unit overview file \"" + dir.File("AllUnits.html") + "\"...\n";
+  for (const char* name : {"AllClass", "AllTypes", "AllVaria", "AllConst", "AllFuncs", "AllIdent"}) {
+    stream(std::string(name) + ".html");
+    expected += "Writing overview file " + dir.File(name) + ".html...\n";
+  }
+  EXPECT_EQ(CaptureOutput([&] { gen.WriteDocumentation(); }), expected);
+}
+
+// Two units, one class, one constant: the file set every failure row starts
+// from.
+const std::vector<std::string> kFullSet = {
+    "A.html",        "AllClass.html", "AllConst.html", "AllFuncs.html", "AllIdent.html",  "AllTypes.html",
+    "AllUnits.html", "AllVaria.html", "B.html",        "Index.html",    "TC.html",        "private.gif",
+    "protected.gif", "public.gif",    "published.gif", "styles.css"};
+
+std::string WriteSmallSet(const TempDir& out, const std::function<void(const TempDir&)>& obstruct) {
+  TFileList set;
+  TFile* a = AddUnit(set, "A");
+  AddClass(*a, "TC");
+  AddConstant(*a, "K");
+  AddUnit(set, "B");
+  THTMLDocGenerator html(true);
+  html.Units = &set;
+  html.OutputDir = out.Path();
+  html.AssignLinks();
+  obstruct(out);
+  return CaptureOutput([&] {
+    html.WriteBinaryFiles();
+    html.WriteDocumentation();
+  });
+}
+
+TEST_F(HtmlGen, PagesThatCannotBeCreatedAreReportedAndTheRunGoesOn) {
+  struct Row {
+    const char* blocked;
+    const char* message;
+    std::vector<std::string> missing;
+  };
+  const Row rows[] = {
+      {"A.html", "Error: Could not create HTML unit doc file for unit A", {"TC.html"}},
+      {"TC.html", "Error: Could not create class/interface/object doc file.", {}},
+      {"Index.html", "Error: Could not create HTML index file.", {}},
+      {"AllUnits.html", "Error: Could not create overview output file \"AllUnits\".", {}},
+      {"AllTypes.html",
+       "Error: Could not create output file \"AllTypes\".",
+       {"AllVaria.html", "AllConst.html", "AllFuncs.html", "AllIdent.html"}},
+      {"AllFuncs.html", "Error: Could not create output file \"AllFuncs\".", {"AllIdent.html"}},
+      {"AllIdent.html", "Error: Could not create overview output file \"AllIdent\".", {}},
+      {"styles.css", "Error: Could not create file \"styles.css\".", {}},
+      {"public.gif", "Error: Could not create file \"public.gif\".", {}},
+  };
+  for (const Row& row : rows) {
+    TempDir out;
+    const std::string printed =
+        WriteSmallSet(out, [&](const TempDir& d) { std::filesystem::create_directory(d.File(row.blocked)); });
+    EXPECT_EQ(printed, std::string(row.message) + "\n") << row.blocked;
+    std::vector<std::string> expected;
+    for (const auto& name : kFullSet) {
+      if (std::find(row.missing.begin(), row.missing.end(), name) == row.missing.end()) expected.push_back(name);
+    }
+    EXPECT_EQ(ListFiles(out.Path()), expected) << row.blocked;
+    EXPECT_TRUE(std::filesystem::is_directory(out.File(row.blocked))) << row.blocked;
+  }
+}
+
+TEST_F(HtmlGen, PageWhoseWriteFailsIsReportedLikeOneNotCreated) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "/dev/full is needed to simulate a full disk";
+  struct Row {
+    const char* full;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"A.html", "Error: Could not create HTML unit doc file for unit A"},
+      {"TC.html", "Error: Could not create class/interface/object doc file."},
+      {"Index.html", "Error: Could not create HTML index file."},
+      {"AllUnits.html", "Error: Could not create overview output file \"AllUnits\"."},
+      {"AllConst.html", "Error: Could not create output file \"AllConst\"."},
+      {"AllIdent.html", "Error: Could not create overview output file \"AllIdent\"."},
+      {"styles.css", "Error: Could not create file \"styles.css\"."},
+  };
+  for (const Row& row : rows) {
+    TempDir out;
+    const std::string printed = WriteSmallSet(
+        out, [&](const TempDir& d) { std::filesystem::create_symlink("/dev/full", d.File(row.full)); });
+    EXPECT_EQ(printed, std::string(row.message) + "\n") << row.full;
+  }
+}
+
+TEST_F(HtmlGen, WriteBinaryFilesWritesTheStyleSheetAndFourIcons) {
+  gen.WriteBinaryFiles();
+  EXPECT_EQ(ListFiles(dir.Path()),
+            (std::vector<std::string>{"private.gif", "protected.gif", "public.gif", "published.gif", "styles.css"}));
+  EXPECT_EQ(ReadFile(dir.File("styles.css")), *resources::Find("CSS"));
+  EXPECT_EQ(ReadFile(dir.File("private.gif")), *resources::Find("PRIVATE"));
+  EXPECT_EQ(ReadFile(dir.File("published.gif")), *resources::Find("PUBLISHED"));
+}
+
+// The values of every `attribute="..."` in `text`, in order.
+std::vector<std::string> AttributeValues(const std::string& text, std::string_view attribute) {
+  std::vector<std::string> values;
+  const std::string opening = " " + std::string(attribute) + "=\"";
+  for (std::size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at)) {
+    at += opening.size();
+    const std::size_t end = text.find('"', at);
+    if (end == std::string::npos) break;
+    values.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return values;
+}
+
+// Every address that points into a generated set names one of its files and,
+// after "#", an anchor of that file.
+TEST_F(HtmlGen, EveryLinkOfASetPointsIntoIt) {
+  TFile* alpha = AddUnit(units, "Alpha");
+  TCIO* talpha = AddClass(*alpha, "TAlpha", ctClass, {"TObject"});
+  AddField(*talpha, "FSize", "FSize: Integer;", vsProtected);
+  TMethod* run = AddMethod(*talpha, "Run", "procedure Run(A: TAlpha);");
+  AddProperty(*talpha, "Size", "property Size: Integer;", vsPublished);
+  AddClass(*alpha, "Alpha");  // named like its unit
+  TMethod* make = AddRoutine(*alpha, "Make", "function Make: TAlpha;");
+  AddConstant(*alpha, "Max", "Max = 10;");
+  AddType(*alpha, "TSize", "TSize = 0 .. Max;");
+  AddVariable(*alpha, "Current", "Current: TAlpha;");
+  TFile* beta = AddUnit(units, "Beta");
+  beta->UsedUnits = std::vector<std::string>{"Alpha"};
+  AddClass(*beta, "talpha", ctClass, {"TAlpha"});  // named like a class of an earlier unit
+  AddClass(*beta, "AllUnits");                     // named like an overview page
+  AddClass(*beta, "IBeta", ctInterface);
+  TCIO* tb = AddClass(*beta, "TB", ctClass, {"TAlpha", "IBeta"});
+  AddMethod(*tb, "Go", "procedure Go(X: Alpha.TAlpha; Y: TSize);");
+  AddClass(*beta, "TObj", ctObject);
+  AddUnit(units, "index");  // named like the index page
+  gen.AssignLinks();
+  make->Description = Describe({Words("Makes one"), See("TAlpha.Run", "run"), See("Beta.TB", "tb"), Words(".")});
+  run->Description = Describe({Words("Runs"), See("Size", "size"), See("Go", "go")});
+  gen.WriteBinaryFiles();
+  gen.WriteDocumentation();
+
+  const std::vector<std::string> files = ListFiles(dir.Path());
+  // 3 units, 7 classes, the index, 7 overview pages, 5 built-in files.
+  EXPECT_EQ(files.size(), 3u + 7u + 1u + 7u + 5u);
+  std::map<std::string, std::set<std::string>> anchors;
+  for (const auto& file : files) {
+    for (const auto& name : AttributeValues(ReadFile(dir.File(file)), "name")) anchors[file].insert(name);
+  }
+  int checked = 0;
+  for (const auto& file : files) {
+    if (file.size() < 5 || file.substr(file.size() - 5) != ".html") continue;
+    const std::string text = ReadFile(dir.File(file));
+    std::vector<std::string> targets = AttributeValues(text, "href");
+    for (auto& source : AttributeValues(text, "src")) targets.push_back(std::move(source));
+    for (const auto& target : targets) {
+      if (target.find("://") != std::string::npos) continue;
+      const std::size_t hash = target.find('#');
+      const std::string page = target.substr(0, hash);
+      ++checked;
+      ASSERT_TRUE(std::find(files.begin(), files.end(), page) != files.end()) << file << " -> " << target;
+      if (hash != std::string::npos) {
+        EXPECT_TRUE(anchors[page].count(target.substr(hash + 1)) > 0) << file << " -> " << target;
+      }
+    }
+  }
+  EXPECT_GT(checked, 100);
 }
 
 }  // namespace
