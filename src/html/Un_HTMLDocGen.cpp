@@ -129,15 +129,20 @@ std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
     return candidate;
   };
   std::string candidate = fits(item->Name + extension);
-  for (int n = 1; LinkTargetExists(candidate); ++n) {
+  if (!LinkTargetExists(candidate)) return candidate;
+  // Many classes of one name would otherwise try 1, 2, 3 ... each time
+  // again.
+  int& next = NextPageNumber(item->Name);
+  for (int n = next;; ++n) {
     const std::string suffix = std::to_string(n) + extension;
     // A name too long for a numbered target loses its tail, so that the
     // number still makes the page name unique.
     std::string base = item->Name;
     if (base.size() + suffix.size() > kMaxLinkTarget) base.resize(kMaxLinkTarget - suffix.size());
     candidate = base + suffix;
+    if (!LinkTargetExists(candidate)) return candidate;
+    next = n + 1;
   }
-  return candidate;
 }
 
 // ---- Page frame ------------------------------------------------------------

@@ -155,6 +155,9 @@ TEST_F(HtmlGen, NoPageTakesANameAlreadyGiven) {
       {false, {{"Foo", {}}, {"foo", {}}}, {"Foo.html", "foo1.html"}},
       // A numbered name that is itself taken moves on.
       {false, {{"Foo", {"Foo", "Foo1"}}}, {"Foo.html", "Foo1.html", "Foo11.html"}},
+      {false,
+       {{"A", {"T", "T1"}}, {"B", {"T"}}, {"C", {"t"}}, {"D", {"T"}}},
+       {"A.html", "T.html", "T1.html", "B.html", "T2.html", "C.html", "t3.html", "D.html", "T4.html"}},
       // The generator's own pages.
       {false, {{"AllUnits", {"allident", "Index", "Legend"}}},
        {"AllUnits1.html", "allident1.html", "Index1.html", "Legend.html"}},
