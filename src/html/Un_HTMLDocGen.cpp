@@ -388,7 +388,9 @@ void THTMLDocGenerator::WriteItemDescription(int, TItem* item, bool indented) {
   auto write_named = [this, item](TPhrase caption, const std::vector<std::string>& names, const TTextLists* texts) {
     WriteString("<DT><B>" + Phrase(caption) + ":</B>");
     for (std::size_t i = 0; i < names.size(); ++i) {
-      WriteString("<DD><CODE>" + names[i] + "</CODE> - ");
+      // A name is any word of the comment ("<T>", a quoted text): keep it
+      // as written, but not readable as markup.
+      WriteString("<DD><CODE>" + EscapeHtml(names[i]) + "</CODE> - ");
       if (texts != nullptr && i < texts->size()) WriteTextList((*texts)[i].get(), false, item);
       WriteString("</DD>");
     }

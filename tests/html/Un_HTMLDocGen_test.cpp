@@ -429,6 +429,22 @@ TEST_F(HtmlComments, WholeCommentWritesEverySectionInOrder) {
             "Adds an item.<BR>\r\nSecond line\r\n<DL>\r\n" + sections);
 }
 
+TEST_F(HtmlComments, ExceptionAndParameterNamesAreWrittenAsTheyAreButNotAsMarkup) {
+  auto comment = std::make_unique<TComment>();
+  comment->RaisesNames = std::vector<std::string>{"E<T>"};
+  comment->RaisesTexts.emplace();
+  comment->RaisesTexts->push_back(nullptr);
+  comment->ParamNames = std::vector<std::string>{"M\xFCller&\"x\"", "\xC3\xA9"};
+  comment->ParamTexts.emplace();
+  comment->ParamTexts->push_back(nullptr);
+  comment->ParamTexts->push_back(nullptr);
+  add->Description = std::move(comment);
+  EXPECT_EQ(Render([&] { gen.WriteItemDescription(3, add, false); }),
+            "<DL>\r\n<DT><B>Raises:</B><DD><CODE>E&lt;T&gt;</CODE> - </DD>\r\n"
+            "<DT><B>Parameters:</B><DD><CODE>M\xFCller&amp;&quot;x&quot;</CODE> - </DD><DD><CODE>\xC3\xA9</CODE> - "
+            "</DD>\r\n<DD></DD></DL>");
+}
+
 TEST_F(HtmlComments, CommentWithoutDescriptionKeepsItsFrame) {
   auto comment = std::make_unique<TComment>();
   comment->ParamNames = std::vector<std::string>{"A"};
