@@ -51,6 +51,12 @@ bool TDocGenerator::LinkTargetExists(std::string_view target) const {
   return page_targets_.find(target) != page_targets_.end();
 }
 
+int& TDocGenerator::NextPageNumber(std::string_view name) {
+  auto hit = next_page_numbers_.find(name);
+  if (hit == next_page_numbers_.end()) hit = next_page_numbers_.emplace(std::string(name), 1).first;
+  return hit->second;
+}
+
 void TDocGenerator::AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int& counter) {
   if (list == nullptr) return;
   for (const auto& entry : *list) {
@@ -66,6 +72,7 @@ void TDocGenerator::AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int&
 void TDocGenerator::AssignLinks() {
   Progress("Assigning links...");
   page_targets_.clear();
+  next_page_numbers_.clear();
   index_built_ = false;
   if (Units == nullptr || Units->Empty()) return;
   const std::string extension = GetFileExtension();

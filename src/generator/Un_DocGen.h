@@ -133,6 +133,11 @@ class TDocGenerator {
   /// True when `target` (ASCII case ignored) is already the page of a unit or
   /// class, or a name the generator keeps for its own pages.
   bool LinkTargetExists(std::string_view target) const;
+  /// The first number worth trying for a numbered page name made from
+  /// `name` (letter case ignored): the pages of every smaller number were
+  /// already found taken, and a taken name stays taken during link
+  /// assignment. Raise it as numbers are found taken.
+  int& NextPageNumber(std::string_view name);
   /// Page base names that units and classes must not take.
   virtual std::vector<std::string> ReservedPageNames() const { return {}; }
 
@@ -142,6 +147,7 @@ class TDocGenerator {
 
   platform::OutputFile stream_;
   std::unordered_set<std::string, platform::NameHash, platform::NameEqual> page_targets_;
+  std::unordered_map<std::string, int, platform::NameHash, platform::NameEqual> next_page_numbers_;
   // Name -> what the first unit (in list order) makes visible under it.
   std::unordered_map<std::string, TItem*, platform::NameHash, platform::NameEqual> global_items_;
   // Class name -> the first class of that name in each unit, in unit order.

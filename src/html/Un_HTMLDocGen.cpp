@@ -129,15 +129,20 @@ std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
     return candidate;
   };
   std::string candidate = fits(item->Name + extension);
-  for (int n = 1; LinkTargetExists(candidate); ++n) {
+  if (!LinkTargetExists(candidate)) return candidate;
+  // Many classes of one name would otherwise try 1, 2, 3 ... each time
+  // again.
+  int& next = NextPageNumber(item->Name);
+  for (int n = next;; ++n) {
     const std::string suffix = std::to_string(n) + extension;
     // A name too long for a numbered target loses its tail, so that the
     // number still makes the page name unique.
     std::string base = item->Name;
     if (base.size() + suffix.size() > kMaxLinkTarget) base.resize(kMaxLinkTarget - suffix.size());
     candidate = base + suffix;
+    if (!LinkTargetExists(candidate)) return candidate;
+    next = n + 1;
   }
-  return candidate;
 }
 
 // ---- Page frame ------------------------------------------------------------
@@ -383,7 +388,9 @@ void THTMLDocGenerator::WriteItemDescription(int, TItem* item, bool indented) {
   auto write_named = [this, item](TPhrase caption, const std::vector<std::string>& names, const TTextLists* texts) {
     WriteString("<DT><B>" + Phrase(caption) + ":</B>");
     for (std::size_t i = 0; i < names.size(); ++i) {
-      WriteString("<DD><CODE>" + names[i] + "</CODE> - ");
+      // A name is any word of the comment ("<T>", a quoted text): keep it
+      // as written, but not readable as markup.
+      WriteString("<DD><CODE>" + EscapeHtml(names[i]) + "</CODE> - ");
       if (texts != nullptr && i < texts->size()) WriteTextList((*texts)[i].get(), false, item);
       WriteString("</DD>");
     }

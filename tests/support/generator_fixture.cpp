@@ -1,0 +1,189 @@
+#include "support/generator_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "languages/Un_Languages.h"
+#include "platform/platform.h"
+
+namespace test_support {
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/corvane-test.XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary directory");
+  path_ = pattern + "/";
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) {
+    had_value_ = true;
+    old_value_ = old;
+  }
+  setenv(name, value, 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_value_) {
+    setenv(name_.c_str(), old_value_.c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string content;
+  if (!platform::ReadWholeFile(path, content)) return {};
+  return content;
+}
+
+std::vector<std::string> ListFiles(const std::string& directory) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Lines(std::initializer_list<std::string_view> lines) {
+  std::string out;
+  for (std::string_view line : lines) {
+    out.append(line);
+    out.append("\r\n");
+  }
+  return out;
+}
+
+std::string CaptureOutput(const std::function<void()>& action) {
+  platform::FlushOutput();
+  testing::internal::CaptureStdout();
+  action();
+  platform::FlushOutput();
+  return testing::internal::GetCapturedStdout();
+}
+
+std::string Render(TDocGenerator& generator, const std::function<void()>& write) {
+  TempDir dir;
+  const std::string file = dir.File("render.html");
+  const bool quiet = generator.Quiet;
+  generator.Quiet = true;  // no "Creating output stream" line for the scratch file
+  const bool created = generator.CreateStream(file);
+  generator.Quiet = quiet;
+  if (!created) throw std::runtime_error("cannot create " + file);
+  write();
+  generator.CloseStream();
+  return ReadFile(file);
+}
+
+void LoadLanguage(TLanguage language) { Languages[language].LoadPhrases(); }
+
+// ---- Models ----------------------------------------------------------------
+
+TFile* AddUnit(TFileList& units, std::string name) {
+  auto unit = std::make_unique<TFile>(std::move(name), "");
+  TFile* raw = unit.get();
+  units.Add(std::move(unit));
+  return raw;
+}
+
+TCIO* AddClass(TFile& unit, std::string name, TCIOType type, std::vector<std::string> ancestors) {
+  auto cio = std::make_unique<TCIO>(std::move(name), "");
+  cio->CIOType = type;
+  if (!ancestors.empty()) cio->Ancestors = std::move(ancestors);
+  TCIO* raw = cio.get();
+  unit.AddCIO(std::move(cio));
+  return raw;
+}
+
+namespace {
+std::unique_ptr<TItem> MakeItem(std::string name, std::string declaration) {
+  auto item = std::make_unique<TItem>(std::move(name), "");
+  item->FullDeclaration = std::move(declaration);
+  return item;
+}
+}  // namespace
+
+TItem* AddConstant(TFile& unit, std::string name, std::string declaration) {
+  auto item = MakeItem(std::move(name), std::move(declaration));
+  TItem* raw = item.get();
+  unit.AddConstant(std::move(item));
+  return raw;
+}
+
+TItem* AddType(TFile& unit, std::string name, std::string declaration) {
+  auto item = MakeItem(std::move(name), std::move(declaration));
+  TItem* raw = item.get();
+  unit.AddType(std::move(item));
+  return raw;
+}
+
+TItem* AddVariable(TFile& unit, std::string name, std::string declaration) {
+  auto item = MakeItem(std::move(name), std::move(declaration));
+  TItem* raw = item.get();
+  unit.AddVariable(std::move(item));
+  return raw;
+}
+
+TMethod* AddRoutine(TFile& unit, std::string name, std::string declaration) {
+  auto routine = std::make_unique<TMethod>(std::move(name), "");
+  routine->FullDeclaration = std::move(declaration);
+  routine->MethodType = mtProcedureFunction;
+  TMethod* raw = routine.get();
+  unit.AddFuncProc(std::move(routine));
+  return raw;
+}
+
+TItem* AddField(TCIO& cio, std::string name, std::string declaration, TVisibility visibility) {
+  auto field = MakeItem(std::move(name), std::move(declaration));
+  field->Visibility = visibility;
+  TItem* raw = field.get();
+  cio.AddField(std::move(field));
+  return raw;
+}
+
+TMethod* AddMethod(TCIO& cio, std::string name, std::string declaration, TVisibility visibility,
+                   TMethodType type) {
+  auto method = std::make_unique<TMethod>(std::move(name), "");
+  method->FullDeclaration = std::move(declaration);
+  method->Visibility = visibility;
+  method->MethodType = type;
+  TMethod* raw = method.get();
+  cio.AddMethod(std::move(method));
+  return raw;
+}
+
+TProperty* AddProperty(TCIO& cio, std::string name, std::string declaration, TVisibility visibility) {
+  auto prop = std::make_unique<TProperty>(std::move(name), "");
+  prop->FullDeclaration = std::move(declaration);
+  prop->Visibility = visibility;
+  TProperty* raw = prop.get();
+  cio.AddProperty(std::move(prop));
+  return raw;
+}
+
+// ---- Comments --------------------------------------------------------------
+
+TTextListPtr TextList(std::initializer_list<TextPiece> pieces) {
+  auto list = std::make_unique<TTextList>();
+  for (const TextPiece& piece : pieces) list->AddItem(piece.Kind, piece.Text, piece.Target);
+  return list;
+}
+
+std::unique_ptr<TComment> Describe(std::initializer_list<TextPiece> pieces) {
+  auto comment = std::make_unique<TComment>();
+  comment->Description = TextList(pieces);
+  return comment;
+}
+
+}  // namespace test_support
