@@ -112,10 +112,13 @@ TEST(DelphiLexAn, ScansTokensAsDesigned) {
       {"''''", "string('''')"},
       {"(. .) <> @@ <= >= := ^ &", "[ ] <> @ @ <= >= := ^ &"},
       {"( ) [ ] * / + , ; = < > : .", "( ) [ ] * / + , ; = < > : ."},
-      {"\\ \" ! % ? } | ~ \x80 \xFF \x01",
+      {"\\ \" ! % ? } | ~ \x01",
        "unknown symbol unknown symbol unknown symbol unknown symbol unknown symbol "
-       "unknown symbol unknown symbol unknown symbol unknown symbol unknown symbol "
-       "unknown symbol"},
+       "unknown symbol unknown symbol unknown symbol unknown symbol"},
+      // Bytes of 128 and above are letters of identifiers (UTF-8 names).
+      {"\x80 \xFF Gr\xC3\xB6\xC3\x9F" "e", "identifier(\x80) identifier(\xFF) identifier(Gr\xC3\xB6\xC3\x9F" "e)"},
+      // "&" makes a reserved word an identifier.
+      {"&Type &begin & x", "identifier(Type) identifier(begin) & identifier(x)"},
       {"{} a (**) b {$} c", "identifier(a) identifier(b) identifier(c)"},
       {"a//c\nb", "identifier(a) identifier(b)"},
       {"a { $DEFINE X } //$DEFINE Y\nb", "identifier(a) identifier(b)"},
@@ -124,7 +127,7 @@ TEST(DelphiLexAn, ScansTokensAsDesigned) {
       {std::string("'x\0y' z", 7), "string('x)"},
       // A byte-order mark counts only at the very start.
       {"\xEF\xBB\xBFunit", "unit"},
-      {"x\xEF\xBB\xBF", "identifier(x) unknown symbol unknown symbol unknown symbol"},
+      {"x\xEF\xBB\xBF", "identifier(x\xEF\xBB\xBF)"},
       // Unterminated literals and comments run to the end of the text.
       {"a 'abc\ndef", "identifier(a) string('abc\ndef)"},
       {"a {abc", "identifier(a)"},
@@ -373,9 +376,21 @@ TEST(DelphiLexAn, ReadsOnlyTheActiveBranches) {
       {{}, "{$IFDEF NOPE} {$IFDEF OTHER} A {$ENDIF} B {$ENDIF} C", "identifier(C)"},
       {{}, "{$IF SOMETHING} A {$ELSE} B {$IFEND} C", "identifier(B) identifier(C)"},
       {{"SOMETHING"}, "{$IF SOMETHING} A {$ELSE} B {$IFEND} C", "identifier(A) identifier(C)"},
-      // $IF looks its whole argument up as one symbol.
-      {{"DEBUG"}, "{$IF DEFINED(DEBUG)} A {$ELSE} B {$IFEND}", "identifier(B)"},
-      {{"DEFINED(DEBUG)"}, "{$IF defined(debug)} A {$ELSE} B {$IFEND}", "identifier(A)"},
+      // $IF and $ELSEIF evaluate their conditions.
+      {{"DEBUG"}, "{$IF DEFINED(DEBUG)} A {$ELSE} B {$IFEND}", "identifier(A)"},
+      {{}, "{$IF defined(debug)} A {$ELSE} B {$IFEND}", "identifier(B)"},
+      {{"X"}, "{$IF defined(X) and not defined(Y)} A {$ELSE} B {$ENDIF}", "identifier(A)"},
+      {{"Y"}, "{$IF defined(X) or (defined(Y) and not defined(Z))} A {$ELSE} B {$ENDIF}", "identifier(A)"},
+      {{}, "{$IF FPC_FULLVERSION >= 30000} A {$ELSE} B {$ENDIF}", "identifier(A)"},
+      {{"FPC_FULLVERSION=20600"}, "{$IF FPC_FULLVERSION >= 30000} A {$ELSE} B {$ENDIF}", "identifier(B)"},
+      {{}, "{$IF CompilerVersion >= 20.0} A {$ELSE} B {$IFEND}", "identifier(A)"},
+      {{}, "{$IF declared(TFoo)} A {$ELSE} B {$IFEND}", "identifier(B)"},
+      {{}, "{$IF defined(A)} A {$ELSEIF FPC_VERSION = 3} B {$ELSE} C {$ENDIF}", "identifier(B)"},
+      {{"C"}, "{$IF defined(A)} A {$ELSEIF defined(C)} B {$ELSE} C {$ENDIF} D", "identifier(B) identifier(D)"},
+      // A text that is no condition is one symbol, looked up whole.
+      {{"OPT R+"}, "{$IF OPT R+} A {$ELSE} B {$IFEND}", "identifier(A)"},
+      // A macro definition defines its name; compiler information is no file.
+      {{}, "{$define X := 1} {$IFDEF X} A {$ENDIF} {$I %DATE%} B", "identifier(A) identifier(B)"},
       // Blocks nest: the inner block does not decide the outer $ELSE.
       {{"A"}, "{$IFDEF A} {$IFDEF NOPE} {$ENDIF} x {$ELSE} y {$ENDIF} z",
        "identifier(x) identifier(z)"},

@@ -33,7 +33,9 @@ TEST(Text, StrToInt32AcceptsDecimalAndWrappingHex) {
   for (const Row& row : rows) {
     int32_t value = 0;
     EXPECT_EQ(platform::StrToInt32(row.text, value), row.ok) << row.text;
-    if (row.ok) EXPECT_EQ(value, row.value) << row.text;
+    if (row.ok) {
+      EXPECT_EQ(value, row.value) << row.text;
+    }
   }
 }
 
