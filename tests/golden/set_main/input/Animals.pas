@@ -23,6 +23,8 @@ const
   {* Most legs any animal has. }
   MaxLegs: Integer = 8;
   Pair = (1, 2);
+  {* Quotes hide a semicolon, which still ends the linked part. }
+  Sep = 'Sep;' + Bold;
 
 resourcestring
   {* Greeting shown at the gate. }
@@ -37,8 +39,13 @@ type
   TLegCount = 0..MaxLegs;
   {* Class reference for animals. }
   TAnimalClass = class of TAnimal;
-  {* A generic list of numbers. }
+  {* A generic list@tab of numbers, see @link(https://example.org/list?a=1&b=2). More. }
   TNumbers = TList<Integer>;
+  {* Two things. }
+  TPair = record
+    Left: TAnimal;
+    Right: TKind;
+  end;
   TFeedEvent = procedure(Sender: TAnimal; Food: TPlant) of object;
 
   {* Walking things. }
@@ -109,6 +116,10 @@ type
   public
     procedure Walk;
     function GetPace: Integer;
+    {* Answers a window message. }
+    procedure WMSize(var Msg: TMessage); message WM_SIZE;
+  published
+    property Tag;
   end;
 
 var
@@ -132,6 +143,10 @@ procedure Reset; stdcall;
 procedure Broken;
 {* Invalid reference: @see("1st item", first). }
 procedure Invalid;
+{* Writes a formatted line. }
+procedure Log(const Fmt: string; const Args: array of const; out Written: Integer; var Count: Integer);
+{* Beeps. }
+procedure Beep; external 'user32.dll' name 'MessageBeep';
 
 implementation
 

@@ -1,4 +1,4 @@
-{* The garden brings @see(Animals, animals) and @see(Plants, plants) together. }
+{* The garden brings @see(Animals, animals) and @see(Plants, plants & trees) together. }
 unit Garden;
 
 interface
