@@ -6,7 +6,8 @@
 #
 # Runs the program afresh on every end-to-end case under tests/golden (in a
 # temporary directory, with the case's input, arguments and settings, as
-# run_golden.sh does) and checks every page that the run writes; then
+# run_golden.sh does) and checks every page that the run writes, unless the
+# run reported an error (exit status 1: its set is knowingly incomplete); then
 # documents the example units twice, as plain HTML (as "make run" does) and
 # as HtmlHelp, and checks those pages too. Links leaving the set (http:,
 # https:, mailto: ...) are skipped. Exit status 77 (skipped) without python3.
@@ -30,9 +31,9 @@ failed=0
 sets=0
 
 # Checks the pages that a run wrote below RUN_DIR (files of INPUT_DIR that the
-# run left unchanged are not its pages).
+# run left unchanged are not its pages); STATUS is the run's exit status.
 check_run() {
-  local label=$1 run_dir=$2 input_dir=$3
+  local label=$1 run_dir=$2 input_dir=$3 status=$4
   local pages=() f
   while IFS= read -r -d '' f; do
     if [ -n "$input_dir" ] && [ -f "$input_dir/$f" ] && cmp -s "$input_dir/$f" "$run_dir/$f"; then
@@ -41,6 +42,10 @@ check_run() {
     pages+=("$run_dir/$f")
   done < <(cd "$run_dir" && find . \( -name '*.html' -o -name '*.htm' \) -type f -print0 | sort -z)
   [ ${#pages[@]} -eq 0 ] && return 0
+  if [ "$status" -ne 0 ]; then
+    echo "$label: not checked, the run reported an error (exit status $status)"
+    return 0
+  fi
   sets=$((sets + 1))
   "$python" "$checker" "$label" "${pages[@]}" || failed=1
 }
@@ -63,9 +68,10 @@ run_case() {
   fi
   (cd "$case_work/run" && timeout 120 env "${env_settings[@]}" "$program_abs" "${args[@]}" \
      > "$case_work/stdout" 2>&1 < /dev/null)
+  local status=$?
   local input_dir=
   [ -d "$case_dir/input" ] && input_dir=$case_dir/input
-  check_run "golden/$name" "$case_work/run" "$input_dir"
+  check_run "golden/$name" "$case_work/run" "$input_dir" "$status"
 }
 
 for case_dir in "$source_dir"/tests/golden/*/; do
@@ -82,13 +88,14 @@ for format in Html HtmlHelp; do
    env XDG_CONFIG_HOME="$example_work/config" HOME="$example_work" \
      timeout 120 "$program_abs" -O$format -E../Documentation -T"Corvane examples" *.pas \
      > "$example_work/stdout" 2>&1 < /dev/null)
-  if [ ! -f "$example_work/Documentation/AllUnits.html" ]; then
-    echo "examples ($format): no documentation set was written:"
+  status=$?
+  if [ "$status" -ne 0 ] || [ ! -f "$example_work/Documentation/AllUnits.html" ]; then
+    echo "examples ($format): exit status $status, or no documentation set was written:"
     cat "$example_work/stdout"
     failed=1
     continue
   fi
-  check_run "examples-$format" "$example_work/Documentation" ""
+  check_run "examples-$format" "$example_work/Documentation" "" 0
 done
 
 if [ "$sets" -eq 0 ]; then
