@@ -1,36 +1,55 @@
 #!/usr/bin/env bash
 # Installs what the build (and, with "test", the tests) needs when it is
 # missing: through apt-get when run as root, otherwise a message that names
-# the packages.
+# the packages. Packages only some tests need are optional: those tests skip
+# themselves without them, so a failed install stops nothing.
 set -u
 mode=${1:-build}
 missing=()
+optional=()
 command -v g++ >/dev/null 2>&1 || missing+=(g++)
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 command -v ninja >/dev/null 2>&1 || missing+=(ninja-build)
 if [ "$mode" = test ]; then
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+  # The browser test renders pages with Debian's chromium.
+  command -v chromium >/dev/null 2>&1 || optional+=(chromium)
+  # The icon test decodes the built-in GIFs with an independent decoder.
+  /usr/bin/python3 -c 'import PIL' >/dev/null 2>&1 || optional+=(python3-pil)
 fi
-# The icon test decodes the built-in GIFs with an independent decoder and
-# skips itself without one, so a failed install here stops nothing.
-if [ "$mode" = test ] && ! /usr/bin/python3 -c 'import PIL' >/dev/null 2>&1; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "Installing python3-pil ..."
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3-pil >/dev/null ||
-      echo "apt-get could not install python3-pil; the icon test will be skipped."
+
+is_root_with_apt() {
+  [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1
+}
+
+updated=no
+apt_install() {
+  export DEBIAN_FRONTEND=noninteractive
+  if [ $updated = no ]; then
+    apt-get update -qq || return 1
+    updated=yes
+  fi
+  apt-get install -y -qq "$@" >/dev/null
+}
+
+if [ ${#missing[@]} -gt 0 ]; then
+  if is_root_with_apt; then
+    echo "Installing ${missing[*]} ..."
+    apt_install "${missing[@]}" || { echo "apt-get could not install: ${missing[*]}"; exit 1; }
   else
-    echo "For the icon test: sudo apt-get install python3-pil"
+    echo "Missing packages: ${missing[*]}"
+    echo "Install them with: sudo apt-get install ${missing[*]}"
+    exit 1
   fi
 fi
-[ ${#missing[@]} -eq 0 ] && exit 0
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-  echo "Installing ${missing[*]} ..."
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq && apt-get install -y -qq "${missing[@]}" >/dev/null || {
-    echo "apt-get could not install: ${missing[*]}"; exit 1; }
-else
-  echo "Missing packages: ${missing[*]}"
-  echo "Install them with: sudo apt-get install ${missing[*]}"
-  exit 1
+
+if [ ${#optional[@]} -gt 0 ]; then
+  if is_root_with_apt; then
+    echo "Installing ${optional[*]} (optional) ..."
+    apt_install "${optional[@]}" ||
+      echo "apt-get could not install ${optional[*]}; the tests that need it are skipped."
+  else
+    echo "Not installed: ${optional[*]} (sudo apt-get install ${optional[*]}); the tests that need it are skipped."
+  fi
 fi
+exit 0

@@ -1,0 +1,7 @@
+unit Bare;
+
+interface
+
+implementation
+
+end.

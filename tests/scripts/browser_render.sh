@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# A real browser renders the pages: headless Chromium opens a unit page and a
+# class page of the example units' documentation and takes a screenshot of
+# each. The browser must exit normally and each screenshot must be a
+# 1024 by 768 PNG much larger than the screenshot of an empty page (an empty
+# or unstyled render compresses to a few kilobytes).
+#
+#   browser_render.sh CORVANE SOURCE_DIR
+#
+# Exit status 77 (skipped) when Debian's chromium is not installed
+# ("make test" installs it when run as root). With CORVANE_SCREENSHOT_DIR set,
+# the screenshots are copied there for a look.
+set -u
+program=$1
+source_dir=$(cd "$2" && pwd)
+
+browser=$(command -v chromium 2>/dev/null || true)
+if [ -z "$browser" ]; then
+  echo "SKIPPED: chromium is not installed (apt-get install chromium, or run 'make test' as root)."
+  exit 77
+fi
+program_abs=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-browser.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# The documentation set, as "make run" writes it.
+mkdir -p "$work/examples"
+cp "$source_dir"/examples/*.pas "$work/examples/"
+if ! (cd "$work/examples" && SOURCE_DATE_EPOCH=1700000000 "$program_abs" \
+        -E../Documentation -T"Corvane examples" *.pas > "$work/corvane.out" 2>&1 < /dev/null); then
+  echo "corvane failed on the examples:"; cat "$work/corvane.out"; exit 1
+fi
+
+# Renders FILE into PNG with a fresh profile; prints the browser's output on
+# failure.
+screenshot() {
+  local file=$1 png=$2 profile
+  profile=$(mktemp -d "$work/profile.XXXXXX")
+  if ! HOME="$work" timeout 120 "$browser" --headless --no-sandbox --disable-gpu --disable-quic \
+         --no-first-run --disable-background-networking --disable-component-update --disable-sync \
+         --user-data-dir="$profile" --screenshot="$png" --window-size=1024,768 \
+         "file://$file" > "$work/browser.log" 2>&1 < /dev/null; then
+    echo "chromium failed on $file:"; tail -n 20 "$work/browser.log"
+    return 1
+  fi
+  if [ ! -s "$png" ]; then
+    echo "chromium wrote no screenshot of $file:"; tail -n 20 "$work/browser.log"
+    return 1
+  fi
+}
+
+# Width and height from the PNG header, or nothing when it is no PNG.
+png_size() {
+  local signature
+  signature=$(od -An -tx1 -N8 "$1" | tr -d ' \n')
+  [ "$signature" = 89504e470d0a1a0a ] || return 1
+  local w h
+  w=$(od -An -tu4 --endian=big -j16 -N4 "$1" | tr -d ' ')
+  h=$(od -An -tu4 --endian=big -j20 -N4 "$1" | tr -d ' ')
+  echo "${w}x${h}"
+}
+
+printf '<HTML><HEAD><TITLE>empty</TITLE></HEAD><BODY></BODY></HTML>\r\n' > "$work/empty.html"
+screenshot "$work/empty.html" "$work/empty.png" || exit 1
+empty_bytes=$(stat -c %s "$work/empty.png")
+minimum=$((empty_bytes * 4))
+[ "$minimum" -lt 20000 ] && minimum=20000
+
+failed=0
+for page in Shapes.html TShape.html; do
+  file=$work/Documentation/$page
+  png=$work/${page%.html}.png
+  if [ ! -f "$file" ]; then
+    echo "$page was not written by corvane"; failed=1; continue
+  fi
+  screenshot "$file" "$png" || { failed=1; continue; }
+  size=$(png_size "$png") || { echo "$page: the screenshot is not a PNG"; failed=1; continue; }
+  bytes=$(stat -c %s "$png")
+  if [ "$size" != 1024x768 ]; then
+    echo "$page: screenshot of $size, expected 1024x768"; failed=1
+  elif [ "$bytes" -lt "$minimum" ]; then
+    echo "$page: screenshot of $bytes bytes, no more than an empty page ($empty_bytes bytes)"; failed=1
+  else
+    echo "$page: rendered, $size, $bytes bytes (an empty page: $empty_bytes bytes)"
+  fi
+  if [ -n "${CORVANE_SCREENSHOT_DIR:-}" ]; then
+    mkdir -p "$CORVANE_SCREENSHOT_DIR" && cp "$png" "$CORVANE_SCREENSHOT_DIR/"
+  fi
+done
+exit $failed

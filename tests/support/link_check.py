@@ -1,0 +1,125 @@
+"""Checks the links of generated HTML pages.
+
+Usage: link_check.py LABEL PAGE...
+
+Every href of an <A> or <LINK>, every src of an <IMG> and the URL of a
+refresh <META> must name an existing file (relative to the page), and a
+"#fragment" must name an anchor (<A name>, or any id) of that file. Links
+with a scheme (http:, https:, mailto: ...) and links that leave the page's
+directory are not part of the set and are skipped. A page that declares the
+same anchor twice is reported too, since a link to it is ambiguous.
+
+Pages are read as bytes: they may be UTF-8, Windows-1250 or Latin-1.
+Prints one line per fault and exits 1 when there is any.
+"""
+
+import html.parser
+import os
+import re
+import sys
+
+SCHEME = re.compile(r"^[A-Za-z][A-Za-z0-9+.-]*:")
+REFRESH_URL = re.compile(r"url\s*=\s*(.*)$", re.IGNORECASE)
+
+
+class PageParser(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.links = []  # (line, kind, target)
+        self.anchors = {}  # name -> first line
+        self.duplicates = []  # (line, name)
+
+    def _anchor(self, name):
+        line = self.getpos()[0]
+        if name in self.anchors:
+            self.duplicates.append((line, name))
+        else:
+            self.anchors[name] = line
+
+    def handle_starttag(self, tag, attrs):
+        values = dict(attrs)
+        line = self.getpos()[0]
+        if tag == "a" and "name" in values:
+            self._anchor(values["name"] or "")
+        if "id" in values:
+            self._anchor(values["id"] or "")
+        if tag in ("a", "link") and "href" in values:
+            self.links.append((line, "href", values["href"] or ""))
+        if tag == "img" and "src" in values:
+            self.links.append((line, "src", values["src"] or ""))
+        if tag == "meta" and (values.get("http-equiv") or "").lower() == "refresh":
+            match = REFRESH_URL.search(values.get("content") or "")
+            if match:
+                self.links.append((line, "refresh", match.group(1).strip().strip("'\"")))
+
+    handle_startendtag = handle_starttag
+
+
+_parsed = {}
+
+
+def parse(path):
+    path = os.path.realpath(path)
+    if path not in _parsed:
+        parser = PageParser()
+        with open(path, "rb") as page:
+            parser.feed(page.read().decode("latin-1"))
+        parser.close()
+        _parsed[path] = parser
+    return _parsed[path]
+
+
+def is_page(path):
+    return path.lower().endswith((".html", ".htm"))
+
+
+def check_page(label, page):
+    faults = []
+    parser = parse(page)
+    base = os.path.dirname(os.path.abspath(page))
+    name = os.path.basename(page)
+    for line, name_of_anchor in parser.duplicates:
+        faults.append(f"{label}: {name}:{line}: anchor \"{name_of_anchor}\" is declared twice")
+    for line, kind, target in parser.links:
+        where = f"{label}: {name}:{line}: {kind} \"{target}\""
+        if target == "":
+            faults.append(f"{where}: empty link")
+            continue
+        if SCHEME.match(target):
+            continue
+        path, _, fragment = target.partition("#")
+        path = path.partition("?")[0]
+        if path.startswith("/") or path == ".." or path.startswith("../"):
+            continue
+        file = os.path.join(base, path) if path else os.path.abspath(page)
+        if not os.path.isfile(file):
+            faults.append(f"{where}: no file \"{path}\"")
+            continue
+        if not fragment:
+            continue
+        if not is_page(file):
+            faults.append(f"{where}: \"{path}\" is no page and has no anchors")
+        elif fragment not in parse(file).anchors:
+            faults.append(f"{where}: \"{path or name}\" has no anchor \"{fragment}\"")
+    return faults, len(parser.links)
+
+
+def main(argv):
+    if len(argv) < 3:
+        print("usage: link_check.py LABEL PAGE...")
+        return 2
+    label, pages = argv[1], argv[2:]
+    faults = []
+    links = 0
+    for page in pages:
+        page_faults, page_links = check_page(label, page)
+        faults += page_faults
+        links += page_links
+    for fault in faults:
+        print(fault)
+    print(f"{label}: {len(pages)} pages, {links} links, {len(faults)} faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
