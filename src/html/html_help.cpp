@@ -376,6 +376,8 @@ SettingsState ReadInstallDir(std::string& install_dir) {
   if (config.empty()) return SettingsState::kMissing;
   const std::string path = config + "/corvane/htmlhelp.conf";
   if (!platform::FileExists(path)) return SettingsState::kMissing;
+  // Opening a pipe or a device could block the run; only a plain file is read.
+  if (!platform::IsRegularFile(path)) return SettingsState::kUnreadable;
   std::vector<std::string> lines;
   try {
     lines = platform::ReadTextLines(path);
@@ -404,6 +406,9 @@ void THTMLDocGenerator::CompileHtmlHelp() {
     Print(kFailure);
     return;
   }
+  // The compiler starts in the output directory: a relative setting would be
+  // looked up from there, not from where the run began.
+  install_dir = platform::AbsolutePath(install_dir);
   if (install_dir.back() != '/') install_dir += '/';
   std::string compiler;
   for (const char* candidate : {"hhc", "hhc.exe", "chmcmd"}) {
