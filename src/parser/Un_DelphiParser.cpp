@@ -274,7 +274,7 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     std::string name = ParseQualifiedIdentifier();
     auto item = std::make_unique<TItem>(name, std::move(comment));
     Progress("Parsing constant " + name);
-    if (!SkipDeclaration(TSkipMode::kTypedConstant)) RaiseError("Could not skip declaration of constant " + name);
+    if (!SkipDeclaration()) RaiseError("Could not skip declaration of constant " + name);
     if (!SkippedText.empty() && SkippedText[0] == '=') SkippedText.insert(0, 1, ' ');
     item->FullDeclaration = name + SkippedText;
     unit.AddConstant(std::move(item));
@@ -350,7 +350,7 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     default:
       break;
   }
-  if (!SkipDeclaration(TSkipMode::kType)) RaiseError("Could not skip rest of declaration");
+  if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration");
   auto item = std::make_unique<TItem>(name, std::move(comment));
   item->TypeParams = type_params;
   item->FullDeclaration = name + type_params + " = " + SkippedText;
@@ -373,22 +373,18 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
       if (Token() == tokComma) Advance();
     } while (Token() != tokColon);
     Expect(tokColon);
-    if (!SkipDeclaration(TSkipMode::kType)) RaiseError("Could not skip constant declaration");
-    // Directives after the type (cdecl; external 'lib' name 'x'; cvar;)
-    // belong to the declaration; a word followed by ":" or "," is the next
-    // variable.
-    std::string text = SkippedText;
+    if (!SkipDeclaration()) RaiseError("Could not skip constant declaration");
+    // Directive parts after the type (external 'lib' name 'x'; cvar;) are
+    // passed over; a word followed by ":" or "," is the next variable.
     for (;;) {
       if (Token() != tokIdentifier) break;
       const bool directive =
           StandardDirectiveIndex(TokenText()) != sdNone || PeekToken() == tokSemicolon;
       if (!directive || StartsDeclaration()) break;
       if (!SkipDeclaration()) RaiseError("Could not skip constant declaration");
-      text += ' ';
-      text += SkippedText;
     }
     for (auto& item : group) {
-      item->FullDeclaration = item->Name + ": " + text;
+      item->FullDeclaration = item->Name + ": " + SkippedText;
       unit.AddVariable(std::move(item));
     }
   }
@@ -552,64 +548,34 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
 }
 
 // Collects tokens through the ";" that ends the declaration, counting
-// parentheses and record/end pairs. In type positions "<" after a name opens
-// type arguments, written without blanks ("TList<Integer>").
-bool TDelphiParser::SkipDeclaration(TSkipMode mode) {
+// parentheses and record/end pairs.
+bool TDelphiParser::SkipDeclaration() {
   SkippedText.clear();
   int paren_depth = 0;
   int record_depth = 0;
-  int generic_depth = 0;
-  bool types_allowed = mode == TSkipMode::kType;
-  bool first = true;
-  TTokenKind previous = tokEndOfInput;
   do {
     if (Token() == tokEndOfInput) return false;
-    const TTokenKind kind = Token();
-    switch (kind) {
+    switch (Token()) {
       case tokLParen: ++paren_depth; break;
       case tokRParen: --paren_depth; break;
       case tokRecord: ++record_depth; break;
       case tokEnd: --record_depth; break;
       default: break;
     }
-    // A typed constant's type runs from its ":" to its "=".
-    if (mode == TSkipMode::kTypedConstant) {
-      if (first && kind == tokColon) types_allowed = true;
-      if (kind == tokEqual && generic_depth == 0) types_allowed = false;
-    }
-    bool generic_open = false;
-    bool generic_close = false;
-    if (types_allowed) {
-      if (kind == tokLess && previous == tokIdentifier) {
-        generic_open = true;
-        ++generic_depth;
-      } else if (generic_depth > 0 && (kind == tokGreater || kind == tokGreaterEqual)) {
-        generic_close = true;
-        --generic_depth;
-      }
-    }
-    const std::string& token_text = TokenText();
     if (SkippedText.empty()) {
-      SkippedText = token_text;
-    } else if (generic_close && kind == tokGreaterEqual) {
-      SkippedText += "> =";
-    } else if (generic_open || generic_close) {
-      SkippedText += token_text;
+      SkippedText = TokenText();
     } else {
-      switch (kind) {
+      switch (Token()) {
         case tokLParen: case tokRParen: case tokRBracket: case tokSemicolon: case tokComma: case tokColon:
-          SkippedText += token_text;
+          SkippedText += TokenText();
           break;
         default: {
           const char last = SkippedText.back();
-          if (last != '(' && last != ')' && last != '[' && !(generic_depth > 0 && last == '<'))
-            SkippedText += ' ';
-          SkippedText += token_text;
+          if (last != '(' && last != ')' && last != '[') SkippedText += ' ';
+          SkippedText += TokenText();
         }
       }
     }
-    first = false;
-    previous = kind;
     Advance();
   } while (!(Token() == tokSemicolon && paren_depth == 0 && record_depth == 0));
   if (!SkippedText.empty() && SkippedText.back() == ' ') SkippedText.pop_back();
@@ -786,7 +752,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
           cio->AddMethod(std::move(method));
         } else if (section == TMemberSection::kConstants) {
           // Constants of a class are read but not documented.
-          if (!SkipDeclaration(TSkipMode::kTypedConstant)) RaiseError("Declaration expected");
+          if (!SkipDeclaration()) RaiseError("Declaration expected");
         } else if (section == TMemberSection::kTypes) {
           // Nested types are read but not documented.
           TFile nested(unit.Name, {});
@@ -818,7 +784,7 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, bool& abandon
     if (Token() != tokComma) break;
     Advance();
   }
-  if (!SkipDeclaration(TSkipMode::kType)) {
+  if (!SkipDeclaration()) {
     // A class body cut off by the end of the file is dropped; the section
     // loop then reports the end of input.
     abandoned = true;
@@ -841,14 +807,9 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty() {
     Advance();
     std::string& index = prop->IndexDecl;
     index.assign(1, '[');
-    bool previous_word = false;
     while (Token() != tokRBracket && Token() != tokEndOfInput) {
-      const bool word = IsWordToken(Token());
-      // Two words in a row ("const Name") keep a blank between them.
-      if (word && previous_word && index.back() != ' ') index += ' ';
       index += TokenText();
       if (Token() == tokComma || Token() == tokColon) index += ' ';
-      previous_word = word;
       Advance();
     }
     Advance();
@@ -859,7 +820,7 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty() {
   }
   if (Token() == tokColon) {
     Advance();
-    prop->PropType = ParseTypeName();
+    prop->PropType = ParseQualifiedIdentifier();
     prop->FullDeclaration = "property " + name + prop->IndexDecl + ": " + prop->PropType + ";";
     if (Token() == tokSemicolon) {
       // No specifiers (a property of an interface may have none).
