@@ -1,0 +1,11 @@
+unit Beta;
+
+interface
+
+var
+  {* How many. }
+  Count: Integer;
+
+implementation
+
+end.
