@@ -2,9 +2,15 @@ unit Beta;
 
 interface
 
-var
-  {* How many. }
-  Count: Integer;
+type
+  {* Counts steps. }
+  TCounter = class
+  private
+    FCount: Integer;
+  public
+    {* One step more. }
+    procedure Step;
+  end;
 
 implementation
 
