@@ -416,6 +416,8 @@ TEST(DelphiParser, ReportsErrorsWithFileNameAndExcerpt) {
       {"unit A; interface type T = class of TFoo", "Test.pas: Could not skip rest of declaration\r\nAt: "},
       {"unit A; interface var V: Integer", "Test.pas: Could not skip constant declaration\r\nAt: "},
       {"unit A; interface var V: Integer; absolute X", "Test.pas: Could not skip constant declaration\r\nAt: "},
+      // The excerpt at the end of the input is the white space before it.
+      {"unit A; interface var V: Integer\r\n\t", "Test.pas: Could not skip constant declaration\r\nAt: < "},
       {"unit A; interface type T = class property P[I: Integer]: Integer read F; default",
        "Test.pas: Could not skip declaration after defaul property\r\nAt: "},
       {"unit A; interface type T = class property P: Integer read F",
