@@ -1,0 +1,6 @@
+unit First;
+{$DEFINE FROMFIRST}
+interface
+const One = 1;
+implementation
+end.

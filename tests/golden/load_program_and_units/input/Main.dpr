@@ -1,0 +1,8 @@
+program Main;
+
+uses
+  Alpha,
+  Beta in 'Beta.pas';
+
+begin
+end.

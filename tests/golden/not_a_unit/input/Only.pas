@@ -1,0 +1,5 @@
+unit Only;
+interface
+const Single = 1;
+implementation
+end.

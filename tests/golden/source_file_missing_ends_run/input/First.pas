@@ -1,0 +1,5 @@
+unit First;
+interface
+const One = 1;
+implementation
+end.

@@ -1,0 +1,7 @@
+unit Broken;
+interface
+uses Extra;
+const
+  A = 1;
+begin
+end.

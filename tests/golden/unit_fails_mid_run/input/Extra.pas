@@ -1,0 +1,5 @@
+unit Extra;
+interface
+const Never = 1;
+implementation
+end.

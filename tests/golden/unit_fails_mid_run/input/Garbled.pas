@@ -1,0 +1,4 @@
+unit Garbled
+interface
+implementation
+end.

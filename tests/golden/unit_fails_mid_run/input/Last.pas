@@ -1,0 +1,5 @@
+unit Last;
+interface
+const Two = 2;
+implementation
+end.

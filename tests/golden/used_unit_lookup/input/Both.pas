@@ -1,0 +1,5 @@
+unit Both;
+interface
+const FromPas = 1;
+implementation
+end.

@@ -1,0 +1,5 @@
+unit Both;
+interface
+const FromPp = 1;
+implementation
+end.

@@ -1,0 +1,5 @@
+unit Demo.Shapes;
+interface
+const Dotted = 1;
+implementation
+end.

@@ -1,0 +1,5 @@
+unit Demo;
+interface
+const WrongUnit = 1;
+implementation
+end.

@@ -1,0 +1,5 @@
+unit FpcUnit;
+interface
+const InPp = 1;
+implementation
+end.

@@ -1,0 +1,5 @@
+unit Deep;
+interface
+const InInc = 1;
+implementation
+end.

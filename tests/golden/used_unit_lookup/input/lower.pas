@@ -1,0 +1,6 @@
+unit Lower;
+interface
+uses Deep;
+const InLower = 1;
+implementation
+end.

@@ -1,0 +1,5 @@
+unit Inner;
+interface
+const InSub = 1;
+implementation
+end.

@@ -1,0 +1,6 @@
+unit Main;
+interface
+uses Helper;
+procedure Run;
+implementation
+end.

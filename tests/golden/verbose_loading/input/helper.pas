@@ -1,0 +1,5 @@
+unit Helper;
+interface
+const Ready = True;
+implementation
+end.
