@@ -115,7 +115,8 @@ void TCorvane::LoadUnits() {
       Units.Add(std::move(unit));
       AddUsedUnits(added);
     } catch (const std::exception& error) {
-      PrintLine(error.what());
+      // The file is skipped and the run goes on: no failure of the run.
+      platform::PrintReport(error.what());
     }
   }
 }

@@ -124,7 +124,7 @@ TDelphiLexAn::TDelphiLexAn(const std::string& file_name,
 TDelphiLexAn::TDelphiLexAn(const std::string& file_name, TSourceText source,
                            const std::vector<std::string>& include_paths,
                            std::vector<std::string>& defines, bool quiet)
-    : FileName(file_name), IncludePaths(include_paths), Defines(defines), Quiet(quiet) {
+    : FileName(file_name), MainFile(file_name), IncludePaths(include_paths), Defines(defines), Quiet(quiet) {
   auto main = std::make_unique<TSource>();
   main->Identity = platform::CanonicalPath(file_name);
   main->Text = std::move(source.Text);

@@ -137,6 +137,9 @@ class TDelphiLexAn {
   /// lower-case name), for reserved words that are names in some places.
   std::string KeywordSpelling() const { return std::string(Text + Position - TokenText.size(), TokenText.size()); }
 
+  /// The main file's name as the constructor got it.
+  const std::string& MainFileName() const { return MainFile; }
+
   /// Number of include files open at the moment.
   int NestLevel() const { return static_cast<int>(NestStack.size()); }
 
@@ -175,6 +178,7 @@ class TDelphiLexAn {
   std::size_t LoadIncludeText(const std::string& path);
   bool IsHintWord() const;
 
+  std::string MainFile;
   std::size_t TokenStart = 0;
   std::size_t Position = 0;
   // Texts[0] is the main file; include files follow, each read once and kept

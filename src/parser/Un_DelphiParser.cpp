@@ -43,7 +43,7 @@ TDelphiParser::TDelphiParser(const std::string& file_name, const std::vector<std
 }
 
 TDelphiParser::TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, bool quiet)
-    : FileName(lexer->FileName), Lexer(std::move(lexer)), Quiet(quiet) {}
+    : FileName(lexer->MainFileName()), Lexer(std::move(lexer)), Quiet(quiet) {}
 
 void TDelphiParser::Progress(const std::string& line) const {
   if (!Quiet) platform::PrintLine(line);

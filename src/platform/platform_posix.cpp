@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/text.h"
 
@@ -29,6 +30,10 @@ static bool g_error_printed = false;
 
 void PrintLine(std::string_view line) {
   if (line.substr(0, 5) == "Error") g_error_printed = true;
+  PrintReport(line);
+}
+
+void PrintReport(std::string_view line) {
   // A message of several lines (an error with its "At:" excerpt) keeps one
   // line end style on the console: the CR of a CR LF is dropped.
   std::size_t start = 0;
@@ -226,6 +231,34 @@ static bool PathExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+// A directory's entries by name with ASCII letters folded, the first in
+// byte order winning. Kept for the run and read again when the directory's
+// modification time changes, so that many look-ups of names a source writes
+// in another letter case do not list the same directory again and again.
+struct FoldedListing {
+  struct timespec modified {};
+  std::unordered_map<std::string, std::string, NameHash, NameEqual> names;
+};
+
+const FoldedListing& ListingOf(const std::string& directory) {
+  static std::unordered_map<std::string, FoldedListing> listings;
+  struct stat st {};
+  const bool exists = stat(directory.empty() ? "." : directory.c_str(), &st) == 0;
+  auto it = listings.find(directory);
+  if (it != listings.end() && exists && it->second.modified.tv_sec == st.st_mtim.tv_sec &&
+      it->second.modified.tv_nsec == st.st_mtim.tv_nsec)
+    return it->second;
+  FoldedListing& listing = listings[directory];
+  listing.names.clear();
+  listing.modified = exists ? st.st_mtim : timespec{};
+  for (auto& name : DirectoryEntries(directory)) listing.names.emplace(name, name);
+  return listing;
+}
+
+}  // namespace
+
 std::string FindFileIgnoringCase(const std::string& path) {
   if (path.empty()) return {};
   if (PathExists(path)) return path;
@@ -243,14 +276,10 @@ std::string FindFileIgnoringCase(const std::string& path) {
     }
     std::string candidate = resolved + part;
     if (!PathExists(candidate)) {
-      candidate.clear();
-      for (const auto& name : DirectoryEntries(resolved)) {
-        if (SameName(name, part)) {
-          candidate = resolved + name;
-          break;
-        }
-      }
-      if (candidate.empty()) return {};
+      const FoldedListing& listing = ListingOf(resolved);
+      const auto hit = listing.names.find(part);
+      if (hit == listing.names.end()) return {};
+      candidate = resolved + hit->second;
     }
     resolved = last ? candidate : candidate + "/";
   }

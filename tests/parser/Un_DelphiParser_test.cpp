@@ -408,8 +408,8 @@ TEST(DelphiParser, ReportsErrorsWithFileNameAndExcerpt) {
       {"unit A; interface const C = 1;", "Test.pas: Unknown construct encountered.\r\nAt: "},
       {"unit A; interface procedure Foo(A: Integer", "Test.pas: Unknown construct encountered.\r\nAt: "},
       {"unit A; interface type T = class FX: Integer", "Test.pas: Unknown construct encountered.\r\nAt: "},
-      {"unit A; interface type T = class var X: Integer; end; implementation",
-       "Test.pas: Declaration expected\r\nAt:  var X: Integer; end; implemen..."},
+      {"unit A; interface type T = class begin X: Integer; end; implementation",
+       "Test.pas: Declaration expected\r\nAt:  begin X: Integer; end; implem..."},
       {"unit A; interface type T = class procedure A;", "Test.pas: Declaration expected\r\nAt: "},
       {"unit A; interface const Max = (1, 2", "Test.pas: Could not skip declaration of constant Max\r\nAt: "},
       {"unit A; interface type T = array of", "Test.pas: Could not skip rest of declaration\r\nAt: "},
@@ -439,7 +439,7 @@ TEST(DelphiParser, ReportsErrorsWithFileNameAndExcerpt) {
        "Test.pas: Syntax error: ] expected.\r\nAt:  end; implementation"},
       {"unit A; interface type T = class end implementation",
        "Test.pas: Syntax error: ; expected.\r\nAt:  implementation"},
-      {"unit A; interface type T = class\tvar X: Integer; end;", "Test.pas: Declaration expected\r\nAt:  var X: Integer; end;"},
+      {"unit A; interface type T = class\tbegin X: Integer; end;", "Test.pas: Declaration expected\r\nAt:  begin X: Integer; end;"},
       {"unit A; interface var V: Integer = 2147483648; implementation",
        "'2147483648' is not a valid integer value"},
   };
@@ -501,11 +501,7 @@ TEST(DelphiParser, ParserMadeOnALexerKeepsTheMainFileName) {
   const std::string main = (dir / "Main.pas").string();
   Parsing parsing;
   const std::string message = parsing.ErrorOf("{$I head.inc} interface begin", main);
-  if (message != main + ": Unknown construct encountered.\r\nAt:  begin") {
-    GTEST_SKIP() << "pending fix: the parser made on a lexer takes the lexer's current file name, "
-                    "which is the include file when the first token comes from one: "
-                 << message;
-  }
+  EXPECT_EQ(message, main + ": Unknown construct encountered.\r\nAt:  begin");
 }
 
 // ---- Progress lines ----------------------------------------------------------------
@@ -831,10 +827,7 @@ TEST(LoadUnits, FileSkippedForAParseErrorLeavesExitStatusZeroWhateverItsName) {
             std::string::npos)
       << output;
   EXPECT_TRUE(fs::exists(dir / "Documentation" / "Good.html"));
-  if (status != 0) {
-    // A skipped file is no failure of the run; only messages that are errors
-    // of the run itself may set the status.
-    GTEST_SKIP() << "pending fix: exit status " << status
-                 << " because the file's own message begins with \"Error\"";
-  }
+  // A skipped file is no failure of the run; only messages that are errors
+  // of the run itself set the status.
+  EXPECT_EQ(status, 0);
 }
