@@ -44,13 +44,17 @@ cd "$work" || exit 1
 status=$?
 
 # Per listed file: the first message after its "Loading" line, if it failed.
-python_report() {
+report() {
   awk -v listfile="$work/files.txt" -v root="$fpc_src/" '
     BEGIN { while ((getline f < listfile) > 0) listed[f] = 1 }
     /^Loading "/ { file = substr($0, 10); sub(/"\.\.\.$/, "", file); next }
-    /^At: / { if (file in listed && !(file in failed)) { failed[file] = prev; order[++n] = file } }
-    { prev = $0 }
-    /^Creating class\/interface\/object file/ { classes++ }
+    /^(Parsing |Parse field |Skipped default |Current directory|Creating |Writing |Assigning links| [0-9]+ items linked|Warning: |Done, worked )/ {
+      if (/^Creating class\/interface\/object file/) classes++
+      next
+    }
+    /^At: / { next }
+    # Anything else after a file was loaded is its failure message.
+    { if (file in listed && !(file in failed)) { failed[file] = $0; order[++n] = file } }
     END {
       total = 0; for (f in listed) total++
       printf "files listed: %d\n", total
@@ -60,6 +64,6 @@ python_report() {
       for (i = 1; i <= n; i++) { f = order[i]; msg = failed[f]; sub(/^[^:]*: /, "", msg); g = f; sub(root, "", g); printf "  %s: %s\n", g, msg }
     }' "$work/stdout.txt"
 }
-python_report
+report
 tail -1 "$work/stdout.txt" | grep -q '^Done, worked' || { echo "run ended early:"; tail -3 "$work/stdout.txt"; }
 echo "exit status: $status"

@@ -574,10 +574,19 @@ void TDelphiLexAn::ExecuteDirective() {
   };
   switch (ClassifyDirective()) {
     case TDirectiveClass::kDefine: {
-      // A macro ({$define NAME := text}) defines its name.
+      // A macro ({$define NAME := text}) defines its name; its text is kept
+      // as NAME=text for the conditions of $IF.
       std::string symbol = argument(cdDefine);
       const std::size_t assign = symbol.find(":=");
-      if (assign != std::string::npos) symbol = std::string(platform::Trim(std::string_view(symbol).substr(0, assign)));
+      if (assign != std::string::npos) {
+        const std::string_view whole(symbol);
+        std::string name(platform::Trim(whole.substr(0, assign)));
+        std::string value(platform::Trim(whole.substr(assign + 2)));
+        RemoveDefine(name);
+        AddDefine(name);
+        if (!value.empty()) AddDefine(name + "=" + value);
+        break;
+      }
       AddDefine(std::move(symbol));
       break;
     }
@@ -707,16 +716,33 @@ bool TDelphiLexAn::EvaluateIf(std::string_view condition) const {
   const std::function<bool(std::string_view)> is_defined = [this](std::string_view symbol) {
     return IsDefined(symbol);
   };
+  // A NAME=VALUE symbol gives a number; its value may name another symbol
+  // ({$define A := B}), followed a few steps at most.
   const std::function<bool(std::string_view, double&)> value_of = [this](std::string_view name, double& value) {
-    for (const std::string& define : Defines) {
-      if (define.size() > name.size() && define[name.size()] == '=' &&
-          platform::SameName(std::string_view(define).substr(0, name.size()), name)) {
-        const std::string_view text = platform::Trim(std::string_view(define).substr(name.size() + 1));
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error == std::errc() && end == text.data() + text.size()) return true;
+    std::string current(name);
+    for (int step = 0; step < 8; ++step) {
+      const std::string* text = nullptr;
+      for (const std::string& define : Defines) {
+        if (define.size() > current.size() && define[current.size()] == '=' &&
+            platform::SameName(std::string_view(define).substr(0, current.size()), current))
+          text = &define;
       }
+      if (text == nullptr) return VersionSymbol(current, value);
+      const std::string_view rest = platform::Trim(std::string_view(*text).substr(current.size() + 1));
+      if (rest.empty()) return false;
+      if (rest[0] == '$') {
+        uint64_t hex = 0;
+        const auto [end, error] = std::from_chars(rest.data() + 1, rest.data() + rest.size(), hex, 16);
+        value = static_cast<double>(hex);
+        return error == std::errc() && end == rest.data() + rest.size();
+      }
+      if (IsDigit(rest[0]) || rest[0] == '-') {
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+        return error == std::errc() && end == rest.data() + rest.size();
+      }
+      current = std::string(rest);
     }
-    return VersionSymbol(name, value);
+    return false;
   };
   return EvaluateCondition(condition, is_defined, value_of);
 }
@@ -738,6 +764,15 @@ void TDelphiLexAn::RemoveDefine(std::string_view symbol) {
   if (it == Defines.end()) return;
   DefinesJournal.push_back({false, *it, static_cast<std::size_t>(it - Defines.begin())});
   Defines.erase(it);
+  // A macro's text goes with its name.
+  const auto text = std::find_if(Defines.begin(), Defines.end(), [symbol](const std::string& d) {
+    return d.size() > symbol.size() && d[symbol.size()] == '=' &&
+           platform::SameName(std::string_view(d).substr(0, symbol.size()), symbol);
+  });
+  if (text != Defines.end()) {
+    DefinesJournal.push_back({false, *text, static_cast<std::size_t>(text - Defines.begin())});
+    Defines.erase(text);
+  }
 }
 
 // ---- Include files ---------------------------------------------------------

@@ -89,6 +89,19 @@ bool TDelphiParser::StartsDeclaration() {
   return next == tokColon || next == tokComma;
 }
 
+bool TDelphiParser::IsHintDirective() const {
+  if (Token() == tokLibrary) return true;
+  return IsWord("platform") || IsWord("deprecated") || IsWord("experimental") || IsWord("unimplemented");
+}
+
+// Hints = { ("platform" | "deprecated" [String] | "experimental" | "unimplemented" | "library") }
+void TDelphiParser::SkipHintDirectives() {
+  while (IsHintDirective()) {
+    Advance();
+    if (Token() == tokString) Advance();
+  }
+}
+
 // Attribute = "[" ... "]"
 void TDelphiParser::SkipAttribute() {
   int depth = 0;
@@ -174,6 +187,7 @@ std::unique_ptr<TFile> TDelphiParser::ParseFileHeader(TTokenKind keyword) {
   std::string comment = TakeComment();
   std::string name = ParseQualifiedIdentifier();
   auto unit = std::make_unique<TFile>(std::move(name), std::move(comment));
+  SkipHintDirectives();  // unit Foo deprecated 'use Bar';
   Expect(tokSemicolon);
   return unit;
 }
@@ -223,6 +237,15 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
       case tokLBracket:
         SkipAttribute();
         break;
+      case tokProperty: {
+        // A unit-level property (Free Pascal) is documented with the
+        // variables it stands for.
+        auto prop = ParseProperty();
+        auto item = std::make_unique<TItem>(prop->Name, prop->RawDescription);
+        item->FullDeclaration = prop->FullDeclaration;
+        unit.AddVariable(std::move(item));
+        break;
+      }
       case tokIdentifier:
         if (IsWord("operator")) {
           unit.AddFuncProc(ParseOperator({}, TRoutineContext::kUnit));
@@ -548,13 +571,19 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
 }
 
 // Collects tokens through the ";" that ends the declaration, counting
-// parentheses and record/end pairs.
-bool TDelphiParser::SkipDeclaration() {
+// parentheses and record/end pairs. With `may_end_body`, an "end" outside
+// both ends the declaration as its ";" would (the last field of a class may
+// omit its ";"); the "end" stays current.
+bool TDelphiParser::SkipDeclaration(bool may_end_body) {
   SkippedText.clear();
   int paren_depth = 0;
   int record_depth = 0;
   do {
     if (Token() == tokEndOfInput) return false;
+    if (may_end_body && Token() == tokEnd && paren_depth == 0 && record_depth == 0 && !SkippedText.empty()) {
+      SkippedText += ';';
+      return true;
+    }
     switch (Token()) {
       case tokLParen: ++paren_depth; break;
       case tokRParen: --paren_depth; break;
@@ -663,6 +692,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
     switch (Token()) {
       case tokEnd:
         Advance();
+        SkipHintDirectives();
         Expect(tokSemicolon);
         unit.AddCIO(std::move(cio));
         return;
@@ -673,7 +703,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
         SkipAttribute();
         break;
       case tokClass:
-        prefix = TokenText();
+        prefix = prefix.empty() ? TokenText() : prefix + " " + TokenText();
         Advance();
         break;
       case tokVar:
@@ -744,12 +774,15 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
           auto method = ParseOperator(prefix, TRoutineContext::kClass);
           method->Visibility = visibility;
           cio->AddMethod(std::move(method));
-        } else if (!is_name && IsWord("generic") &&
-                   (PeekToken() == tokProcedure || PeekToken() == tokFunction)) {
+        } else if (!is_name && IsWord("generic")) {
+          // generic [class] procedure Foo<T>
+          prefix = "generic";
           Advance();
-          auto method = ParseFuncProc("generic", TokenText(), TRoutineContext::kClass);
-          method->Visibility = visibility;
-          cio->AddMethod(std::move(method));
+          continue;
+        } else if (!is_name && IsHintDirective()) {
+          // Hints after the ";" of a member (property P: T read F; deprecated;).
+          SkipHintDirectives();
+          if (Token() == tokSemicolon) Advance();
         } else if (section == TMemberSection::kConstants) {
           // Constants of a class are read but not documented.
           if (!SkipDeclaration()) RaiseError("Declaration expected");
@@ -784,7 +817,7 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, bool& abandon
     if (Token() != tokComma) break;
     Advance();
   }
-  if (!SkipDeclaration()) {
+  if (!SkipDeclaration(true)) {
     // A class body cut off by the end of the file is dropped; the section
     // loop then reports the end of input.
     abandoned = true;

@@ -53,7 +53,9 @@ class TDelphiParser {
   std::unique_ptr<TMethod> ParseOperator(std::string_view prefix, TRoutineContext context);
   void ParseRoutineHeader(TMethod& method, bool result_name);
   void ParseRoutineDirectives(TMethod& method, TRoutineContext context);
-  bool SkipDeclaration();
+  bool SkipDeclaration(bool may_end_body = false);
+  bool IsHintDirective() const;
+  void SkipHintDirectives();
   [[noreturn]] void RaiseError(std::string_view message);
   void ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
                 const std::string& raw_description, TCIOType cio_type);
