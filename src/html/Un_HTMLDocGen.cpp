@@ -57,6 +57,14 @@ const char* EntityOf(unsigned char c) {
 bool IsIdentifierStart(char c) { return platform::IsAsciiLetter(c) || c == '_'; }
 bool IsIdentifierPart(char c) { return IsIdentifierStart(c) || platform::IsDigit(c) || c == '.'; }
 
+// A type name as written, split before its type arguments:
+// "TList<Integer>" gives "TList" and "<Integer>".
+std::pair<std::string_view, std::string_view> SplitTypeArguments(std::string_view name) {
+  const std::size_t open = name.find('<');
+  if (open == std::string_view::npos) return {name, {}};
+  return {name.substr(0, open), name.substr(open)};
+}
+
 }  // namespace
 
 std::string EscapeHtml(std::string_view text) {
@@ -78,6 +86,16 @@ std::string EscapeHtml(std::string_view text) {
 
 std::string THTMLDocGenerator::CreateLink(std::string_view name, std::string_view target) {
   return FormatCode("<A href=\"" + std::string(target) + "\">" + std::string(name) + "</A>");
+}
+
+std::string THTMLDocGenerator::DisplayName(const TItem* item) {
+  if (item->TypeParams.empty()) return item->Name;
+  return item->Name + EscapeHtml(item->TypeParams);
+}
+
+std::string THTMLDocGenerator::DisplayTypeName(std::string_view name) {
+  const auto [base, arguments] = SplitTypeArguments(name);
+  return std::string(base) + EscapeHtml(arguments);
 }
 
 std::string THTMLDocGenerator::FormatCode(std::string_view text) { return "<CODE>" + std::string(text) + "</CODE>"; }
@@ -526,7 +544,7 @@ void THTMLDocGenerator::WriteItemsSummary(int, std::string_view heading, std::st
     WriteCodeStart();
     if (show_visibility) WriteVisibilityImage(item);
     WriteLinkStart(item->LinkTarget);
-    WriteBold(item->Name);
+    WriteBold(DisplayName(item));
     WriteLinkEnd();
     WriteCodeEnd();
     WriteLine("<BR>");
@@ -587,7 +605,7 @@ void THTMLDocGenerator::WriteCIOSummary(int, TItemList* cios) {
     WriteString(GetCIOTypeName(cio->CIOType));
     WriteString("&nbsp;");
     WriteLinkStart(cio->LinkTarget);
-    WriteBold(cio->Name);
+    WriteBold(DisplayName(cio));
     WriteLinkEnd();
     WriteLine("<BR>");
     WriteAbstractCell(cio);
@@ -620,7 +638,7 @@ void THTMLDocGenerator::WriteItemsDetailed(int heading_level, std::string_view h
     WriteLine("");
     WriteAnchorStart(std::to_string(item->Number));
     WriteAnchorEnd();
-    WriteHeading(heading_level, item->Name);
+    WriteHeading(heading_level, DisplayName(item));
     WriteCodeStart();
     if (show_visibility) WriteVisibilityImage(item);
     WriteCodeEnd();
@@ -645,7 +663,7 @@ static std::string_view CIOKeyword(TCIOType cio_type) {
 
 void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   if (cio == nullptr) return;
-  const std::string kind_name = GetCIOTypeName(cio->CIOType) + " " + cio->Name;
+  const std::string kind_name = GetCIOTypeName(cio->CIOType) + " " + DisplayName(cio);
   const std::string unit_name = cio->OwnerUnit != nullptr ? cio->OwnerUnit->Name : std::string();
   WriteStartOfDocument(unit_name + ": " + kind_name);
   if (!HtmlHelp) WriteNavigation(true);
@@ -674,6 +692,8 @@ void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
 
 void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
   if (!cio->Ancestors || cio->Ancestors->empty()) return;
+  // Names as written; a generic ancestor is looked up without its type
+  // arguments.
   std::vector<std::string> chain{cio->Name, cio->Ancestors->front()};
   // Inconsistent sources can make ancestors loop: following them ends before
   // a name would come round again.
@@ -683,17 +703,17 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
     }
     return false;
   };
-  TItem* found = SearchLink(chain.back(), cio);
+  TItem* found = SearchLink(SplitTypeArguments(chain.back()).first, cio);
   for (;;) {
     auto* found_cio = dynamic_cast<TCIO*>(found);
     if (found_cio == nullptr || !found_cio->Ancestors || found_cio->Ancestors->empty()) break;
     const std::string& next = found_cio->Ancestors->front();
     if (seen(next)) break;
     chain.push_back(next);
-    found = SearchLink(next, found_cio);
+    found = SearchLink(SplitTypeArguments(next).first, found_cio);
   }
   WriteLine("<PRE>");
-  WriteLine(chain.back());
+  WriteLine(DisplayTypeName(chain.back()));
   std::size_t indent = 2;
   for (std::size_t i = chain.size() - 1; i-- > 0;) {
     const std::string blanks(indent, ' ');
@@ -701,10 +721,16 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
     WriteLine("|");
     WriteString(blanks);
     WriteString("+--");
-    WriteLine(i == 0 ? "<B>" + chain[i] + "</B>" : chain[i]);
+    WriteLine(i == 0 ? "<B>" + DisplayName(cio) + "</B>" : DisplayTypeName(chain[i]));
     indent += 5;
   }
   WriteLine("</PRE>");
+}
+
+std::string THTMLDocGenerator::ResolveTypeLink(std::string_view name, TItem* context) {
+  const auto [base, arguments] = SplitTypeArguments(name);
+  if (arguments.empty()) return ResolveLink(name, context);
+  return ResolveLink(base, context) + EscapeHtml(arguments);
 }
 
 void THTMLDocGenerator::WriteCIODeclaration(int heading_level, TCIO* cio) {
@@ -712,16 +738,20 @@ void THTMLDocGenerator::WriteCIODeclaration(int heading_level, TCIO* cio) {
   WriteLine("");
   WriteLine("<BR>");
   WriteCodeStart();
-  WriteString("type <B>" + cio->Name + "</B> = ");
-  WriteString(CIOKeyword(cio->CIOType));
+  WriteString("type <B>" + DisplayName(cio) + "</B> = ");
+  WriteString(cio->KindText.empty() ? CIOKeyword(cio->CIOType) : std::string_view(cio->KindText));
+  const std::string helper_for =
+      cio->HelperFor.empty() ? std::string() : " for " + ResolveTypeLink(cio->HelperFor, cio);
   if (cio->Ancestors && !cio->Ancestors->empty()) {
     WriteString("(");
     const auto& ancestors = *cio->Ancestors;
     for (std::size_t i = 0; i < ancestors.size(); ++i) {
-      WriteString(ResolveLink(ancestors[i], cio));
+      WriteString(ResolveTypeLink(ancestors[i], cio));
       if (i + 1 < ancestors.size()) WriteString(", ");
     }
-    WriteLine(")");
+    WriteLine(")" + helper_for);
+  } else {
+    WriteString(helper_for);
   }
   WriteCodeEnd();
   WriteLine("<BR>");
@@ -810,7 +840,7 @@ void THTMLDocGenerator::WriteOverviewFiles() {
       WriteRowStart();
       WriteCellStart();
       WriteLinkStart(item->LinkTarget);
-      WriteBold(item->Name);
+      WriteBold(DisplayName(item));
       WriteLinkEnd();
       WriteLine("<BR>");
       WriteAbstractCell(item);

@@ -66,6 +66,12 @@ class THTMLDocGenerator : public TDocGenerator {
 
   // Pages and rendering.
   void WriteHierarchy(TCIO* cio);
+  /// The name as the pages show it: with a generic type's parameters.
+  static std::string DisplayName(const TItem* item);
+  /// A type name as written ("TList<Integer>"), arguments escaped.
+  static std::string DisplayTypeName(std::string_view name);
+  /// ResolveLink for a type name that may carry type arguments.
+  std::string ResolveTypeLink(std::string_view name, TItem* context);
   void WriteCIODeclaration(int heading_level, TCIO* cio);
   void WriteOverviewFiles();
   void WriteIndexFile();

@@ -88,7 +88,7 @@ void THtmlHelpWriter::WriteSitemapEntry(std::string_view name, std::string_view 
 void THtmlHelpWriter::WriteItemEntries(const TItemList* list) {
   if (list == nullptr) return;
   gen_.WriteLine("<UL>");
-  for (const auto& item : *list) WriteSitemapEntry(item->Name, item->LinkTarget);
+  for (const auto& item : *list) WriteSitemapEntry(THTMLDocGenerator::DisplayName(item.get()), item->LinkTarget);
   gen_.WriteLine("</UL>");
 }
 
@@ -99,7 +99,7 @@ void THtmlHelpWriter::WriteSectionEntry(std::string_view caption, const std::str
 }
 
 void THtmlHelpWriter::WriteCIOEntry(const TCIO* cio) {
-  WriteSitemapEntry(cio->Name, cio->LinkTarget);
+  WriteSitemapEntry(THTMLDocGenerator::DisplayName(cio), cio->LinkTarget);
   gen_.WriteLine("<UL>");
   WriteSectionEntry("Fields", cio->LinkTarget + "#Fields_Summary", cio->Fields.get());
   WriteSectionEntry("Methods", cio->LinkTarget + "#Methods_Summary", cio->Methods.get());
@@ -276,7 +276,7 @@ bool THtmlHelpWriter::WriteIndexFile() {
   while (first < items.size()) {
     std::size_t last = first + 1;
     while (last < items.size() && platform::SameName(items[last]->Name, items[first]->Name)) ++last;
-    WriteSitemapEntry(items[first]->Name, items[first]->LinkTarget);
+    WriteSitemapEntry(THTMLDocGenerator::DisplayName(items[first]), items[first]->LinkTarget);
     if (last - first > 1) {
       gen_.WriteLine("<UL>");
       for (std::size_t i = first; i < last; ++i) {

@@ -397,17 +397,24 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
     } while (Token() != tokColon);
     Expect(tokColon);
     if (!SkipDeclaration()) RaiseError("Could not skip constant declaration");
-    // Directive parts after the type (external 'lib' name 'x'; cvar;) are
-    // passed over; a word followed by ":" or "," is the next variable.
+    // Directive parts after the type (absolute, external 'lib' name 'x';)
+    // follow; a word followed by ":" or "," is the next variable. After
+    // standard directive words the declaration shows the last part; with
+    // other words (cvar; external;) it shows the type and every part.
+    std::string text = SkippedText;
+    bool other_words = false;
     for (;;) {
       if (Token() != tokIdentifier) break;
-      const bool directive =
-          StandardDirectiveIndex(TokenText()) != sdNone || PeekToken() == tokSemicolon;
-      if (!directive || StartsDeclaration()) break;
+      const bool standard = StandardDirectiveIndex(TokenText()) != sdNone;
+      if ((!standard && PeekToken() != tokSemicolon) || StartsDeclaration()) break;
+      other_words = other_words || !standard;
       if (!SkipDeclaration()) RaiseError("Could not skip constant declaration");
+      text += ' ';
+      text += SkippedText;
     }
+    if (!other_words) text = SkippedText;
     for (auto& item : group) {
-      item->FullDeclaration = item->Name + ": " + SkippedText;
+      item->FullDeclaration = item->Name + ": " + text;
       unit.AddVariable(std::move(item));
     }
   }
