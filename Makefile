@@ -37,5 +37,11 @@ test-build: test-deps $(TEST_BUILD)/build.ninja
 test: test-build
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
 
+corpus: build
+	@for list in medium large; do \
+	  echo "== $$list list"; \
+	  bash tools/corpus.sh $(BUILD)/corvane ../shared/corpora/$$list.txt; \
+	done
+
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) Documentation
