@@ -94,13 +94,13 @@ std::string FormatArguments(std::string_view fmt, std::initializer_list<std::str
   auto next = args.begin();
   for (std::size_t i = 0; i < fmt.size(); ++i) {
     if (fmt[i] == '%' && i + 1 < fmt.size()) {
-      const char spec = fmt[i + 1];
-      if (spec == '%') {
+      const char conversion = fmt[i + 1];
+      if (conversion == '%') {
         out += '%';
         ++i;
         continue;
       }
-      if ((spec == 's' || spec == 'd') && next != args.end()) {
+      if ((conversion == 's' || conversion == 'd') && next != args.end()) {
         out += *next++;
         ++i;
         continue;

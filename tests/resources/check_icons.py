@@ -78,8 +78,8 @@ def check(path, colour):
 def main():
     directory = sys.argv[1]
     faults = []
-    for spec in sys.argv[2:]:
-        name, hex_colour = spec.split("=")
+    for argument in sys.argv[2:]:
+        name, hex_colour = argument.split("=")
         colour = tuple(int(hex_colour[i:i + 2], 16) for i in (0, 2, 4))
         faults += ["%s: %s" % (name, fault) for fault in check(directory + "/" + name, colour)]
     for fault in faults:
