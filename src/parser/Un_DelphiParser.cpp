@@ -27,6 +27,18 @@ bool IsWordToken(TTokenKind kind) {
   return kind == tokIdentifier || kind == tokNumber || kind == tokString || kind >= tokAnd;
 }
 
+// The visibility a section word gives; false for other words.
+bool VisibilityOf(TStandardDirective directive, TVisibility& visibility) {
+  switch (directive) {
+    case sdPrivate: visibility = vsPrivate; return true;
+    case sdProtected: visibility = vsProtected; return true;
+    case sdPublic: visibility = vsPublic; return true;
+    case sdPublished: visibility = vsPublished; return true;
+    case sdAutomated: visibility = vsAutomated; return true;
+    default: return false;
+  }
+}
+
 bool IsVisibilityWord(std::string_view word) {
   switch (StandardDirectiveIndex(word)) {
     case sdPrivate: case sdProtected: case sdPublic: case sdPublished: case sdAutomated: return true;
@@ -754,24 +766,9 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
           Advance();
           continue;  // strict private, strict protected
         }
-        if (!is_name && directive == sdPrivate) {
-          visibility = vsPrivate;
-          section = TMemberSection::kFields;
-          Advance();
-        } else if (!is_name && directive == sdProtected) {
-          visibility = vsProtected;
-          section = TMemberSection::kFields;
-          Advance();
-        } else if (!is_name && directive == sdPublic) {
-          visibility = vsPublic;
-          section = TMemberSection::kFields;
-          Advance();
-        } else if (!is_name && directive == sdPublished) {
-          visibility = vsPublished;
-          section = TMemberSection::kFields;
-          Advance();
-        } else if (!is_name && directive == sdAutomated) {
-          visibility = vsAutomated;
+        TVisibility new_visibility = vsPublic;
+        if (!is_name && VisibilityOf(directive, new_visibility)) {
+          visibility = new_visibility;
           section = TMemberSection::kFields;
           Advance();
         } else if (!is_name && directive == sdDefault) {
