@@ -223,6 +223,21 @@ TEST(RealWorldCode, KindWordsThatNameTheFirstMemberStayNames) {
   });
 }
 
+TEST(RealWorldCode, ObjectiveCTypesWithExternalNamesAndOptionalSections) {
+  GTEST_SKIP() << "pending fix: 'objcprotocol external name 'X'' reads \"name\" as a field that swallows the "
+                  "first method, and the words required and optional become fields";
+  ExpectInterfaces({
+      {"type NSCoding = objcprotocol external name 'NSCoding'\n"
+       "  required\n    procedure encodeWithCoder(aCoder: NSCoder); message 'encodeWithCoder:';\n"
+       "  optional\n    function awake: id; message 'awake';\n"
+       "end;",
+       "classes:\n  interface NSCoding\n    methods:\n"
+       "      public awake routine \"function awake: id; message 'awake';\"\n"
+       "      public encodeWithCoder routine \"procedure encodeWithCoder(aCoder: NSCoder); message 'encodeWithCoder:';\"\n"
+       "details:\n  NSCoding kind=\"objcprotocol external\"\n"},
+  });
+}
+
 // ---- Class bodies ------------------------------------------------------------------
 
 TEST(RealWorldCode, StrictVisibilitiesAreTheirPlainVisibilities) {
@@ -277,6 +292,17 @@ TEST(RealWorldCode, SectionsInsideAClassBody) {
   });
 }
 
+TEST(RealWorldCode, StaticFieldModifierBelongsToItsField) {
+  GTEST_SKIP() << "pending fix (or decision): Free Pascal's 'F: T; static;' gives a second field named "
+                  "\"static\" that swallows the next field: 'static; Count: Integer;' (uhpackimp.pp), as message "
+                  "and dispid once did";
+  ExpectInterfaces({
+      {"type TC = class Table: array [1..61] of Byte; static; Count: Integer; end;",
+       "classes:\n  class TC\n    fields:\n"
+       "      public Count \"Count: Integer;\"\n      public Table \"Table: array [1 .. 61] of Byte; static;\"\n"},
+  });
+}
+
 TEST(RealWorldCode, ClassMembersWithTheClassPrefix) {
   ExpectInterfaces({
       {"type TC = class "
@@ -293,6 +319,16 @@ TEST(RealWorldCode, ClassMembersWithTheClassPrefix) {
       // Free Pascal's operators inside a record helper or object.
       {"type TObj = object operator + (const A, B: TObj) R: TObj; end;",
        "classes:\n  object TObj\n    methods:\n      public + routine \"operator +(const A, B: TObj) R: TObj;\"\n"},
+  });
+}
+
+TEST(RealWorldCode, PropertyIndexKeepsTheBlankAfterAParameterKind) {
+  GTEST_SKIP() << "pending decision: the index list of 'property Values[const Name: string]: string' reads "
+                  "\"[constName: string]\"; routine headers keep the blank between two words, index lists do not";
+  ExpectInterfaces({
+      {"type TC = class property Values[const Name: string]: string read GetValue; default; end;",
+       "classes:\n  class TC\n    properties:\n"
+       "      public Values index=\"[const Name: string]\" type=\"string\" \"property Values[const Name: string]: string;\"\n"},
   });
 }
 
