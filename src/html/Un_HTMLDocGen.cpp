@@ -438,9 +438,28 @@ void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declarati
   WriteString("<CODE>");
   bool after_colon = false;
   bool in_quote = false;
+  // An operator's name is a symbol (+, :=), which the identifier walk below
+  // never meets: it is found after its keyword instead.
+  std::size_t operator_name = std::string_view::npos;
+  if (!item->Name.empty() && !IsIdentifierStart(item->Name[0])) {
+    const std::size_t keyword = declaration.find("operator " + item->Name);
+    if (keyword != std::string_view::npos) operator_name = keyword + 9;
+  }
   std::size_t i = 0;
   while (i < declaration.size()) {
     const char c = declaration[i];
+    if (i == operator_name) {
+      const std::string name = EscapeHtml(item->Name);
+      if (!own_link.empty()) {
+        WriteString("<A href=\"" + std::string(own_link) + "\">");
+        WriteBold(name);
+        WriteString("</A>");
+      } else {
+        WriteBold(name);
+      }
+      i += item->Name.size();
+      continue;
+    }
     if (IsIdentifierStart(c)) {
       std::size_t end = i + 1;
       while (end < declaration.size() && IsIdentifierPart(declaration[end])) ++end;

@@ -266,7 +266,19 @@ void TDelphiLexAn::ReadToken() {
       case '[': kind = tokLBracket; break;
       case ']': kind = tokRBracket; break;
       case '^': kind = tokCaret; break;
+      case '%':
+        // Free Pascal's binary literal: %1010.
+        if (text[pos] == '0' || text[pos] == '1') {
+          ScanRadixNumber(start, pos, 2);
+          return;
+        }
+        break;
       case '&':
+        // Free Pascal's octal literal: &777.
+        if (text[pos] >= '0' && text[pos] <= '7') {
+          ScanRadixNumber(start, pos, 8);
+          return;
+        }
         // "&" before a word makes it an identifier even when it is a
         // reserved word (&Type, &Begin).
         if (HasFlag(text[pos], kIdentStart)) {
@@ -333,6 +345,25 @@ void TDelphiLexAn::ScanNumber(std::size_t start, std::size_t pos) {
   if (!platform::StrToInt32(TokenText, value))
     throw EConvertError("'" + TokenText + "' is not a valid integer value");
   TokenValue = value;
+}
+
+// Binary (%) and octal (&) literals of Free Pascal. Like "$" numbers they
+// hold at most 32 bits; values above 2147483647 wrap to negative ones.
+void TDelphiLexAn::ScanRadixNumber(std::size_t start, std::size_t pos, int radix) {
+  const char* const text = Text;
+  uint64_t value = 0;
+  bool fits = true;
+  const char last_digit = static_cast<char>('0' + radix - 1);
+  while (text[pos] >= '0' && text[pos] <= last_digit) {
+    value = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(text[pos] - '0');
+    if (value > 0xFFFFFFFFull) fits = false;
+    ++pos;
+  }
+  Position = pos;
+  Token = tokNumber;
+  TokenText.assign(text + start, pos - start);
+  if (!fits) throw EConvertError("'" + TokenText + "' is not a valid integer value");
+  TokenValue = static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
 // Quoted parts and "#" codes run together into one literal: 'it''s'#13#10.

@@ -159,6 +159,7 @@ class TDelphiLexAn {
   void SelectText(std::size_t index);
   void LeaveIncludeFile();
   void ScanNumber(std::size_t start, std::size_t pos);
+  void ScanRadixNumber(std::size_t start, std::size_t pos, int radix);
   void ScanString(std::size_t start);
   void ScanComment(std::size_t from, std::size_t to, std::size_t resume);
   TDirectiveClass ClassifyDirective() const;

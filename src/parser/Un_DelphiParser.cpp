@@ -250,12 +250,16 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
         SkipAttribute();
         break;
       case tokProperty: {
-        // A unit-level property (Free Pascal) is documented with the
-        // variables it stands for.
-        auto prop = ParseProperty();
-        auto item = std::make_unique<TItem>(prop->Name, prop->RawDescription);
-        item->FullDeclaration = prop->FullDeclaration;
-        unit.AddVariable(std::move(item));
+        // Unit-level properties (Free Pascal) are documented with the
+        // variables they stand for; one "property" may start several.
+        bool after_keyword = false;
+        do {
+          auto prop = ParseProperty(after_keyword);
+          auto item = std::make_unique<TItem>(prop->Name, prop->RawDescription);
+          item->FullDeclaration = prop->FullDeclaration;
+          unit.AddVariable(std::move(item));
+          after_keyword = true;
+        } while (IsNameToken() && (PeekToken() == tokColon || PeekToken() == tokLBracket));
         break;
       }
       case tokIdentifier:
@@ -362,10 +366,18 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     }
     case tokRecord:
     case tokType:
-      // Helpers extend a record or a simple type with methods.
+      // Helpers extend a record or a simple type with methods:
+      // "record helper for T", "type helper(TBase) for T".
       if (PeekToken(&next_word) == tokIdentifier && SameName(next_word, "helper")) {
-        ParseCIO(unit, name, type_params, comment, ctClass);
-        return true;
+        const TDelphiLexAnState state = Lexer->SaveState();
+        Advance();
+        Advance();
+        const bool helper = Token() == tokFor || Token() == tokLParen;
+        Lexer->RestoreState(state);
+        if (helper) {
+          ParseCIO(unit, name, type_params, comment, ctClass);
+          return true;
+        }
       }
       break;
     case tokIdentifier:
@@ -647,12 +659,19 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
   kind_text += TokenText();
   const bool plain_class = Token() == tokClass && kind_text == "class";
   Advance();
-  // Modifiers: class sealed, class abstract, class helper, record helper ...
-  while (IsWord("sealed") || IsWord("abstract") || IsWord("helper") || IsWord("external")) {
+  // Modifiers: class sealed, class abstract, class helper, record helper,
+  // objcclass external ['name' | name 'name']. Followed by ":" or "," such a
+  // word is the name of the first field.
+  for (;;) {
+    const bool modifier = IsWord("sealed") || IsWord("abstract") || IsWord("external");
+    const bool helper = IsWord("helper") && (PeekToken() == tokFor || PeekToken() == tokLParen);
+    if (!(modifier || helper) || StartsDeclaration()) break;
     kind_text += ' ';
     kind_text += platform::LowerCase(TokenText());
+    const bool external = IsWord("external");
     Advance();
-    if (Token() == tokString) Advance();  // objcclass external 'name'
+    if (external && IsWord("name") && PeekToken() == tokString) Advance();
+    if (external && Token() == tokString) Advance();
   }
   if (Token() == tokSemicolon) {
     Advance();
@@ -783,6 +802,9 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
           prefix = "generic";
           Advance();
           continue;
+        } else if (!is_name && (IsWord("required") || IsWord("optional")) && cio->KindText.starts_with("objc")) {
+          // Sections of an Objective-C protocol.
+          Advance();
         } else if (!is_name && IsHintDirective()) {
           // Hints after the ";" of a member (property P: T read F; deprecated;).
           SkipHintDirectives();
@@ -827,6 +849,12 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, bool& abandon
     abandoned = true;
     return;
   }
+  // Free Pascal's static field modifier belongs to the fields before it.
+  if (IsWord("static") && PeekToken() == tokSemicolon) {
+    SkippedText += " static;";
+    Advance();
+    Advance();
+  }
   for (auto& field : group) {
     field->FullDeclaration = field->Name + SkippedText;
     cio.AddField(std::move(field));
@@ -834,8 +862,8 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, bool& abandon
 }
 
 // Property = "property" QualifiedIdent [ "[" Params "]" ] [ ":" TypeName Specifiers ] ";"
-std::unique_ptr<TProperty> TDelphiParser::ParseProperty() {
-  Advance();
+std::unique_ptr<TProperty> TDelphiParser::ParseProperty(bool after_keyword) {
+  if (!after_keyword) Advance();
   std::string comment = TakeComment();
   std::string name = ParseQualifiedIdentifier();
   auto prop = std::make_unique<TProperty>(name, std::move(comment));
@@ -857,7 +885,7 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty() {
   }
   if (Token() == tokColon) {
     Advance();
-    prop->PropType = ParseQualifiedIdentifier();
+    prop->PropType = ParseTypeName();
     prop->FullDeclaration = "property " + name + prop->IndexDecl + ": " + prop->PropType + ";";
     if (Token() == tokSemicolon) {
       // No specifiers (a property of an interface may have none).

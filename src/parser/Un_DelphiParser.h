@@ -62,7 +62,9 @@ class TDelphiParser {
   std::string ParseTypeName();
   std::string ParseTypeParams(bool& equal_follows);
   void ParseFields(TCIO& cio, TVisibility visibility, bool& abandoned);
-  std::unique_ptr<TProperty> ParseProperty();
+  /// Reads one property; the current token is "property", or with
+  /// `after_keyword` the property's name (further entries of a section).
+  std::unique_ptr<TProperty> ParseProperty(bool after_keyword = false);
   void SkipAttribute();
   bool SkipBracketedModifiers(std::string& text);
 
