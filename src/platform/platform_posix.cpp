@@ -294,8 +294,17 @@ bool OutputFile::Open(const std::string& path) {
   if (fd_ >= 0) Close();
   buffer_.clear();
   if (DirectoryExists(path)) return false;
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return fd_ >= 0;
+  // A named pipe in a page's place would block the run until something
+  // reads it; without a reader the open fails at once instead.
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd_ < 0) return false;
+  const int flags = fcntl(fd_, F_GETFL);
+  if (flags == -1 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  return true;
 }
 
 static bool WriteAll(int fd, std::string_view bytes) {
