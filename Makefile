@@ -5,6 +5,9 @@ BUILD      ?= build
 TEST_BUILD ?= build-test
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLES   := $(wildcard examples/*.pas)
+FUZZ_BUILD ?= build-fuzz
+# Seconds of fuzzing in all, shared equally by the four targets.
+FUZZ_SECONDS ?= 240
 
 .PHONY: all run test deps test-deps build test-build clean bench corpus fuzz
 
@@ -43,5 +46,16 @@ corpus: build
 	  bash tools/corpus.sh $(BUILD)/corvane ../shared/corpora/$$list.txt; \
 	done
 
+# Fuzz targets (libFuzzer, clang++) in a tree of their own; each crash or
+# timeout found is minimised into tests/fuzz_regressions/.
+$(FUZZ_BUILD)/build.ninja:
+	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+fuzz:
+	@bash tools/ensure-deps.sh fuzz
+	$(MAKE) $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) Documentation
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) Documentation

@@ -17,6 +17,14 @@ if [ "$mode" = test ]; then
   # The icon test decodes the built-in GIFs with an independent decoder.
   /usr/bin/python3 -c 'import PIL' >/dev/null 2>&1 || optional+=(python3-pil)
 fi
+if [ "$mode" = fuzz ]; then
+  # The fuzz targets: clang 14 with libFuzzer's runtime, which Debian ships
+  # in libclang-rt-14-dev.
+  command -v clang++ >/dev/null 2>&1 || missing+=(clang-14 clang)
+  fuzzer_runtime=$(clang++ -print-resource-dir 2>/dev/null)/lib/linux/libclang_rt.fuzzer-x86_64.a
+  [ -f "$fuzzer_runtime" ] || missing+=(libclang-rt-14-dev)
+  command -v python3 >/dev/null 2>&1 || missing+=(python3)
+fi
 
 is_root_with_apt() {
   [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1

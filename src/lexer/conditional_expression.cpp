@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "platform/text.h"
@@ -28,6 +29,16 @@ struct Value {
 };
 
 Value Number(double n) { return Value{Value::Kind::kNumber, n, {}, false}; }
+
+/// The integer part of `v`, held to the range of int64_t (NaN gives 0): the
+/// operands of div and mod may be any number a condition can compute.
+int64_t ToInt64(double v) {
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (!(v == v)) return 0;
+  if (v >= kLimit) return std::numeric_limits<int64_t>::max();
+  if (v < -kLimit) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(v);
+}
 Value Bool(bool b) { return Number(b ? 1 : 0); }
 
 class Parser {
@@ -181,8 +192,17 @@ class Parser {
       } else if (op == "/") {
         v = Number(a / b);
       } else {
-        const auto x = static_cast<int64_t>(a), y = static_cast<int64_t>(b);
-        v = Number(static_cast<double>(op == "div" ? x / y : x % y));
+        // A divisor below 1 truncates to 0, and the lowest integer div -1
+        // overflows: both would stop the program, so they give 0 and the
+        // negation instead.
+        const int64_t x = ToInt64(a), y = ToInt64(b);
+        if (y == 0) {
+          v = Number(0);
+        } else if (y == -1) {
+          v = Number(op == "div" ? -static_cast<double>(x) : 0);
+        } else {
+          v = Number(static_cast<double>(op == "div" ? x / y : x % y));
+        }
       }
     }
     return v;

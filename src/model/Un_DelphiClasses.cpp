@@ -69,17 +69,31 @@ int CompareMethods(const TItem* a, const TItem* b) {
 
 // ---- TItemList -----------------------------------------------------------
 
+// An entry goes after every entry that compares equal to it: sorting the
+// added entries stably and merging them behind equal older ones keeps that
+// order.
 void TItemList::Add(std::unique_ptr<TItem> item) {
   if (!item) return;
-  const CompareFunction compare = GetCompareFunction();
-  const auto position = std::upper_bound(
-      items_.begin(), items_.end(), item.get(),
-      [compare](const TItem* value, const std::unique_ptr<TItem>& entry) { return compare(value, entry.get()) < 0; });
-  items_.insert(position, std::move(item));
+  const bool in_order = sorted_count_ == items_.size() &&
+                        (items_.empty() || GetCompareFunction()(item.get(), items_.back().get()) >= 0);
+  items_.push_back(std::move(item));
+  if (in_order) ++sorted_count_;
   ++g_model_generation;
 }
 
+void TItemList::MergeAdded() const {
+  const CompareFunction compare = GetCompareFunction();
+  const auto less = [compare](const std::unique_ptr<TItem>& a, const std::unique_ptr<TItem>& b) {
+    return compare(a.get(), b.get()) < 0;
+  };
+  const auto middle = items_.begin() + static_cast<std::ptrdiff_t>(sorted_count_);
+  std::stable_sort(middle, items_.end(), less);
+  std::inplace_merge(items_.begin(), middle, items_.end(), less);
+  sorted_count_ = items_.size();
+}
+
 void TItemList::SortItems() {
+  Entries();
   const CompareFunction compare = GetCompareFunction();
   std::stable_sort(items_.begin(), items_.end(),
                    [compare](const std::unique_ptr<TItem>& a, const std::unique_ptr<TItem>& b) {
@@ -93,12 +107,13 @@ TItem* TItemList::FindName(std::string_view name) const {
   // (one group for CompareItems, one per method kind for CompareMethods), so
   // the first entry of a name in list order is a lower bound in its group.
   const bool by_method_type = GetCompareFunction() == CompareMethods;
-  auto first = items_.begin();
-  while (first != items_.end()) {
-    auto last = items_.end();
+  const auto& items = Entries();
+  auto first = items.begin();
+  while (first != items.end()) {
+    auto last = items.end();
     if (by_method_type) {
       const auto kind = static_cast<const TMethod*>(first->get())->MethodType;
-      last = std::partition_point(first, items_.end(), [kind](const std::unique_ptr<TItem>& entry) {
+      last = std::partition_point(first, items.end(), [kind](const std::unique_ptr<TItem>& entry) {
         return static_cast<const TMethod*>(entry.get())->MethodType == kind;
       });
     }
@@ -118,12 +133,15 @@ void TItemList::NoteChange() { ++g_model_generation; }
 TItemList::~TItemList() { ++g_model_generation; }
 
 void TItemList::Delete(int index) {
+  Entries();
   items_.erase(items_.begin() + index);
+  sorted_count_ = items_.size();
   ++g_model_generation;
 }
 
 void TItemList::Clear() {
   items_.clear();
+  sorted_count_ = 0;
   ++g_model_generation;
 }
 

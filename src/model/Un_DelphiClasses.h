@@ -91,23 +91,36 @@ class TItemList {
 
   int Count() const { return static_cast<int>(items_.size()); }
   bool Empty() const { return items_.empty(); }
-  TItem* GetItem(int index) const { return items_[static_cast<std::size_t>(index)].get(); }
+  TItem* GetItem(int index) const { return Entries()[static_cast<std::size_t>(index)].get(); }
   /// Deletes (and frees) the entry at `index`.
   void Delete(int index);
   /// Deletes (and frees) every entry for which `remove` is true, in one pass.
   template <typename Predicate>
   void DeleteIf(Predicate remove) {
+    Entries();
     std::erase_if(items_, [&remove](const std::unique_ptr<TItem>& entry) { return remove(*entry); });
+    sorted_count_ = items_.size();
     NoteChange();
   }
   void Clear();
 
-  auto begin() const { return items_.begin(); }
-  auto end() const { return items_.end(); }
+  auto begin() const { return Entries().begin(); }
+  auto end() const { return Entries().end(); }
 
  private:
   static void NoteChange();
-  std::vector<std::unique_ptr<TItem>> items_;
+  /// The entries in list order. Entries added out of order wait at the end
+  /// until the list is read, and are then sorted and merged in at once: one
+  /// insertion at a time would make a long list that arrives in reverse
+  /// order cost quadratic time.
+  const std::vector<std::unique_ptr<TItem>>& Entries() const {
+    if (sorted_count_ != items_.size()) MergeAdded();
+    return items_;
+  }
+  void MergeAdded() const;
+  // [0, sorted_count_) is in list order; the rest in the order of adding.
+  mutable std::vector<std::unique_ptr<TItem>> items_;
+  mutable std::size_t sorted_count_ = 0;
 };
 
 class TMethodList : public TItemList {

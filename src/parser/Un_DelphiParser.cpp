@@ -813,9 +813,16 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
           // Constants of a class are read but not documented.
           if (!SkipDeclaration()) RaiseError("Declaration expected");
         } else if (section == TMemberSection::kTypes) {
-          // Nested types are read but not documented.
+          // Nested types are read but not documented. Each level is one more
+          // call of this function; the bound keeps a hostile file from
+          // exhausting the stack.
+          if (TypeNesting >= kMaxTypeNesting)
+            RaiseError("Type declarations are nested more than " + std::to_string(kMaxTypeNesting) + " levels deep");
+          ++TypeNesting;
           TFile nested(unit.Name, {});
-          if (!ParseTypeEntry(nested)) RaiseError("Declaration expected");
+          const bool read = ParseTypeEntry(nested);
+          --TypeNesting;
+          if (!read) RaiseError("Declaration expected");
         } else {
           bool abandoned = false;
           ParseFields(*cio, visibility, abandoned);

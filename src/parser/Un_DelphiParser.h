@@ -80,6 +80,11 @@ class TDelphiParser {
   bool IsWord(std::string_view word) const;
   void Progress(const std::string& line) const;
 
+  /// Class-like types nest inside each other at most this deep.
+  static constexpr int kMaxTypeNesting = 256;
+  /// How many nested type declarations enclose the current one.
+  int TypeNesting = 0;
+
   TTokenKind Token() const { return Lexer->Token; }
   const std::string& TokenText() const { return Lexer->TokenText; }
   void Advance() { Lexer->NextToken(); }

@@ -242,19 +242,20 @@ struct FoldedListing {
   std::unordered_map<std::string, std::string, NameHash, NameEqual> names;
 };
 
-const FoldedListing& ListingOf(const std::string& directory) {
+/// None when `directory` is no directory.
+const FoldedListing* ListingOf(const std::string& directory) {
   static std::unordered_map<std::string, FoldedListing> listings;
   struct stat st {};
-  const bool exists = stat(directory.empty() ? "." : directory.c_str(), &st) == 0;
+  if (stat(directory.empty() ? "." : directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   auto it = listings.find(directory);
-  if (it != listings.end() && exists && it->second.modified.tv_sec == st.st_mtim.tv_sec &&
+  if (it != listings.end() && it->second.modified.tv_sec == st.st_mtim.tv_sec &&
       it->second.modified.tv_nsec == st.st_mtim.tv_nsec)
-    return it->second;
+    return &it->second;
   FoldedListing& listing = listings[directory];
   listing.names.clear();
-  listing.modified = exists ? st.st_mtim : timespec{};
+  listing.modified = st.st_mtim;
   for (auto& name : DirectoryEntries(directory)) listing.names.emplace(name, name);
-  return listing;
+  return &listing;
 }
 
 }  // namespace
@@ -262,6 +263,19 @@ const FoldedListing& ListingOf(const std::string& directory) {
 std::string FindFileIgnoringCase(const std::string& path) {
   if (path.empty()) return {};
   if (PathExists(path)) return path;
+  // Most look-ups that miss are for a name in a folder that exists as
+  // written (a used unit tried in every include folder): the folder's
+  // listing settles them without a look at every folder above it.
+  const std::size_t last_slash = path.rfind('/');
+  const std::string parent = last_slash == std::string::npos ? std::string() : path.substr(0, last_slash + 1);
+  const std::string name = path.substr(parent.size());
+  // (Names with "//" take the walk below, which writes one "/" there.)
+  if (!name.empty() && name != "." && name != ".." && parent.find("//") == std::string::npos) {
+    if (const FoldedListing* listing = ListingOf(parent)) {
+      const auto hit = listing->names.find(name);
+      return hit == listing->names.end() ? std::string() : parent + hit->second;
+    }
+  }
   std::string resolved = path[0] == '/' ? "/" : "";
   std::size_t pos = path[0] == '/' ? 1 : 0;
   while (pos < path.size()) {
@@ -276,9 +290,10 @@ std::string FindFileIgnoringCase(const std::string& path) {
     }
     std::string candidate = resolved + part;
     if (!PathExists(candidate)) {
-      const FoldedListing& listing = ListingOf(resolved);
-      const auto hit = listing.names.find(part);
-      if (hit == listing.names.end()) return {};
+      const FoldedListing* listing = ListingOf(resolved);
+      if (listing == nullptr) return {};
+      const auto hit = listing->names.find(part);
+      if (hit == listing->names.end()) return {};
       candidate = resolved + hit->second;
     }
     resolved = last ? candidate : candidate + "/";
@@ -294,8 +309,17 @@ bool OutputFile::Open(const std::string& path) {
   if (fd_ >= 0) Close();
   buffer_.clear();
   if (DirectoryExists(path)) return false;
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return fd_ >= 0;
+  // A named pipe in a page's place would block the run until something
+  // reads it; without a reader the open fails at once instead.
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd_ < 0) return false;
+  const int flags = fcntl(fd_, F_GETFL);
+  if (flags == -1 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  return true;
 }
 
 static bool WriteAll(int fd, std::string_view bytes) {

@@ -1,0 +1,254 @@
+// Inputs far beyond real code: deep nesting, long texts and huge numbers of
+// declarations. None may exhaust the stack or take more than linear time and
+// memory; where a bound is needed, the file gets its error message and the
+// run goes on with the next file. The inputs are generated here; their sizes
+// are such that a quadratic step or one stack frame per level would make the
+// test run for hours or crash.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/Un_Main.h"
+#include "html/Un_HTMLDocGen.h"
+#include "lexer/Un_DelphiLexAn.h"
+#include "parser/Un_DelphiParser.h"
+#include "platform/platform.h"
+#include "support/generator_fixture.h"
+
+using namespace test_support;
+
+namespace {
+
+std::string Numbered(const char* prefix, int n) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%07d", n);
+  return prefix + std::string(digits);
+}
+
+/// Start, end and length of a long text: enough to compare two of them
+/// without printing megabytes when they differ.
+std::string Shape(const std::string& text) {
+  if (text.size() <= 60) return text;
+  return text.substr(0, 30) + "..." + text.substr(text.size() - 30) + " (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::unique_ptr<TFile> ParseText(const std::string& text, std::vector<std::string> defines = {}) {
+  const std::vector<std::string> include_paths;
+  auto lexer = std::make_unique<TDelphiLexAn>("Big.pas", TSourceText{text}, include_paths, defines, true);
+  TDelphiParser parser(std::move(lexer), true);
+  return parser.Parse();
+}
+
+/// A class whose body declares `depth` class types, each inside the one
+/// before.
+std::string NestedClassTypes(int depth) {
+  std::string text = "unit Nest;\ninterface\ntype\n  TOuter = class\n";
+  for (int level = 0; level < depth; ++level) text += "  type T" + std::to_string(level) + " = class\n";
+  text += "  public Field: Integer;\n";
+  for (int level = 0; level < depth; ++level) text += "  end;\n";
+  text += "    procedure Run;\n  end;\nimplementation\nend.\n";
+  return text;
+}
+
+/// Runs LoadUnits over the files; returns what it printed.
+std::string Load(TCorvane& corvane, const std::vector<std::string>& files) {
+  corvane.SourceFiles = files;
+  return CaptureOutput([&] { corvane.LoadUnits(); });
+}
+
+std::vector<std::string> UnitNames(const TCorvane& corvane) {
+  std::vector<std::string> names;
+  for (const auto& unit : corvane.Units) names.push_back(unit->Name);
+  return names;
+}
+
+// ---- Bounds that end a file -------------------------------------------------
+
+TEST(ResourceBounds, NestedTypesUpToTheBoundAreRead) {
+  const std::unique_ptr<TFile> unit = ParseText(NestedClassTypes(256));
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(unit->CIOs, nullptr);
+  ASSERT_EQ(unit->CIOs->Count(), 1);
+  const TCIO* outer = unit->GetCIO(0);
+  EXPECT_EQ(outer->Name, "TOuter");
+  ASSERT_NE(outer->Methods, nullptr);
+  EXPECT_EQ(outer->Methods->GetItem(0)->Name, "Run");
+}
+
+TEST(ResourceBounds, DeepNestingFailsItsOwnFileAndTheRunGoesOn) {
+  TempDir dir;
+  // Include files that each include the next, deeper than the lexer allows.
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(platform::WriteWholeFile(dir.File("n" + std::to_string(i) + ".inc"),
+                                         "{$I n" + std::to_string(i + 1) + ".inc}\n"));
+  }
+  ASSERT_TRUE(platform::WriteWholeFile(dir.File("n300.inc"), "const Deepest = 1;\n"));
+
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string message_start;
+  };
+  const Case cases[] = {
+      {"types.pas", NestedClassTypes(100000),
+       dir.File("types.pas") + ": Type declarations are nested more than 256 levels deep\nAt: "},
+      {"types257.pas", NestedClassTypes(257),
+       dir.File("types257.pas") + ": Type declarations are nested more than 256 levels deep\nAt: "},
+      {"includes.pas", "unit Includes; interface {$I n0.inc} implementation end.",
+       "Include file " + dir.File("n256.inc") + " is nested more than 256 levels deep\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(platform::WriteWholeFile(dir.File(c.name), c.text));
+    ASSERT_TRUE(platform::WriteWholeFile(dir.File("Next.pas"), "unit Next; interface const A = 1; implementation end."));
+    TCorvane corvane;
+    const std::string printed = Load(corvane, {dir.File(c.name), dir.File("Next.pas")});
+    EXPECT_EQ(printed.substr(0, c.message_start.size()), c.message_start);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), c.message_start.ends_with("At: ") ? 2 : 1) << printed;
+    EXPECT_EQ(UnitNames(corvane), std::vector<std::string>{"Next"});
+  }
+}
+
+// ---- Nesting that is counted, not recursed ----------------------------------
+
+TEST(ResourceBounds, MillionfoldNestedBracketsAreCountedNotRecursed) {
+  constexpr int kDepth = 1000000;
+  const std::string parens = std::string(kDepth, '(') + "1" + std::string(kDepth, ')');
+  const std::string angles = std::string(kDepth, '<');
+  const std::string brackets = std::string(kDepth, '[') + std::string(kDepth, ']');
+  const std::string text = "unit Deep;\ninterface\nconst\n  C = " + parens + ";\ntype\n  TA = array" +
+                           brackets + " of Byte;\nprocedure P(A: Integer = " + parens +
+                           ");\nvar\n  V: Integer;\n" + brackets + "\nconst\n  Last = 1;\nimplementation\nend.\n";
+  const std::unique_ptr<TFile> unit = ParseText(text);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(unit->Constants, nullptr);
+  EXPECT_EQ(unit->Constants->Count(), 2);
+  EXPECT_EQ(Shape(unit->Constants->FindName("C")->FullDeclaration), Shape("C =" + parens + ";"));
+  EXPECT_EQ(Shape(unit->Types->FindName("TA")->FullDeclaration), Shape("TA = array " + brackets + " of Byte;"));
+  EXPECT_EQ(Shape(unit->FuncsProcs->GetItem(0)->FullDeclaration), Shape("procedure P(A: Integer=" + parens + ");"));
+  EXPECT_EQ(unit->Variables->Count(), 1);
+
+  // An unclosed generic parameter list runs to the end of the file.
+  EXPECT_THROW(ParseText("unit G; interface type TG" + angles + " = class end; implementation end."), std::exception);
+}
+
+TEST(ResourceBounds, DeeplyParenthesisedConditionIsNoSymbolOfThatName) {
+  // Past its nesting bound a condition is read as a symbol name, which is
+  // not defined: the false branch is taken.
+  const std::string condition = std::string(100000, '(') + "1=1" + std::string(100000, ')');
+  const std::unique_ptr<TFile> unit =
+      ParseText("unit Cond; interface {$IF " + condition + "} const Taken = 1; {$ELSE} const Other = 2; {$IFEND}"
+                " implementation end.");
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(unit->Constants, nullptr);
+  EXPECT_EQ(unit->Constants->GetItem(0)->Name, "Other");
+}
+
+// ---- Many declarations --------------------------------------------------------
+
+TEST(ResourceBounds, LongListsArrivingInReverseOrderAreSortedInOneStep) {
+  // Each name is declared twice, the copies told apart by their value: the
+  // list is sorted by name, and equal names keep the order of declaration.
+  constexpr int kCount = 100000;
+  std::string text = "unit Many;\ninterface\nconst\n";
+  for (int n = kCount - 1; n >= 0; --n) {
+    text += "  " + Numbered("C", n) + " = 1;\n  " + Numbered("c", n) + " = 2;\n";
+  }
+  text += "type\n  TMany = class\n";
+  for (int n = kCount - 1; n >= 0; --n) text += "    procedure " + Numbered("M", n) + ";\n";
+  text += "    constructor Create;\n  end;\nimplementation\nend.\n";
+
+  const std::unique_ptr<TFile> unit = ParseText(text);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_EQ(unit->Constants->Count(), 2 * kCount);
+  for (int n = 0; n < kCount; n += 997) {
+    const TItem* first = unit->Constants->GetItem(2 * n);
+    const TItem* second = unit->Constants->GetItem(2 * n + 1);
+    ASSERT_EQ(first->Name, Numbered("C", n));
+    ASSERT_EQ(first->FullDeclaration, Numbered("C", n) + " = 1;");
+    ASSERT_EQ(second->FullDeclaration, Numbered("c", n) + " = 2;");
+  }
+  const TMethodList& methods = *unit->GetCIO(0)->Methods;
+  ASSERT_EQ(methods.Count(), kCount + 1);
+  EXPECT_EQ(methods.GetItem(0)->Name, "Create");  // constructors first
+  EXPECT_EQ(methods.GetItem(1)->Name, Numbered("M", 0));
+  EXPECT_EQ(methods.GetItem(kCount)->Name, Numbered("M", kCount - 1));
+  EXPECT_EQ(unit->FindItem(Numbered("m", 4711)), methods.GetItem(4712));
+}
+
+TEST(ResourceBounds, ManyDeclarationsAreParsedAndLinked) {
+  constexpr int kCount = 200000;
+  std::string text = "unit Huge;\ninterface\nvar\n";
+  text.reserve(static_cast<std::size_t>(kCount) * 24);
+  for (int n = 0; n < kCount; ++n) text += "  " + Numbered("V", static_cast<int>((n * 7919LL) % kCount)) + ": Integer;\n";
+  text += "implementation\nend.\n";
+  TFileList units;
+  units.Add(ParseText(text));
+  ASSERT_NE(units.GetFile(0), nullptr);
+  ASSERT_EQ(units.GetFile(0)->Variables->Count(), kCount);
+  EXPECT_EQ(units.GetFile(0)->Variables->GetItem(kCount - 1)->Name, Numbered("V", kCount - 1));
+
+  LoadLanguage(lnEnglish);
+  THTMLDocGenerator generator(true);
+  generator.Units = &units;
+  const std::string printed = CaptureOutput([&] { generator.AssignLinks(); });
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(units.GetFile(0)->Variables->GetItem(kCount - 1)->Number, kCount + 1);
+}
+
+TEST(ResourceBounds, MegabyteCommentWithManyTagsIsWrittenInOnePass) {
+  constexpr int kTags = 100000;
+  std::string comment = "* Start.";
+  for (int n = 0; n < kTags; ++n) comment += " word&<" + std::to_string(n) + "> @br @see(Target, x)";
+  TempDir dir;
+  LoadLanguage(lnEnglish);
+  TFileList units;
+  TFile* unit = AddUnit(units, "Big");
+  unit->RawDescription = comment;
+  AddConstant(*unit, "Target", "Target = 1;");
+  THTMLDocGenerator generator(true);
+  generator.Units = &units;
+  generator.OutputDir = dir.Path();
+  generator.AssignLinks();
+  const std::string printed = CaptureOutput([&] { generator.WriteUnits(2); });
+  EXPECT_EQ(printed, "");
+  const std::string page = ReadFile(dir.File("Big.html"));
+  EXPECT_NE(page.find("word&amp;&lt;99999&gt;<BR>"), std::string::npos);
+  EXPECT_TRUE(page.ends_with("</HTML>\r\n"));
+}
+
+// ---- Pending ------------------------------------------------------------------
+
+// Every look-ahead of the parser saves the analyser's whole state, which
+// copies the list of open conditional blocks and the pending documentation
+// comment: a file that opens many blocks, or leaves a long comment pending,
+// before many declarations costs their product.
+TEST(ResourceBounds, OpenConditionalBlocksDoNotSlowEachDeclaration) {
+  GTEST_SKIP() << "pending fix: every look-ahead copies all open conditional blocks";
+  constexpr int kDepth = 200000;
+  std::string text = "unit Blocks;\ninterface\n";
+  for (int n = 0; n < kDepth; ++n) text += "{$IFNDEF NOPE}";
+  text += "\nvar\n";
+  for (int n = 0; n < kDepth; ++n) text += "  " + Numbered("V", n) + ": Integer;\n";
+  for (int n = 0; n < kDepth; ++n) text += "{$ENDIF}";
+  text += "\nimplementation\nend.\n";
+  const std::unique_ptr<TFile> unit = ParseText(text);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->Variables->Count(), kDepth);
+}
+
+TEST(ResourceBounds, PendingCommentDoesNotSlowEachLookAhead) {
+  GTEST_SKIP() << "pending fix: every look-ahead copies the pending documentation comment";
+  std::string text = "unit Pending;\ninterface\ntype\n  TC = class\n  {*" + std::string(4 << 20, 'x') + "}\n";
+  for (int n = 0; n < 200000; ++n) text += "  public\n";
+  text += "    Field: Integer;\n  end;\nimplementation\nend.\n";
+  const std::unique_ptr<TFile> unit = ParseText(text);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->GetCIO(0)->Fields->GetItem(0)->RawDescription.size(), (4u << 20) + 1);
+}
+
+}  // namespace
