@@ -426,7 +426,7 @@ void TDelphiLexAn::ScanToken(bool skipping) {
     }
     break;
   }
-  if (Token == tokComment && !TokenText.empty() && TokenText[0] == '*') PendingComment = TokenText;
+  if (Token == tokComment && !TokenText.empty() && TokenText[0] == '*') SetPendingComment(TokenText);
 }
 
 void TDelphiLexAn::NextToken() {
@@ -474,9 +474,26 @@ void TDelphiLexAn::CheckToken(const TTokenSet& kinds) {
 }
 
 std::string TDelphiLexAn::TakeComment() {
-  std::string comment = std::move(PendingComment);
+  if (PendingComment.empty()) return {};
+  std::string comment = PendingComment;
+  CommentJournal.push_back(std::move(PendingComment));
   PendingComment.clear();
   return comment;
+}
+
+void TDelphiLexAn::SetPendingComment(const std::string& comment) {
+  CommentJournal.push_back(std::move(PendingComment));
+  PendingComment = comment;
+}
+
+void TDelphiLexAn::PushConditional(uint8_t block) {
+  Conditionals.push_back(block);
+  ConditionalsJournal.push_back({true, block});
+}
+
+void TDelphiLexAn::PopConditional() {
+  ConditionalsJournal.push_back({false, Conditionals.back()});
+  Conditionals.pop_back();
 }
 
 std::string TDelphiLexAn::GetContext() const {
@@ -522,9 +539,9 @@ TDelphiLexAnState TDelphiLexAn::SaveState() const {
   state.TokenText = TokenText;
   state.TokenValue = TokenValue;
   state.Line = Line;
-  state.PendingComment = PendingComment;
-  state.Conditionals = Conditionals;
   state.NestStack = NestStack;
+  state.CommentJournalSize = CommentJournal.size();
+  state.ConditionalsJournalSize = ConditionalsJournal.size();
   state.DefinesJournalSize = DefinesJournal.size();
   return state;
 }
@@ -543,8 +560,19 @@ void TDelphiLexAn::RestoreState(const TDelphiLexAnState& state) {
   TokenText = state.TokenText;
   TokenValue = state.TokenValue;
   Line = state.Line;
-  PendingComment = state.PendingComment;
-  Conditionals = state.Conditionals;
+  while (CommentJournal.size() > state.CommentJournalSize) {
+    PendingComment = std::move(CommentJournal.back());
+    CommentJournal.pop_back();
+  }
+  while (ConditionalsJournal.size() > state.ConditionalsJournalSize) {
+    const TConditionalChange change = ConditionalsJournal.back();
+    ConditionalsJournal.pop_back();
+    if (change.Pushed) {
+      if (!Conditionals.empty()) Conditionals.pop_back();
+    } else {
+      Conditionals.push_back(change.Block);
+    }
+  }
   // Directives read after the save run again; undo what they did to Defines.
   while (DefinesJournal.size() > state.DefinesJournalSize) {
     const TDefinesChange& change = DefinesJournal.back();
@@ -641,10 +669,10 @@ void TDelphiLexAn::ExecuteDirective() {
       if (!Conditionals.empty() && (Conditionals.back() & kTaken)) SkipRestOfConditional();
       break;
     case TDirectiveClass::kEndIf:
-      if (!Conditionals.empty()) Conditionals.pop_back();
+      if (!Conditionals.empty()) PopConditional();
       break;
     case TDirectiveClass::kIfEnd:
-      if (!Conditionals.empty() && (Conditionals.back() & kEndsAtIfEnd)) Conditionals.pop_back();
+      if (!Conditionals.empty() && (Conditionals.back() & kEndsAtIfEnd)) PopConditional();
       break;
     case TDirectiveClass::kInclude:
       IncludeFile(CompilerDirectives[CompilerDirectiveIndex(TokenText)].size());
@@ -671,7 +699,7 @@ bool TDelphiLexAn::PassNestedBlock() {
     ReadToken();
     if (Token == tokEndOfInput) CheckToken(TTokenSet{tokDirective});
     if (Token == tokComment) {
-      if (!TokenText.empty() && TokenText[0] == '*') PendingComment = TokenText;
+      if (!TokenText.empty() && TokenText[0] == '*') SetPendingComment(TokenText);
     } else if (Token == tokDirective) {
       const TDirectiveClass inner = ClassifyDirective();
       if (OpensConditional(inner)) {
@@ -704,18 +732,18 @@ auto TDelphiLexAn::SkipTo(bool stop_at_else, bool stop_at_ifend) -> TDirectiveCl
 void TDelphiLexAn::OpenConditional(bool closed_by_ifend, bool condition) {
   const uint8_t block = closed_by_ifend ? kEndsAtIfEnd : 0;
   if (condition) {
-    Conditionals.push_back(block | kTaken);
+    PushConditional(block | kTaken);
     return;
   }
   for (;;) {
     const TDirectiveClass stop = SkipTo(true, closed_by_ifend);
     if (stop == TDirectiveClass::kElse) {
-      Conditionals.push_back(block);
+      PushConditional(block);
       return;
     }
     if (stop == TDirectiveClass::kElseIf) {
       if (!EvaluateIf(DirectiveArgument(kElseIfName.size()))) continue;
-      Conditionals.push_back(block | kTaken);
+      PushConditional(block | kTaken);
       return;
     }
     return;  // the block ended without a branch to read
@@ -724,7 +752,7 @@ void TDelphiLexAn::OpenConditional(bool closed_by_ifend, bool condition) {
 
 void TDelphiLexAn::SkipRestOfConditional() {
   SkipTo(false, (Conditionals.back() & kEndsAtIfEnd) != 0);
-  Conditionals.pop_back();
+  PopConditional();
 }
 
 // Values the version symbols have unless a NAME=VALUE symbol says otherwise:

@@ -55,9 +55,12 @@ struct TDelphiLexAnState {
   std::string TokenText;
   double TokenValue = 0;
   int32_t Line = 1;
-  std::string PendingComment;
-  std::vector<uint8_t> Conditionals;
   std::vector<TFileNestItem> NestStack;
+  // Changes after the save are undone from the analyser's journals, so that a
+  // save costs the same however many blocks are open and however long the
+  // pending comment is.
+  std::size_t CommentJournalSize = 0;
+  std::size_t ConditionalsJournalSize = 0;
   std::size_t DefinesJournalSize = 0;
 };
 
@@ -170,6 +173,9 @@ class TDelphiLexAn {
   void OpenConditional(bool closed_by_ifend, bool condition);
   TDirectiveClass SkipTo(bool stop_at_else, bool stop_at_ifend);
   void SkipRestOfConditional();
+  void SetPendingComment(const std::string& comment);
+  void PushConditional(uint8_t block);
+  void PopConditional();
   bool IsDefined(std::string_view symbol) const;
   bool EvaluateIf(std::string_view condition) const;
   void AddDefine(std::string symbol);
@@ -194,7 +200,15 @@ class TDelphiLexAn {
   bool Quiet;
   // One entry per open conditional block, innermost last (kTaken, kEndsAtIfEnd).
   std::vector<uint8_t> Conditionals;
-  // Every change directives made to Defines, so RestoreState can undo them.
+  // Every change made to PendingComment (the text it replaced), to
+  // Conditionals (pushed or popped, and the entry) and to Defines, so that
+  // RestoreState can undo them.
+  std::vector<std::string> CommentJournal;
+  struct TConditionalChange {
+    bool Pushed;
+    uint8_t Block;
+  };
+  std::vector<TConditionalChange> ConditionalsJournal;
   std::vector<TDefinesChange> DefinesJournal;
   std::vector<uint8_t> SkipStack;  // reused by PassNestedBlock
 };

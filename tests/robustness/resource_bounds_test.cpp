@@ -228,7 +228,6 @@ TEST(ResourceBounds, MegabyteCommentWithManyTagsIsWrittenInOnePass) {
 // comment: a file that opens many blocks, or leaves a long comment pending,
 // before many declarations costs their product.
 TEST(ResourceBounds, OpenConditionalBlocksDoNotSlowEachDeclaration) {
-  GTEST_SKIP() << "pending fix: every look-ahead copies all open conditional blocks";
   constexpr int kDepth = 200000;
   std::string text = "unit Blocks;\ninterface\n";
   for (int n = 0; n < kDepth; ++n) text += "{$IFNDEF NOPE}";
@@ -242,7 +241,6 @@ TEST(ResourceBounds, OpenConditionalBlocksDoNotSlowEachDeclaration) {
 }
 
 TEST(ResourceBounds, PendingCommentDoesNotSlowEachLookAhead) {
-  GTEST_SKIP() << "pending fix: every look-ahead copies the pending documentation comment";
   std::string text = "unit Pending;\ninterface\ntype\n  TC = class\n  {*" + std::string(4 << 20, 'x') + "}\n";
   for (int n = 0; n < 200000; ++n) text += "  public\n";
   text += "    Field: Integer;\n  end;\nimplementation\nend.\n";
