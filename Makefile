@@ -3,6 +3,7 @@
 
 BUILD      ?= build
 TEST_BUILD ?= build-test
+BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLES   := $(wildcard examples/*.pas)
 
@@ -37,5 +38,15 @@ test-build: test-deps $(TEST_BUILD)/build.ninja
 test: test-build
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
 
+# Speed and memory against fpdoc, the I/O floor, growing generated input and
+# the large unit list: one table (see BENCHMARKS.md). BENCH_RUNS, BENCH_N and
+# BENCH_ONLY (e.g. 1,2) adjust it.
+$(BENCH_BUILD)/build.ninja:
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF -DCORVANE_BENCH=ON
+
+bench: deps $(BENCH_BUILD)/build.ninja
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target corvane corvane_measure corvane_io_floor
+	python3 tools/bench.py $(BENCH_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) Documentation
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) Documentation
