@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "platform/text.h"
 
 namespace platform {
 
@@ -55,6 +59,30 @@ std::vector<std::string> MatchFiles(const std::string& directory, const std::str
 /// `path` itself when it exists; otherwise the existing path whose components
 /// match it ignoring ASCII case, component by component; empty when none.
 std::string FindFileIgnoringCase(const std::string& path);
+
+/// Finds single names in directories ignoring case, giving what
+/// FindFileIgnoringCase(directory + name) gives. Each directory is listed
+/// once, when it is first searched, and never again: keep an instance only
+/// while the directories searched stay as they are (one loading phase).
+class DirectoryIndex {
+ public:
+  /// `directory` is empty (the current one) or ends in "/"; `name` holds no
+  /// "/". Empty when none exists.
+  std::string Find(const std::string& directory, const std::string& name);
+
+ private:
+  struct Listing {
+    /// False when the directory does not exist as written or cannot be
+    /// read: look-ups then take the general way.
+    bool listed = false;
+    /// The directory spelt as the general look-up builds it.
+    std::string resolved;
+    std::unordered_set<std::string> exact;
+    /// Folded name -> the first entry of that name in byte order.
+    std::unordered_map<std::string, std::string, NameHash, NameEqual> folded;
+  };
+  std::unordered_map<std::string, Listing> listings_;
+};
 
 /// Output file that collects a whole page and writes it at Close.
 class OutputFile {

@@ -286,6 +286,49 @@ std::string FindFileIgnoringCase(const std::string& path) {
   return resolved;
 }
 
+std::string DirectoryIndex::Find(const std::string& directory, const std::string& name) {
+  auto entry = listings_.find(directory);
+  if (entry == listings_.end()) {
+    Listing listing;
+    const std::string path = directory.empty() ? std::string(".") : directory;
+    if (DirectoryExists(path)) {
+      if (DIR* dir = opendir(path.c_str())) {
+        std::vector<std::string> names;
+        while (const dirent* item = readdir(dir)) {
+          const std::string_view item_name(item->d_name);
+          if (item_name != "." && item_name != "..") names.emplace_back(item_name);
+        }
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        for (const std::string& item_name : names) {
+          listing.exact.insert(item_name);
+          listing.folded.emplace(item_name, item_name);
+        }
+        listing.listed = true;
+      }
+    }
+    // FindFileIgnoringCase drops empty components while it walks an existing
+    // directory; a found entry follows that spelling.
+    if (!directory.empty() && directory[0] == '/') listing.resolved = "/";
+    for (std::size_t pos = 0; pos < directory.size();) {
+      std::size_t slash = directory.find('/', pos);
+      if (slash == std::string::npos) slash = directory.size();
+      if (slash > pos) listing.resolved.append(directory, pos, slash - pos).push_back('/');
+      pos = slash + 1;
+    }
+    entry = listings_.emplace(directory, std::move(listing)).first;
+  }
+  const Listing& listing = entry->second;
+  if (!listing.listed) return FindFileIgnoringCase(directory + name);
+  if (name.empty() || name == "." || name == "..") return FindFileIgnoringCase(directory + name);
+  // The name as written wins when it exists; otherwise (or when it is a
+  // broken link) the first entry of the folded name.
+  if (listing.exact.count(name) != 0 && PathExists(directory + name)) return directory + name;
+  const auto hit = listing.folded.find(name);
+  if (hit == listing.folded.end()) return {};
+  return listing.resolved + hit->second;
+}
+
 OutputFile::~OutputFile() {
   if (fd_ >= 0) close(fd_);
 }
