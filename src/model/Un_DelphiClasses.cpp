@@ -140,8 +140,12 @@ int TFileList::FindFileName(std::string_view file_name) const {
 
 void TTemporaryItemList::AddUnique(TItem* item, bool allow_duplicates) {
   if (item == nullptr) return;
-  const bool is_new = members_.insert(item).second;
-  if (!is_new && !allow_duplicates) return;
+  if (!allow_duplicates) {
+    // The set of members is only needed here: it catches up with the list.
+    for (; members_indexed_ < items_.size(); ++members_indexed_) members_.insert(items_[members_indexed_]);
+    if (!members_.insert(item).second) return;
+    ++members_indexed_;
+  }
   items_.push_back(item);
   sorted_ = false;
 }
@@ -162,6 +166,11 @@ void TTemporaryItemList::AddItems(const TTemporaryItemList& list, bool allow_dup
 
 void TTemporaryItemList::SortItems() {
   if (sorted_) return;
+  // A partial set indexes a prefix of the list, which sorting reorders.
+  if (members_indexed_ != items_.size()) {
+    members_.clear();
+    members_indexed_ = 0;
+  }
   std::stable_sort(items_.begin(), items_.end(),
                    [](const TItem* a, const TItem* b) { return CompareItems(a, b) < 0; });
   sorted_ = true;

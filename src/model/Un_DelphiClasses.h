@@ -145,7 +145,10 @@ class TTemporaryItemList {
   void AddUnique(TItem* item, bool allow_duplicates);
   mutable std::vector<TItem*> items_;
   mutable bool sorted_ = true;
+  // Entries items_[0, members_indexed_) are in members_: the set is built
+  // only when duplicates are refused, so long overview lists never pay for it.
   std::unordered_set<TItem*> members_;
+  std::size_t members_indexed_ = 0;
 };
 
 class TCIO : public TItem {

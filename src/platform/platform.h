@@ -84,9 +84,12 @@ class DirectoryIndex {
   std::unordered_map<std::string, Listing> listings_;
 };
 
-/// Output file that collects a whole page and writes it at Close.
+/// Output file that collects a page and writes it at Close, or in pieces
+/// of kFlushSize bytes as the writer calls Flush, so that one very large
+/// page (an index of every identifier) is never held whole.
 class OutputFile {
  public:
+  static constexpr std::size_t kFlushSize = 1 << 20;
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -95,11 +98,17 @@ class OutputFile {
   bool Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   std::string& Buffer() { return buffer_; }
-  /// Writes the buffer and closes. False when writing failed.
+  /// Writes the buffer out once it holds kFlushSize bytes or more.
+  void Flush() {
+    if (buffer_.size() >= kFlushSize) WriteBuffer();
+  }
+  /// Writes the buffer and closes. False when any writing failed.
   bool Close();
 
  private:
+  void WriteBuffer();
   int fd_ = -1;
+  bool failed_ = false;
   std::string buffer_;
 };
 

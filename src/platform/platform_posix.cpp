@@ -336,6 +336,7 @@ OutputFile::~OutputFile() {
 bool OutputFile::Open(const std::string& path) {
   if (fd_ >= 0) Close();
   buffer_.clear();
+  failed_ = false;
   if (DirectoryExists(path)) return false;
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   return fd_ >= 0;
@@ -353,12 +354,19 @@ static bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+void OutputFile::WriteBuffer() {
+  // After a failure the rest is dropped, as a failed whole write would.
+  if (!failed_ && !WriteAll(fd_, buffer_)) failed_ = true;
+  buffer_.clear();
+}
+
 bool OutputFile::Close() {
   if (fd_ < 0) return true;
-  bool ok = WriteAll(fd_, buffer_);
+  WriteBuffer();
+  bool ok = !failed_;
   if (close(fd_) != 0) ok = false;
   fd_ = -1;
-  buffer_.clear();
+  failed_ = false;
   return ok;
 }
 

@@ -495,6 +495,15 @@ TEST(TemporaryItemList, AddItemsWithAndWithoutDuplicates) {
   EXPECT_EQ(Names(copy), "Alpha Alpha Bravo Bravo charlie charlie delta delta");
   copy.AddItems(copy, false);
   EXPECT_EQ(copy.Count(), 8);
+
+  // An entry added while duplicates were allowed, and sorted in among
+  // entries added without, still counts when duplicates are refused.
+  TTemporaryItemList later;
+  later.AddItems(&first, false);
+  later.Add(second.GetItem(1));
+  EXPECT_EQ(Names(later), "Alpha charlie delta");
+  later.AddItems(&second, false);
+  EXPECT_EQ(Names(later), "Alpha Bravo charlie delta");
 }
 
 TEST(TemporaryItemList, SortsALargeGatheringOfItems) {

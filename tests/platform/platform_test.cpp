@@ -72,3 +72,34 @@ TEST_F(DirectoryIndex, EmptyDirectoryMeansTheCurrentOne) {
   EXPECT_EQ(folded, "Alpha.pas");
   EXPECT_EQ(none, "");
 }
+
+TEST(OutputFile, WritesALargePageInPiecesAndReportsAFailedPiece) {
+  const std::string path = testing::TempDir() + "corvane_output_file_" + std::to_string(getpid());
+  std::string expected;
+  platform::OutputFile file;
+  ASSERT_TRUE(file.Open(path));
+  for (int piece = 0; piece < 5; ++piece) {
+    const std::string chunk(platform::OutputFile::kFlushSize / 2 + 7, static_cast<char>('a' + piece));
+    file.Buffer().append(chunk);
+    expected += chunk;
+    file.Flush();
+    EXPECT_LT(file.Buffer().size(), platform::OutputFile::kFlushSize);
+  }
+  EXPECT_TRUE(file.Close());
+  std::string written;
+  ASSERT_TRUE(platform::ReadWholeFile(path, written));
+  EXPECT_TRUE(written == expected) << "wrote " << written.size() << " of " << expected.size() << " bytes";
+  fs::remove(path);
+
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ASSERT_TRUE(file.Open("/dev/full"));
+  file.Buffer().assign(platform::OutputFile::kFlushSize, 'x');
+  file.Flush();
+  file.Buffer().append("tail");
+  EXPECT_FALSE(file.Close());
+  // The next file starts without the failure.
+  ASSERT_TRUE(file.Open(path));
+  file.Buffer().assign("ok");
+  EXPECT_TRUE(file.Close());
+  fs::remove(path);
+}
