@@ -137,21 +137,59 @@ bool TDocGenerator::SplitLink(std::string_view text, TLinkParts& parts) {
   return true;
 }
 
+void TItemNameIndex::Clear() {
+  slots_.clear();
+  count_ = 0;
+}
+
+void TItemNameIndex::Grow() {
+  std::vector<TItem*> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : old.size() * 2, nullptr);
+  const std::size_t mask = slots_.size() - 1;
+  for (TItem* item : old) {
+    if (item == nullptr) continue;
+    std::size_t slot = platform::HashName(item->Name) & mask;
+    while (slots_[slot] != nullptr) slot = (slot + 1) & mask;
+    slots_[slot] = item;
+  }
+}
+
+void TItemNameIndex::AddFirst(TItem* item) {
+  // At most half full, so that a probe soon meets an empty slot.
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = platform::HashName(item->Name) & mask;
+  for (; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
+    if (SameName(slots_[slot]->Name, item->Name)) return;
+  }
+  slots_[slot] = item;
+  ++count_;
+}
+
+TItem* TItemNameIndex::Find(std::string_view name) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = platform::HashName(name) & mask; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
+    if (SameName(slots_[slot]->Name, name)) return slots_[slot];
+  }
+  return nullptr;
+}
+
 void TDocGenerator::BuildLookupIndex() {
-  global_items_.clear();
+  global_items_.Clear();
   classes_by_name_.clear();
   index_built_ = true;
   if (Units == nullptr) return;
-  // Emplace keeps the first entry of a name, so walking the units in list
+  // The index keeps the first entry of a name, so walking the units in list
   // order, and each unit's lists in the order its own look-up tries them,
   // gives exactly what a search unit by unit would find first.
   auto add_list = [this](const TItemList* list) {
     if (list == nullptr) return;
-    for (const auto& entry : *list) global_items_.emplace(entry->Name, entry.get());
+    for (const auto& entry : *list) global_items_.AddFirst(entry.get());
   };
   for (int u = 0; u < Units->Count(); ++u) {
     TFile* unit = Units->GetFile(u);
-    global_items_.emplace(unit->Name, unit);
+    global_items_.AddFirst(unit);
     add_list(unit->Constants.get());
     add_list(unit->Types.get());
     add_list(unit->Variables.get());
@@ -178,8 +216,7 @@ TItem* TDocGenerator::FindGlobal(const TLinkParts& parts) {
   if (!index_built_) BuildLookupIndex();
   switch (parts.PartCount) {
     case 0: {
-      const auto hit = global_items_.find(parts.Name1);
-      return hit != global_items_.end() ? hit->second : nullptr;
+      return global_items_.Find(parts.Name1);
     }
     case 1: {
       const auto hit = classes_by_name_.find(parts.Name1);

@@ -40,6 +40,22 @@ struct TLinkParts {
   int PartCount = 0;
 };
 
+/// Items by name (a..z folded), the first one added of each name kept: an
+/// open table of pointers, far smaller than a map with a node per name.
+class TItemNameIndex {
+ public:
+  void Clear();
+  /// Adds `item` unless an item of its name is there already.
+  void AddFirst(TItem* item);
+  /// None when no item of that name was added.
+  TItem* Find(std::string_view name) const;
+
+ private:
+  void Grow();
+  std::vector<TItem*> slots_;
+  std::size_t count_ = 0;
+};
+
 class TDocGenerator {
  public:
   explicit TDocGenerator(bool quiet);
@@ -150,10 +166,10 @@ class TDocGenerator {
   std::unordered_set<std::string, platform::NameHash, platform::NameEqual> page_targets_;
   std::unordered_map<std::string, int, platform::NameHash, platform::NameEqual> next_page_numbers_;
   // Name -> what the first unit (in list order) makes visible under it.
-  // Keys are views of the items' names: the index lives no longer than the
-  // model it was built from.
-  std::unordered_map<std::string_view, TItem*, platform::NameHash, platform::NameEqual> global_items_;
+  TItemNameIndex global_items_;
   // Class name -> the first class of that name in each unit, in unit order.
+  // Keys are views of the classes' names: the index lives no longer than the
+  // model it was built from.
   std::unordered_map<std::string_view, std::vector<TCIO*>, platform::NameHash, platform::NameEqual> classes_by_name_;
   bool index_built_ = false;
 };

@@ -30,18 +30,20 @@ class TItem {
   TItem(const TItem&) = delete;
   TItem& operator=(const TItem&) = delete;
 
-  int32_t Number = 0;
   std::string RawDescription;
   std::unique_ptr<TComment> Description;
   std::string LinkTarget;
   TCIO* OwnerCIO = nullptr;
   TFile* OwnerUnit = nullptr;
   std::string Name;
-  TVisibility Visibility = vsPublic;
   std::string FullDeclaration;
   /// The type parameters of a generic type as written ("<T>", "<K, V>");
   /// shown after the name, never part of look-ups or file names.
   std::string TypeParams;
+  // The small fields come last: together they fill one word, and a derived
+  // class's own small field (a method's kind) fits in what is left of it.
+  int32_t Number = 0;
+  TVisibility Visibility = vsPublic;
 
   /// Stores `target` cut to kMaxLinkTarget characters.
   void SetLinkTarget(std::string_view target);
