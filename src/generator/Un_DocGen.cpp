@@ -137,44 +137,6 @@ bool TDocGenerator::SplitLink(std::string_view text, TLinkParts& parts) {
   return true;
 }
 
-void TItemNameIndex::Clear() {
-  slots_.clear();
-  count_ = 0;
-}
-
-void TItemNameIndex::Grow() {
-  std::vector<TItem*> old = std::move(slots_);
-  slots_.assign(old.empty() ? 64 : old.size() * 2, nullptr);
-  const std::size_t mask = slots_.size() - 1;
-  for (TItem* item : old) {
-    if (item == nullptr) continue;
-    std::size_t slot = platform::HashName(item->Name) & mask;
-    while (slots_[slot] != nullptr) slot = (slot + 1) & mask;
-    slots_[slot] = item;
-  }
-}
-
-void TItemNameIndex::AddFirst(TItem* item) {
-  // At most half full, so that a probe soon meets an empty slot.
-  if ((count_ + 1) * 2 > slots_.size()) Grow();
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = platform::HashName(item->Name) & mask;
-  for (; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
-    if (SameName(slots_[slot]->Name, item->Name)) return;
-  }
-  slots_[slot] = item;
-  ++count_;
-}
-
-TItem* TItemNameIndex::Find(std::string_view name) const {
-  if (slots_.empty()) return nullptr;
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = platform::HashName(name) & mask; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
-    if (SameName(slots_[slot]->Name, name)) return slots_[slot];
-  }
-  return nullptr;
-}
-
 void TDocGenerator::BuildLookupIndex() {
   global_items_.Clear();
   classes_by_name_.clear();

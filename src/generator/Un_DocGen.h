@@ -40,22 +40,6 @@ struct TLinkParts {
   int PartCount = 0;
 };
 
-/// Items by name (a..z folded), the first one added of each name kept: an
-/// open table of pointers, far smaller than a map with a node per name.
-class TItemNameIndex {
- public:
-  void Clear();
-  /// Adds `item` unless an item of its name is there already.
-  void AddFirst(TItem* item);
-  /// None when no item of that name was added.
-  TItem* Find(std::string_view name) const;
-
- private:
-  void Grow();
-  std::vector<TItem*> slots_;
-  std::size_t count_ = 0;
-};
-
 class TDocGenerator {
  public:
   explicit TDocGenerator(bool quiet);

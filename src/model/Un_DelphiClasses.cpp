@@ -67,6 +67,46 @@ int CompareMethods(const TItem* a, const TItem* b) {
   return CompareNames(a->Name, b->Name);
 }
 
+// ---- TItemNameIndex ------------------------------------------------------
+
+void TItemNameIndex::Clear() {
+  slots_.clear();
+  count_ = 0;
+}
+
+void TItemNameIndex::Grow() {
+  std::vector<TItem*> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : old.size() * 2, nullptr);
+  const std::size_t mask = slots_.size() - 1;
+  for (TItem* item : old) {
+    if (item == nullptr) continue;
+    std::size_t slot = platform::HashName(item->Name) & mask;
+    while (slots_[slot] != nullptr) slot = (slot + 1) & mask;
+    slots_[slot] = item;
+  }
+}
+
+void TItemNameIndex::AddFirst(TItem* item) {
+  // At most half full, so that a probe soon meets an empty slot.
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = platform::HashName(item->Name) & mask;
+  for (; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
+    if (SameName(slots_[slot]->Name, item->Name)) return;
+  }
+  slots_[slot] = item;
+  ++count_;
+}
+
+TItem* TItemNameIndex::Find(std::string_view name) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = platform::HashName(name) & mask; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
+    if (SameName(slots_[slot]->Name, name)) return slots_[slot];
+  }
+  return nullptr;
+}
+
 // ---- TItemList -----------------------------------------------------------
 
 void TItemList::Add(std::unique_ptr<TItem> item) {
@@ -242,36 +282,32 @@ TItem* TFile::FindCIOMember(std::string_view cio_name, std::string_view member_n
   return cio != nullptr ? static_cast<TCIO*>(cio)->FindMember(member_name) : nullptr;
 }
 
-TItem* TFile::FindClassMember(std::string_view name) {
-  if (!CIOs) return nullptr;
-  if (member_index_generation_ != g_model_generation) {
-    member_index_.clear();
-    for (const auto& entry : *CIOs) {
-      const auto* cio = static_cast<const TCIO*>(entry.get());
-      for (const TItemList* list : {static_cast<const TItemList*>(cio->Fields.get()),
-                                    static_cast<const TItemList*>(cio->Methods.get()),
-                                    static_cast<const TItemList*>(cio->Properties.get())}) {
-        if (list == nullptr) continue;
-        for (const auto& member : *list) member_index_.emplace(member->Name, member.get());
-      }
-    }
-    member_index_generation_ = g_model_generation;
-  }
-  const auto hit = member_index_.find(name);
-  return hit != member_index_.end() ? hit->second : nullptr;
-}
-
 TItem* TFile::FindItem(std::string_view name) {
   if (SameName(name, Name)) return this;
-  for (const TItemList* list : {static_cast<const TItemList*>(Constants.get()),
-                                static_cast<const TItemList*>(Types.get()),
-                                static_cast<const TItemList*>(Variables.get()),
-                                static_cast<const TItemList*>(FuncsProcs.get()),
-                                static_cast<const TItemList*>(CIOs.get())}) {
-    if (list == nullptr) continue;
-    if (TItem* found = list->FindName(name)) return found;
+  if (item_index_generation_ != g_model_generation) {
+    item_index_.Clear();
+    for (const TItemList* list : {static_cast<const TItemList*>(Constants.get()),
+                                  static_cast<const TItemList*>(Types.get()),
+                                  static_cast<const TItemList*>(Variables.get()),
+                                  static_cast<const TItemList*>(FuncsProcs.get()),
+                                  static_cast<const TItemList*>(CIOs.get())}) {
+      if (list == nullptr) continue;
+      for (const auto& entry : *list) item_index_.AddFirst(entry.get());
+    }
+    if (CIOs) {
+      for (const auto& entry : *CIOs) {
+        const auto* cio = static_cast<const TCIO*>(entry.get());
+        for (const TItemList* list : {static_cast<const TItemList*>(cio->Fields.get()),
+                                      static_cast<const TItemList*>(cio->Methods.get()),
+                                      static_cast<const TItemList*>(cio->Properties.get())}) {
+          if (list == nullptr) continue;
+          for (const auto& member : *list) item_index_.AddFirst(member.get());
+        }
+      }
+    }
+    item_index_generation_ = g_model_generation;
   }
-  return FindClassMember(name);
+  return item_index_.Find(name);
 }
 
 void TFile::RemovePrivateMembers() {

@@ -70,6 +70,22 @@ class TProperty : public TItem {
   std::string PropType;
 };
 
+/// Items by name (a..z folded), the first one added of each name kept: an
+/// open table of pointers, far smaller than a map with a node per name.
+class TItemNameIndex {
+ public:
+  void Clear();
+  /// Adds `item` unless an item of its name is there already.
+  void AddFirst(TItem* item);
+  /// None when no item of that name was added.
+  TItem* Find(std::string_view name) const;
+
+ private:
+  void Grow();
+  std::vector<TItem*> slots_;
+  std::size_t count_ = 0;
+};
+
 using CompareFunction = int (*)(const TItem* a, const TItem* b);
 
 int CompareItems(const TItem* a, const TItem* b);
@@ -207,11 +223,11 @@ class TFile : public TItem {
   void RemovePrivateMembers();
 
  private:
-  TItem* FindClassMember(std::string_view name);
-  // Folded member name -> first member that the classes, in list order, make
-  // visible under it; rebuilt when any list of the model has changed.
-  std::unordered_map<std::string, TItem*, platform::NameHash, platform::NameEqual> member_index_;
-  uint64_t member_index_generation_ = ~uint64_t{0};
+  // What FindItem finds under each name after the unit's own: the first
+  // entry of the unit's lists in their search order, then of its classes'
+  // members; rebuilt when any list of the model has changed.
+  TItemNameIndex item_index_;
+  uint64_t item_index_generation_ = ~uint64_t{0};
 };
 
 /// Deletes every private entry of the list (freeing it).

@@ -564,3 +564,26 @@ TEST(Item, CutsLinkTargetsTo127Characters) {
   item.SetLinkTarget("Unit.html#3");
   EXPECT_EQ(item.LinkTarget, "Unit.html#3");
 }
+
+TEST(ItemNameIndex, KeepsTheFirstItemOfANameThroughGrowth) {
+  std::vector<std::unique_ptr<TItem>> items;
+  TItemNameIndex index;
+  EXPECT_EQ(index.Find("Anything"), nullptr);
+  // Enough names to grow the table several times; every name comes twice, the
+  // second time in other letter case.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 1000; ++i) {
+      const std::string name = round == 0 ? "Item" + std::to_string(i) : "ITEM" + std::to_string(i);
+      items.push_back(std::make_unique<TItem>(name, ""));
+      index.AddFirst(items.back().get());
+    }
+  }
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_EQ(index.Find("item" + std::to_string(i)), items[static_cast<std::size_t>(i)].get()) << i;
+  }
+  EXPECT_EQ(index.Find("Item1000"), nullptr);
+  EXPECT_EQ(index.Find("Item"), nullptr);
+  EXPECT_EQ(index.Find(""), nullptr);
+  index.Clear();
+  EXPECT_EQ(index.Find("Item0"), nullptr);
+}
