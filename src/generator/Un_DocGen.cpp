@@ -173,13 +173,18 @@ void TDocGenerator::BuildLookupIndex() {
   }
 }
 
+TItem* TDocGenerator::FindGlobalName(std::string_view name) {
+  if (Units == nullptr || Units->Empty()) return nullptr;
+  if (!index_built_) BuildLookupIndex();
+  return global_items_.Find(name);
+}
+
 TItem* TDocGenerator::FindGlobal(const TLinkParts& parts) {
   if (Units == nullptr || Units->Empty()) return nullptr;
   if (!index_built_) BuildLookupIndex();
   switch (parts.PartCount) {
-    case 0: {
+    case 0:
       return global_items_.Find(parts.Name1);
-    }
     case 1: {
       const auto hit = classes_by_name_.find(parts.Name1);
       if (hit != classes_by_name_.end()) {

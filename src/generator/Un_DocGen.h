@@ -109,6 +109,8 @@ class TDocGenerator {
   /// invalid link text.
   static bool SplitLink(std::string_view text, TLinkParts& parts);
   TItem* FindGlobal(const TLinkParts& parts);
+  /// FindGlobal of a link of one part, `name`.
+  TItem* FindGlobalName(std::string_view name);
   /// The item a link text names, seen from `context` (may be none); prints a
   /// warning for an invalid text.
   TItem* SearchLink(std::string_view text, TItem* context);

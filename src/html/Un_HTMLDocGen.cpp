@@ -183,8 +183,12 @@ void THTMLDocGenerator::WriteNavigation(bool top) {
   WriteLine("<TR align=\"left\" valign=\"top\">");
   const std::string extension = GetFileExtension();
   for (std::size_t i = 0; i < kLabels.size(); ++i) {
-    WriteString("<TD align=\"center\"><A href=\"" + std::string(OverviewFileNames[i]) + extension + "\">");
-    WriteString("<FONT CLASS=\"NavBarFont\"><B>" + Phrase(kLabels[i]) + "</B></FONT>");
+    WriteString("<TD align=\"center\"><A href=\"");
+    WriteString(OverviewFileNames[i]);
+    WriteString(extension);
+    WriteString("\"><FONT CLASS=\"NavBarFont\"><B>");
+    WriteString(Phrase(kLabels[i]));
+    WriteString("</B></FONT>");
     WriteLine("</A></TD>");
   }
   WriteLine("</TR>");
@@ -206,13 +210,25 @@ void THTMLDocGenerator::WriteHeading(int level, std::string_view text) {
   WriteLine(std::string("</H") + digit + ">");
 }
 
-void THTMLDocGenerator::WriteAnchorStart(std::string_view name) { WriteString("<A name=\"" + std::string(name) + "\">"); }
-
-void THTMLDocGenerator::WriteLinkStart(std::string_view target) {
-  WriteString("<A href=\"" + std::string(target) + "\">");
+// The markup writers append piece by piece: they run for every name on every
+// page, and a temporary string each time would cost more than the writing.
+void THTMLDocGenerator::WriteAnchorStart(std::string_view name) {
+  WriteString("<A name=\"");
+  WriteString(name);
+  WriteString("\">");
 }
 
-void THTMLDocGenerator::WriteBold(std::string_view s) { WriteString("<B>" + std::string(s) + "</B>"); }
+void THTMLDocGenerator::WriteLinkStart(std::string_view target) {
+  WriteString("<A href=\"");
+  WriteString(target);
+  WriteString("\">");
+}
+
+void THTMLDocGenerator::WriteBold(std::string_view s) {
+  WriteString("<B>");
+  WriteString(s);
+  WriteString("</B>");
+}
 
 void THTMLDocGenerator::WriteIndent() {
   WriteString("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
@@ -430,7 +446,7 @@ void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declarati
       i = end;
       if (identifier == item->Name) {
         if (!own_link.empty()) {
-          WriteString("<A href=\"" + std::string(own_link) + "\">");
+          WriteLinkStart(own_link);
           WriteBold(identifier);
           WriteString("</A>");
         } else {
@@ -439,7 +455,11 @@ void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declarati
         continue;
       }
       TItem* found = nullptr;
-      if (after_colon && !in_quote) {
+      if (after_colon && !in_quote && identifier.find('.') == std::string_view::npos) {
+        // A plain identifier is a valid link of one part: no need to split.
+        found = item->FindRelatedItem(identifier, {}, {}, 0);
+        if (found == nullptr) found = FindGlobalName(identifier);
+      } else if (after_colon && !in_quote) {
         TLinkParts parts;
         if (SplitLink(identifier, parts)) {
           found = item->FindRelatedItem(parts.Name1, parts.Name2, parts.Name3, parts.PartCount);
@@ -447,7 +467,7 @@ void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declarati
         }
       }
       if (found != nullptr) {
-        WriteString("<A href=\"" + found->LinkTarget + "\">");
+        WriteLinkStart(found->LinkTarget);
         WriteBold(identifier);
         WriteString("</A>");
       } else {

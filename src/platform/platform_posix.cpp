@@ -407,20 +407,32 @@ std::string EnvironmentValue(const char* name) {
 
 std::string DateTimeText() {
   UseUserLocale();
-  std::tm parts{};
   const std::string epoch = EnvironmentValue("SOURCE_DATE_EPOCH");
   bool fixed = !epoch.empty() && epoch.size() <= 18;
   for (char c : epoch) fixed = fixed && IsDigit(c);
+  const std::time_t seconds =
+      fixed ? static_cast<std::time_t>(std::strtoll(epoch.c_str(), nullptr, 10)) : std::time(nullptr);
+  // Every page asks twice; the text only changes with the second (or the
+  // time zone), so the last one is kept.
+  static struct {
+    bool valid = false;
+    bool fixed = false;
+    std::time_t seconds = 0;
+    std::string zone;
+    std::string text;
+  } last;
+  const std::string zone = EnvironmentValue("TZ");
+  if (last.valid && last.fixed == fixed && last.seconds == seconds && last.zone == zone) return last.text;
+  std::tm parts{};
   if (fixed) {
-    const auto seconds = static_cast<std::time_t>(std::strtoll(epoch.c_str(), nullptr, 10));
     gmtime_r(&seconds, &parts);
   } else {
-    const std::time_t now = std::time(nullptr);
-    localtime_r(&now, &parts);
+    localtime_r(&seconds, &parts);
   }
   char text[256];
   const std::size_t n = strftime_l(text, sizeof text, "%x %X", &parts, g_user_locale);
-  return std::string(text, n);
+  last = {true, fixed, seconds, zone, std::string(text, n)};
+  return last.text;
 }
 
 std::string FormatSeconds(double seconds) {
