@@ -327,12 +327,14 @@ def part_scaling(args, tools, work, table):
         cpu = job.median("cpu") / size
         rss = job.median("rss_kb") / size
         last = size == sizes[-1]
+        # Linear means no growth per unit: a figure below N's is the start-up
+        # cost spread over more units, not a loss of linearity.
         table.add("3", f"generated, {size} units ({size // n}N): CPU per unit", f"{cpu * 1000:.3f} ms",
                   f"N: {base_cpu * 1000:.3f} ms" if size != n else "", f"{cpu / base_cpu:.2f}x",
-                  table.goal(abs(cpu / base_cpu - 1) <= 0.10, "8N within 10% of N") if last else "")
+                  table.goal(cpu / base_cpu <= 1.10, "8N <= 1.10x N") if last else "")
         table.add("3", f"generated, {size} units ({size // n}N): peak memory per unit", f"{rss:.1f} KB",
                   f"N: {base_rss:.1f} KB" if size != n else "", f"{rss / base_rss:.2f}x",
-                  table.goal(abs(rss / base_rss - 1) <= 0.10, "8N within 10% of N") if last else "")
+                  table.goal(rss / base_rss <= 1.10, "8N <= 1.10x N") if last else "")
 
 
 def part_large(args, tools, fpc_src, work, table):
@@ -365,7 +367,8 @@ def machine_description():
         for line in f:
             if line.startswith("MemTotal:"):
                 memory = f"{int(line.split()[1]) / 1024 / 1024:.1f} GiB"
-    return f"{os.cpu_count()} CPUs ({model}), {memory} memory"
+    load = ", ".join(f"{x:.2f}" for x in os.getloadavg())
+    return f"{os.cpu_count()} CPUs ({model}), {memory} memory, load average {load} at the start"
 
 
 def main():
@@ -395,6 +398,7 @@ def main():
         work = tempfile.mkdtemp(prefix="corvane-bench.")
     os.environ.setdefault("SOURCE_DATE_EPOCH", "0")
     table = Table()
+    machine = machine_description()
     try:
         fpc_src = find_fpc_source()
         corpora_present = os.path.isfile(os.path.join(CORPORA, "medium.txt"))
@@ -418,7 +422,7 @@ def main():
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
 
-    print(f"Machine: {machine_description()}. Medians of {args.runs} runs after a warm-up; "
+    print(f"Machine: {machine}. Medians of {args.runs} runs after a warm-up; "
           f"CPU is user + system time, peak memory the maximum resident set.")
     table.print()
     met = sum(table.goals)
