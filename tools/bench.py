@@ -255,7 +255,7 @@ def part_medium(args, tools, fpc_src, work, table):
                     os.path.join(corpus.work, "fpdoc.log"))
         jobs.append(fpdoc)
     elif "1" in args.only:
-        table.add("1", "medium list: Corvane vs fpdoc", "skipped: fpdoc is not installed (Debian package fpc)")
+        table.add("1", "medium list: Corvane vs fpdoc", "skipped: fpdoc is not installed (Debian package fp-utils-3.2.2)")
     floor = None
     floor_inputs = [None]
 

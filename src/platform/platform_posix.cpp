@@ -155,8 +155,27 @@ std::string AbsolutePath(const std::string& path) {
   return out;
 }
 
+// The kernel's name of an open file: one look-up where realpath reads every
+// component of the path as a possible link. Empty when it cannot tell.
+static std::string KernelPath(const std::string& path) {
+  const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return {};
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  char buffer[4096];
+  const ssize_t n = readlink(link.c_str(), buffer, sizeof buffer);
+  close(fd);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer || buffer[0] != '/') return {};
+  // Sized to the name: callers keep these in sets for the whole run.
+  std::string name(buffer, static_cast<std::size_t>(n));
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (name.size() > kDeleted.size() && name.compare(name.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+    return {};
+  return name;
+}
+
 std::string CanonicalPath(const std::string& path) {
   if (!path.empty()) {
+    if (std::string kernel = KernelPath(path); !kernel.empty()) return kernel;
     if (char* resolved = realpath(path.c_str(), nullptr)) {
       std::string result(resolved);
       std::free(resolved);
@@ -337,7 +356,7 @@ bool OutputFile::Open(const std::string& path) {
   if (fd_ >= 0) Close();
   buffer_.clear();
   failed_ = false;
-  if (DirectoryExists(path)) return false;
+  // A directory (or a link to one) is refused by the open itself (EISDIR).
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   return fd_ >= 0;
 }

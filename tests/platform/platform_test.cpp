@@ -103,3 +103,23 @@ TEST(OutputFile, WritesALargePageInPiecesAndReportsAFailedPiece) {
   EXPECT_TRUE(file.Close());
   fs::remove(path);
 }
+
+TEST(CanonicalPath, ResolvesLinksAndDotsLikeRealpath) {
+  const fs::path root = fs::path(testing::TempDir()) / ("corvane_canonical_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "real" / "sub");
+  std::ofstream(root / "real" / "sub" / "Unit.pas") << "unit x;";
+  fs::create_directory_symlink(root / "real", root / "link");
+  fs::create_symlink(root / "real" / "sub" / "Unit.pas", root / "alias.pas");
+  const std::string expected = fs::canonical(root / "real" / "sub" / "Unit.pas").string();
+  for (const fs::path& path : {root / "link" / "sub" / "Unit.pas", root / "alias.pas",
+                               root / "link" / "sub" / ".." / "sub" / "." / "Unit.pas", root / "real//sub/Unit.pas"}) {
+    EXPECT_EQ(platform::CanonicalPath(path.string()), expected) << path;
+  }
+  EXPECT_EQ(platform::CanonicalPath((root / "link").string()), fs::canonical(root / "real").string());
+  // What does not exist keeps its absolute form, dots resolved as text.
+  EXPECT_EQ(platform::CanonicalPath((root / "link" / "none" / ".." / "x.pas").string()),
+            (root / "link" / "x.pas").string());
+  EXPECT_EQ(platform::CanonicalPath((root / "alias.pas" / "x").string()), (root / "alias.pas" / "x").string());
+  fs::remove_all(root);
+}
