@@ -74,9 +74,9 @@ void TItemNameIndex::Clear() {
   count_ = 0;
 }
 
-void TItemNameIndex::Grow() {
+void TItemNameIndex::Rehash(std::size_t slot_count) {
   std::vector<TItem*> old = std::move(slots_);
-  slots_.assign(old.empty() ? 64 : old.size() * 2, nullptr);
+  slots_.assign(slot_count, nullptr);
   const std::size_t mask = slots_.size() - 1;
   for (TItem* item : old) {
     if (item == nullptr) continue;
@@ -86,9 +86,15 @@ void TItemNameIndex::Grow() {
   }
 }
 
+void TItemNameIndex::Reserve(std::size_t count) {
+  std::size_t slot_count = 16;
+  while (slot_count < count * 2) slot_count *= 2;
+  if (slot_count > slots_.size()) Rehash(slot_count);
+}
+
 void TItemNameIndex::AddFirst(TItem* item) {
   // At most half full, so that a probe soon meets an empty slot.
-  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  if ((count_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = platform::HashName(item->Name) & mask;
   for (; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
@@ -246,16 +252,19 @@ void TCIO::AddProperty(std::unique_ptr<TProperty> prop) {
 }
 
 TItem* TCIO::FindMember(std::string_view name) const {
-  if (Fields) {
-    if (TItem* found = Fields->FindName(name)) return found;
+  if (member_index_generation_ != g_model_generation) {
+    member_index_.Clear();
+    const TItemList* lists[] = {Fields.get(), Methods.get(), Properties.get()};
+    std::size_t count = 0;
+    for (const TItemList* list : lists) count += list != nullptr ? static_cast<std::size_t>(list->Count()) : 0;
+    member_index_.Reserve(count);
+    for (const TItemList* list : lists) {
+      if (list == nullptr) continue;
+      for (const auto& member : *list) member_index_.AddFirst(member.get());
+    }
+    member_index_generation_ = g_model_generation;
   }
-  if (Methods) {
-    if (TItem* found = Methods->FindName(name)) return found;
-  }
-  if (Properties) {
-    if (TItem* found = Properties->FindName(name)) return found;
-  }
-  return nullptr;
+  return member_index_.Find(name);
 }
 
 // ---- TFile ---------------------------------------------------------------
@@ -286,6 +295,25 @@ TItem* TFile::FindItem(std::string_view name) {
   if (SameName(name, Name)) return this;
   if (item_index_generation_ != g_model_generation) {
     item_index_.Clear();
+    std::size_t count = 0;
+    for (const TItemList* list : {static_cast<const TItemList*>(Constants.get()),
+                                  static_cast<const TItemList*>(Types.get()),
+                                  static_cast<const TItemList*>(Variables.get()),
+                                  static_cast<const TItemList*>(FuncsProcs.get())}) {
+      count += list != nullptr ? static_cast<std::size_t>(list->Count()) : 0;
+    }
+    if (CIOs) {
+      count += static_cast<std::size_t>(CIOs->Count());
+      for (const auto& entry : *CIOs) {
+        const auto* cio = static_cast<const TCIO*>(entry.get());
+        for (const TItemList* list : {static_cast<const TItemList*>(cio->Fields.get()),
+                                      static_cast<const TItemList*>(cio->Methods.get()),
+                                      static_cast<const TItemList*>(cio->Properties.get())}) {
+          count += list != nullptr ? static_cast<std::size_t>(list->Count()) : 0;
+        }
+      }
+    }
+    item_index_.Reserve(count);
     for (const TItemList* list : {static_cast<const TItemList*>(Constants.get()),
                                   static_cast<const TItemList*>(Types.get()),
                                   static_cast<const TItemList*>(Variables.get()),

@@ -75,13 +75,16 @@ class TProperty : public TItem {
 class TItemNameIndex {
  public:
   void Clear();
+  /// Makes room for `count` names in all, so that adding them never grows
+  /// the table.
+  void Reserve(std::size_t count);
   /// Adds `item` unless an item of its name is there already.
   void AddFirst(TItem* item);
   /// None when no item of that name was added.
   TItem* Find(std::string_view name) const;
 
  private:
-  void Grow();
+  void Rehash(std::size_t slot_count);
   std::vector<TItem*> slots_;
   std::size_t count_ = 0;
 };
@@ -192,6 +195,12 @@ class TCIO : public TItem {
   /// Own fields, then methods, then properties; ancestors are not searched.
   TItem* FindMember(std::string_view name) const;
   TItem* FindItem(std::string_view name) override { return FindMember(name); }
+
+ private:
+  // The first member of each name in that search order; rebuilt when any
+  // list of the model has changed.
+  mutable TItemNameIndex member_index_;
+  mutable uint64_t member_index_generation_ = ~uint64_t{0};
 };
 
 class TFile : public TItem {
