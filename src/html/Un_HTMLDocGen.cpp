@@ -119,9 +119,17 @@ std::vector<std::string> THTMLDocGenerator::ReservedPageNames() const {
 
 std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
   if (item == nullptr) return {};
-  if (item->OwnerCIO != nullptr) return item->OwnerCIO->LinkTarget + "#" + std::to_string(item->Number);
+  // Every item gets one: built in place rather than from temporaries.
+  auto anchored = [item](const std::string& page) {
+    std::string target;
+    target.reserve(page.size() + 12);
+    target.append(page).push_back('#');
+    target.append(std::to_string(item->Number));
+    return target;
+  };
+  if (item->OwnerCIO != nullptr) return anchored(item->OwnerCIO->LinkTarget);
   const bool is_page = item->OwnerUnit == nullptr || dynamic_cast<TCIO*>(item) != nullptr;
-  if (!is_page) return item->OwnerUnit->LinkTarget + "#" + std::to_string(item->Number);
+  if (!is_page) return anchored(item->OwnerUnit->LinkTarget);
 
   const std::string extension = GetFileExtension();
   auto fits = [](std::string candidate) {
@@ -268,12 +276,22 @@ void THTMLDocGenerator::WritePageFoot() {
 }
 
 void THTMLDocGenerator::WriteVisibilityImage(const TItem* item) {
+  auto image = [this](std::string_view file, TPhrase alt) {
+    WriteString("<IMG src=\"");
+    WriteString(file);
+    WriteString("\" alt=\"");
+    WriteString(Phrase(alt));
+    WriteString("\"> ");
+  };
   switch (item->Visibility) {
-    case vsPublic: WriteString("<IMG src=\"public.gif\" alt=\"" + Phrase(phPublic) + "\"> "); break;
-    case vsProtected: WriteString("<IMG src=\"protected.gif\" alt=\"" + Phrase(phProtected) + "\"> "); break;
-    case vsPrivate: WriteString("<IMG src=\"private.gif\" alt=\"" + Phrase(phPrivate) + "\"> "); break;
-    case vsPublished: WriteString("<IMG src=\"published.gif\" alt=\"" + Phrase(phPublished) + "\"> "); break;
-    case vsAutomated: WriteString(Phrase(phAutomated) + " "); break;
+    case vsPublic: image("public.gif", phPublic); break;
+    case vsProtected: image("protected.gif", phProtected); break;
+    case vsPrivate: image("private.gif", phPrivate); break;
+    case vsPublished: image("published.gif", phPublished); break;
+    case vsAutomated:
+      WriteString(Phrase(phAutomated));
+      WriteString(" ");
+      break;
   }
 }
 
