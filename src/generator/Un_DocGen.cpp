@@ -29,7 +29,8 @@ void TDocGenerator::WriteConverted(std::string_view s) { AppendConverted(stream_
 
 bool TDocGenerator::CreateStream(const std::string& file_name) {
   CloseStream();
-  Progress("Creating output stream \"" + file_name + "\".");
+  // Quiet runs skip building the message: this runs for every page.
+  if (!Quiet) Progress("Creating output stream \"" + file_name + "\".");
   return stream_.Open(file_name);
 }
 
@@ -291,7 +292,7 @@ void TDocGenerator::WriteCIOs(int heading_level, TItemList* cios) {
       Print("Error: Could not create class/interface/object doc file.");
       continue;
     }
-    Progress("Creating class/interface/object file \"" + cio->OutputFileName + "\"...");
+    if (!Quiet) Progress("Creating class/interface/object file \"" + cio->OutputFileName + "\"...");
     WriteCIO(heading_level, cio);
     if (!CloseStream()) Print("Error: Could not create class/interface/object doc file.");
   }

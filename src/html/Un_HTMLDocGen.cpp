@@ -527,7 +527,7 @@ void THTMLDocGenerator::WriteUnit(int heading_level, TFile* unit) {
     Print("Error: Could not create HTML unit doc file for unit " + unit->Name);
     return;
   }
-  Progress("Writing documentation for unit \"" + unit->Name + "\"...");
+  if (!Quiet) Progress("Writing documentation for unit \"" + unit->Name + "\"...");
   WriteStartOfDocument(unit->Name);
   if (!HtmlHelp) WriteNavigation(true);
   WriteHeading(heading_level, Phrase(phUnit) + " " + unit->Name);
