@@ -166,6 +166,10 @@ def files_opened(argv, cwd):
     trace = os.path.join(cwd, "strace.txt")
     subprocess.run([strace, "-f", "-qq", "-e", "trace=openat,open", "-e", "status=successful", "-o", trace] + argv,
                    cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    # strace may be refused (no ptrace in some containers): then it is as if
+    # there were none.
+    if not os.path.isfile(trace):
+        return None
     opened = []
     seen = set()
     pattern = re.compile(r'open(?:at)?\((?:AT_FDCWD, )?"((?:[^"\\]|\\.)*)", ([A-Z_|]+)')
@@ -180,7 +184,7 @@ def files_opened(argv, cwd):
             seen.add(path)
             opened.append(path)
     os.remove(trace)
-    return opened
+    return opened or None
 
 
 def output_listing(directory):
