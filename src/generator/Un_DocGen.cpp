@@ -65,7 +65,7 @@ void TDocGenerator::AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int&
     item->Number = ++counter;
     item->OwnerCIO = cio;
     item->OwnerUnit = unit;
-    item->SetLinkTarget(CreateLinkTarget(item));
+    item->TakeLinkTarget(CreateLinkTarget(item));
     item->ParseDescription();
   }
 }
@@ -83,7 +83,7 @@ void TDocGenerator::AssignLinks() {
   for (int u = 0; u < Units->Count(); ++u) {
     TFile* unit = Units->GetFile(u);
     unit->Number = ++counter;
-    unit->SetLinkTarget(CreateLinkTarget(unit));
+    unit->TakeLinkTarget(CreateLinkTarget(unit));
     page_targets_.insert(unit->LinkTarget);
     unit->OutputFileName = OutputDir + unit->LinkTarget;
     unit->ParseDescription();
@@ -96,7 +96,7 @@ void TDocGenerator::AssignLinks() {
       auto* cio = static_cast<TCIO*>(entry.get());
       cio->Number = ++counter;
       cio->OwnerUnit = unit;
-      cio->SetLinkTarget(CreateLinkTarget(cio));
+      cio->TakeLinkTarget(CreateLinkTarget(cio));
       page_targets_.insert(cio->LinkTarget);
       cio->OutputFileName = OutputDir + cio->LinkTarget;
       cio->ParseDescription();

@@ -121,10 +121,11 @@ std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
   if (item == nullptr) return {};
   // Every item gets one: built in place rather than from temporaries.
   auto anchored = [item](const std::string& page) {
+    const std::string number = std::to_string(item->Number);
     std::string target;
-    target.reserve(page.size() + 12);
+    target.reserve(page.size() + 1 + number.size());
     target.append(page).push_back('#');
-    target.append(std::to_string(item->Number));
+    target.append(number);
     return target;
   };
   if (item->OwnerCIO != nullptr) return anchored(item->OwnerCIO->LinkTarget);

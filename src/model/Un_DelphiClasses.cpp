@@ -22,6 +22,11 @@ void TItem::SetLinkTarget(std::string_view target) {
   LinkTarget.assign(target.substr(0, kMaxLinkTarget));
 }
 
+void TItem::TakeLinkTarget(std::string target) {
+  if (target.size() > kMaxLinkTarget) target.resize(kMaxLinkTarget);
+  LinkTarget = std::move(target);
+}
+
 void TItem::ParseDescription() { Description = TCommentParser::ParseComment(RawDescription); }
 
 TItem* TItem::FindItem(std::string_view) { return nullptr; }

@@ -47,6 +47,8 @@ class TItem {
 
   /// Stores `target` cut to kMaxLinkTarget characters.
   void SetLinkTarget(std::string_view target);
+  /// SetLinkTarget for a target made for this item: taken, not copied.
+  void TakeLinkTarget(std::string target);
   void ParseDescription();
 
   /// The item this item makes visible under `name`, or none.

@@ -563,6 +563,10 @@ TEST(Item, CutsLinkTargetsTo127Characters) {
   EXPECT_EQ(item.LinkTarget, long_target.substr(0, 127));
   item.SetLinkTarget("Unit.html#3");
   EXPECT_EQ(item.LinkTarget, "Unit.html#3");
+  item.TakeLinkTarget(long_target);
+  EXPECT_EQ(item.LinkTarget, long_target.substr(0, 127));
+  item.TakeLinkTarget(std::string(127, 'b'));
+  EXPECT_EQ(item.LinkTarget, std::string(127, 'b'));
 }
 
 TEST(ItemNameIndex, KeepsTheFirstItemOfANameThroughGrowth) {
