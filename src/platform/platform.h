@@ -98,9 +98,10 @@ class OutputFile {
   bool Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   std::string& Buffer() { return buffer_; }
-  /// Writes the buffer out once it holds kFlushSize bytes or more.
+  /// Writes the buffer out once it holds kFlushSize bytes or more (and the
+  /// file is open).
   void Flush() {
-    if (buffer_.size() >= kFlushSize) WriteBuffer();
+    if (fd_ >= 0 && buffer_.size() >= kFlushSize) WriteBuffer();
   }
   /// Writes the buffer and closes. False when any writing failed.
   bool Close();
