@@ -124,7 +124,15 @@ void TCorvane::LoadUnits() {
 // The source file of a used unit: "Name.pas", else "Name.pp" (a name from an
 // "in" clause already carries its file name), in the current directory, else
 // in the include directories; letter case is ignored; empty when none exists.
-std::string TCorvane::FindUsedUnitFile(const std::string& used_name) const {
+std::string TCorvane::FindUsedUnitFile(const std::string& used_name) {
+  const auto known = used_unit_files_.find(used_name);
+  if (known != used_unit_files_.end()) return known->second;
+  std::string file = SearchUsedUnitFile(used_name);
+  used_unit_files_.emplace(used_name, file);
+  return file;
+}
+
+std::string TCorvane::SearchUsedUnitFile(const std::string& used_name) {
   std::string name = used_name;
   for (char& c : name) {
     if (c == '\\') c = '/';
@@ -140,14 +148,21 @@ std::string TCorvane::FindUsedUnitFile(const std::string& used_name) const {
     candidates.push_back(name + ".pas");
     candidates.push_back(name + ".pp");
   }
+  // Most names are searched in every include directory before one is found,
+  // if ever: a plain name is looked up in listings read once per directory.
+  const bool plain = name.find('/') == std::string::npos;
+  auto find = [this, plain](const std::string& directory, const std::string& candidate) {
+    if (plain && (directory.empty() || directory.back() == '/')) return directory_index_.Find(directory, candidate);
+    return platform::FindFileIgnoringCase(directory + candidate);
+  };
   for (const std::string& candidate : candidates) {
-    std::string found = platform::FindFileIgnoringCase(candidate);
+    std::string found = find(std::string(), candidate);
     if (!found.empty() && platform::FileExists(found)) return found;
   }
   if (!name.empty() && name[0] == '/') return {};
   for (const std::string& directory : IncludePaths) {
     for (const std::string& candidate : candidates) {
-      std::string found = platform::FindFileIgnoringCase(directory + candidate);
+      std::string found = find(directory, candidate);
       if (!found.empty() && platform::FileExists(found)) return found;
     }
   }

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "languages/Un_Languages.h"
 #include "model/Un_DelphiClasses.h"
+#include "platform/platform.h"
 #include "platform/text.h"
 
 enum TOutputFormat : uint8_t { ofNone, ofHtml, ofHtmlHelp };
@@ -89,7 +91,13 @@ class TCorvane {
  private:
   /// Queues the source files of the units that `unit` uses.
   void AddUsedUnits(const TFile& unit);
-  std::string FindUsedUnitFile(const std::string& used_name) const;
+  std::string FindUsedUnitFile(const std::string& used_name);
+  std::string SearchUsedUnitFile(const std::string& used_name);
+  /// Used-unit name as written -> its source file (empty for none). The
+  /// files do not change while the units load, and most units name the same
+  /// few units: each name is searched for once.
+  std::unordered_map<std::string, std::string> used_unit_files_;
+  platform::DirectoryIndex directory_index_;
   /// Canonical paths of every queued file, brought up to date with SourceFiles.
   std::unordered_set<std::string>& QueuedFiles();
   std::unordered_set<std::string> queued_files_;

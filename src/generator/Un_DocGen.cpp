@@ -29,7 +29,8 @@ void TDocGenerator::WriteConverted(std::string_view s) { AppendConverted(stream_
 
 bool TDocGenerator::CreateStream(const std::string& file_name) {
   CloseStream();
-  Progress("Creating output stream \"" + file_name + "\".");
+  // Quiet runs skip building the message: this runs for every page.
+  if (!Quiet) Progress("Creating output stream \"" + file_name + "\".");
   return stream_.Open(file_name);
 }
 
@@ -64,7 +65,7 @@ void TDocGenerator::AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int&
     item->Number = ++counter;
     item->OwnerCIO = cio;
     item->OwnerUnit = unit;
-    item->SetLinkTarget(CreateLinkTarget(item));
+    item->TakeLinkTarget(CreateLinkTarget(item));
     item->ParseDescription();
   }
 }
@@ -82,7 +83,7 @@ void TDocGenerator::AssignLinks() {
   for (int u = 0; u < Units->Count(); ++u) {
     TFile* unit = Units->GetFile(u);
     unit->Number = ++counter;
-    unit->SetLinkTarget(CreateLinkTarget(unit));
+    unit->TakeLinkTarget(CreateLinkTarget(unit));
     page_targets_.insert(unit->LinkTarget);
     unit->OutputFileName = OutputDir + unit->LinkTarget;
     unit->ParseDescription();
@@ -95,7 +96,7 @@ void TDocGenerator::AssignLinks() {
       auto* cio = static_cast<TCIO*>(entry.get());
       cio->Number = ++counter;
       cio->OwnerUnit = unit;
-      cio->SetLinkTarget(CreateLinkTarget(cio));
+      cio->TakeLinkTarget(CreateLinkTarget(cio));
       page_targets_.insert(cio->LinkTarget);
       cio->OutputFileName = OutputDir + cio->LinkTarget;
       cio->ParseDescription();
@@ -138,20 +139,20 @@ bool TDocGenerator::SplitLink(std::string_view text, TLinkParts& parts) {
 }
 
 void TDocGenerator::BuildLookupIndex() {
-  global_items_.clear();
+  global_items_.Clear();
   classes_by_name_.clear();
   index_built_ = true;
   if (Units == nullptr) return;
-  // Emplace keeps the first entry of a name, so walking the units in list
+  // The index keeps the first entry of a name, so walking the units in list
   // order, and each unit's lists in the order its own look-up tries them,
   // gives exactly what a search unit by unit would find first.
   auto add_list = [this](const TItemList* list) {
     if (list == nullptr) return;
-    for (const auto& entry : *list) global_items_.emplace(entry->Name, entry.get());
+    for (const auto& entry : *list) global_items_.AddFirst(entry.get());
   };
   for (int u = 0; u < Units->Count(); ++u) {
     TFile* unit = Units->GetFile(u);
-    global_items_.emplace(unit->Name, unit);
+    global_items_.AddFirst(unit);
     add_list(unit->Constants.get());
     add_list(unit->Types.get());
     add_list(unit->Variables.get());
@@ -173,14 +174,18 @@ void TDocGenerator::BuildLookupIndex() {
   }
 }
 
+TItem* TDocGenerator::FindGlobalName(std::string_view name) {
+  if (Units == nullptr || Units->Empty()) return nullptr;
+  if (!index_built_) BuildLookupIndex();
+  return global_items_.Find(name);
+}
+
 TItem* TDocGenerator::FindGlobal(const TLinkParts& parts) {
   if (Units == nullptr || Units->Empty()) return nullptr;
   if (!index_built_) BuildLookupIndex();
   switch (parts.PartCount) {
-    case 0: {
-      const auto hit = global_items_.find(parts.Name1);
-      return hit != global_items_.end() ? hit->second : nullptr;
-    }
+    case 0:
+      return global_items_.Find(parts.Name1);
     case 1: {
       const auto hit = classes_by_name_.find(parts.Name1);
       if (hit != classes_by_name_.end()) {
@@ -287,7 +292,7 @@ void TDocGenerator::WriteCIOs(int heading_level, TItemList* cios) {
       Print("Error: Could not create class/interface/object doc file.");
       continue;
     }
-    Progress("Creating class/interface/object file \"" + cio->OutputFileName + "\"...");
+    if (!Quiet) Progress("Creating class/interface/object file \"" + cio->OutputFileName + "\"...");
     WriteCIO(heading_level, cio);
     if (!CloseStream()) Print("Error: Could not create class/interface/object doc file.");
   }

@@ -97,6 +97,7 @@ class TDocGenerator {
   void WriteLine(std::string_view s) {
     stream_.Buffer().append(s);
     stream_.Buffer().append("\r\n", 2);
+    stream_.Flush();
   }
   void WriteChar(char c) { stream_.Buffer().push_back(c); }
   std::string ConvertString(std::string_view s);
@@ -108,6 +109,8 @@ class TDocGenerator {
   /// invalid link text.
   static bool SplitLink(std::string_view text, TLinkParts& parts);
   TItem* FindGlobal(const TLinkParts& parts);
+  /// FindGlobal of a link of one part, `name`.
+  TItem* FindGlobalName(std::string_view name);
   /// The item a link text names, seen from `context` (may be none); prints a
   /// warning for an invalid text.
   TItem* SearchLink(std::string_view text, TItem* context);
@@ -149,8 +152,10 @@ class TDocGenerator {
   std::unordered_set<std::string, platform::NameHash, platform::NameEqual> page_targets_;
   std::unordered_map<std::string, int, platform::NameHash, platform::NameEqual> next_page_numbers_;
   // Name -> what the first unit (in list order) makes visible under it.
-  std::unordered_map<std::string, TItem*, platform::NameHash, platform::NameEqual> global_items_;
+  TItemNameIndex global_items_;
   // Class name -> the first class of that name in each unit, in unit order.
-  std::unordered_map<std::string, std::vector<TCIO*>, platform::NameHash, platform::NameEqual> classes_by_name_;
+  // Keys are views of the classes' names: the index lives no longer than the
+  // model it was built from.
+  std::unordered_map<std::string_view, std::vector<TCIO*>, platform::NameHash, platform::NameEqual> classes_by_name_;
   bool index_built_ = false;
 };

@@ -137,9 +137,18 @@ std::vector<std::string> THTMLDocGenerator::ReservedPageNames() const {
 
 std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
   if (item == nullptr) return {};
-  if (item->OwnerCIO != nullptr) return item->OwnerCIO->LinkTarget + "#" + std::to_string(item->Number);
+  // Every item gets one: built in place rather than from temporaries.
+  auto anchored = [item](const std::string& page) {
+    const std::string number = std::to_string(item->Number);
+    std::string target;
+    target.reserve(page.size() + 1 + number.size());
+    target.append(page).push_back('#');
+    target.append(number);
+    return target;
+  };
+  if (item->OwnerCIO != nullptr) return anchored(item->OwnerCIO->LinkTarget);
   const bool is_page = item->OwnerUnit == nullptr || dynamic_cast<TCIO*>(item) != nullptr;
-  if (!is_page) return item->OwnerUnit->LinkTarget + "#" + std::to_string(item->Number);
+  if (!is_page) return anchored(item->OwnerUnit->LinkTarget);
 
   const std::string extension = GetFileExtension();
   auto fits = [](std::string candidate) {
@@ -201,8 +210,12 @@ void THTMLDocGenerator::WriteNavigation(bool top) {
   WriteLine("<TR align=\"left\" valign=\"top\">");
   const std::string extension = GetFileExtension();
   for (std::size_t i = 0; i < kLabels.size(); ++i) {
-    WriteString("<TD align=\"center\"><A href=\"" + std::string(OverviewFileNames[i]) + extension + "\">");
-    WriteString("<FONT CLASS=\"NavBarFont\"><B>" + Phrase(kLabels[i]) + "</B></FONT>");
+    WriteString("<TD align=\"center\"><A href=\"");
+    WriteString(OverviewFileNames[i]);
+    WriteString(extension);
+    WriteString("\"><FONT CLASS=\"NavBarFont\"><B>");
+    WriteString(Phrase(kLabels[i]));
+    WriteString("</B></FONT>");
     WriteLine("</A></TD>");
   }
   WriteLine("</TR>");
@@ -224,13 +237,25 @@ void THTMLDocGenerator::WriteHeading(int level, std::string_view text) {
   WriteLine(std::string("</H") + digit + ">");
 }
 
-void THTMLDocGenerator::WriteAnchorStart(std::string_view name) { WriteString("<A name=\"" + std::string(name) + "\">"); }
-
-void THTMLDocGenerator::WriteLinkStart(std::string_view target) {
-  WriteString("<A href=\"" + std::string(target) + "\">");
+// The markup writers append piece by piece: they run for every name on every
+// page, and a temporary string each time would cost more than the writing.
+void THTMLDocGenerator::WriteAnchorStart(std::string_view name) {
+  WriteString("<A name=\"");
+  WriteString(name);
+  WriteString("\">");
 }
 
-void THTMLDocGenerator::WriteBold(std::string_view s) { WriteString("<B>" + std::string(s) + "</B>"); }
+void THTMLDocGenerator::WriteLinkStart(std::string_view target) {
+  WriteString("<A href=\"");
+  WriteString(target);
+  WriteString("\">");
+}
+
+void THTMLDocGenerator::WriteBold(std::string_view s) {
+  WriteString("<B>");
+  WriteString(s);
+  WriteString("</B>");
+}
 
 void THTMLDocGenerator::WriteIndent() {
   WriteString("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
@@ -270,12 +295,22 @@ void THTMLDocGenerator::WritePageFoot() {
 }
 
 void THTMLDocGenerator::WriteVisibilityImage(const TItem* item) {
+  auto image = [this](std::string_view file, TPhrase alt) {
+    WriteString("<IMG src=\"");
+    WriteString(file);
+    WriteString("\" alt=\"");
+    WriteString(Phrase(alt));
+    WriteString("\"> ");
+  };
   switch (item->Visibility) {
-    case vsPublic: WriteString("<IMG src=\"public.gif\" alt=\"" + Phrase(phPublic) + "\"> "); break;
-    case vsProtected: WriteString("<IMG src=\"protected.gif\" alt=\"" + Phrase(phProtected) + "\"> "); break;
-    case vsPrivate: WriteString("<IMG src=\"private.gif\" alt=\"" + Phrase(phPrivate) + "\"> "); break;
-    case vsPublished: WriteString("<IMG src=\"published.gif\" alt=\"" + Phrase(phPublished) + "\"> "); break;
-    case vsAutomated: WriteString(Phrase(phAutomated) + " "); break;
+    case vsPublic: image("public.gif", phPublic); break;
+    case vsProtected: image("protected.gif", phProtected); break;
+    case vsPrivate: image("private.gif", phPrivate); break;
+    case vsPublished: image("published.gif", phPublished); break;
+    case vsAutomated:
+      WriteString(Phrase(phAutomated));
+      WriteString(" ");
+      break;
   }
 }
 
@@ -467,7 +502,7 @@ void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declarati
       i = end;
       if (identifier == item->Name) {
         if (!own_link.empty()) {
-          WriteString("<A href=\"" + std::string(own_link) + "\">");
+          WriteLinkStart(own_link);
           WriteBold(identifier);
           WriteString("</A>");
         } else {
@@ -476,7 +511,11 @@ void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declarati
         continue;
       }
       TItem* found = nullptr;
-      if (after_colon && !in_quote) {
+      if (after_colon && !in_quote && identifier.find('.') == std::string_view::npos) {
+        // A plain identifier is a valid link of one part: no need to split.
+        found = item->FindRelatedItem(identifier, {}, {}, 0);
+        if (found == nullptr) found = FindGlobalName(identifier);
+      } else if (after_colon && !in_quote) {
         TLinkParts parts;
         if (SplitLink(identifier, parts)) {
           found = item->FindRelatedItem(parts.Name1, parts.Name2, parts.Name3, parts.PartCount);
@@ -484,7 +523,7 @@ void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declarati
         }
       }
       if (found != nullptr) {
-        WriteString("<A href=\"" + found->LinkTarget + "\">");
+        WriteLinkStart(found->LinkTarget);
         WriteBold(identifier);
         WriteString("</A>");
       } else {
@@ -526,7 +565,7 @@ void THTMLDocGenerator::WriteUnit(int heading_level, TFile* unit) {
     Print("Error: Could not create HTML unit doc file for unit " + unit->Name);
     return;
   }
-  Progress("Writing documentation for unit \"" + unit->Name + "\"...");
+  if (!Quiet) Progress("Writing documentation for unit \"" + unit->Name + "\"...");
   WriteStartOfDocument(unit->Name);
   if (!HtmlHelp) WriteNavigation(true);
   WriteHeading(heading_level, Phrase(phUnit) + " " + unit->Name);

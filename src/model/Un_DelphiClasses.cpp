@@ -22,6 +22,11 @@ void TItem::SetLinkTarget(std::string_view target) {
   LinkTarget.assign(target.substr(0, kMaxLinkTarget));
 }
 
+void TItem::TakeLinkTarget(std::string target) {
+  if (target.size() > kMaxLinkTarget) target.resize(kMaxLinkTarget);
+  LinkTarget = std::move(target);
+}
+
 void TItem::ParseDescription() { Description = TCommentParser::ParseComment(RawDescription); }
 
 TItem* TItem::FindItem(std::string_view) { return nullptr; }
@@ -65,6 +70,52 @@ int CompareMethods(const TItem* a, const TItem* b) {
   const auto tb = static_cast<const TMethod*>(b)->MethodType;
   if (ta != tb) return ta < tb ? -1 : 1;
   return CompareNames(a->Name, b->Name);
+}
+
+// ---- TItemNameIndex ------------------------------------------------------
+
+void TItemNameIndex::Clear() {
+  slots_.clear();
+  count_ = 0;
+}
+
+void TItemNameIndex::Rehash(std::size_t slot_count) {
+  std::vector<TItem*> old = std::move(slots_);
+  slots_.assign(slot_count, nullptr);
+  const std::size_t mask = slots_.size() - 1;
+  for (TItem* item : old) {
+    if (item == nullptr) continue;
+    std::size_t slot = platform::HashName(item->Name) & mask;
+    while (slots_[slot] != nullptr) slot = (slot + 1) & mask;
+    slots_[slot] = item;
+  }
+}
+
+void TItemNameIndex::Reserve(std::size_t count) {
+  std::size_t slot_count = 16;
+  while (slot_count < count * 2) slot_count *= 2;
+  if (slot_count > slots_.size()) Rehash(slot_count);
+}
+
+void TItemNameIndex::AddFirst(TItem* item) {
+  // At most half full, so that a probe soon meets an empty slot.
+  if ((count_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = platform::HashName(item->Name) & mask;
+  for (; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
+    if (SameName(slots_[slot]->Name, item->Name)) return;
+  }
+  slots_[slot] = item;
+  ++count_;
+}
+
+TItem* TItemNameIndex::Find(std::string_view name) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = platform::HashName(name) & mask; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
+    if (SameName(slots_[slot]->Name, name)) return slots_[slot];
+  }
+  return nullptr;
 }
 
 // ---- TItemList -----------------------------------------------------------
@@ -158,8 +209,12 @@ int TFileList::FindFileName(std::string_view file_name) const {
 
 void TTemporaryItemList::AddUnique(TItem* item, bool allow_duplicates) {
   if (item == nullptr) return;
-  const bool is_new = members_.insert(item).second;
-  if (!is_new && !allow_duplicates) return;
+  if (!allow_duplicates) {
+    // The set of members is only needed here: it catches up with the list.
+    for (; members_indexed_ < items_.size(); ++members_indexed_) members_.insert(items_[members_indexed_]);
+    if (!members_.insert(item).second) return;
+    ++members_indexed_;
+  }
   items_.push_back(item);
   sorted_ = false;
 }
@@ -180,6 +235,11 @@ void TTemporaryItemList::AddItems(const TTemporaryItemList& list, bool allow_dup
 
 void TTemporaryItemList::SortItems() {
   if (sorted_) return;
+  // A partial set indexes a prefix of the list, which sorting reorders.
+  if (members_indexed_ != items_.size()) {
+    members_.clear();
+    members_indexed_ = 0;
+  }
   std::stable_sort(items_.begin(), items_.end(),
                    [](const TItem* a, const TItem* b) { return CompareItems(a, b) < 0; });
   sorted_ = true;
@@ -215,16 +275,19 @@ void TCIO::AddProperty(std::unique_ptr<TProperty> prop) {
 }
 
 TItem* TCIO::FindMember(std::string_view name) const {
-  if (Fields) {
-    if (TItem* found = Fields->FindName(name)) return found;
+  if (member_index_generation_ != g_model_generation) {
+    member_index_.Clear();
+    const TItemList* lists[] = {Fields.get(), Methods.get(), Properties.get()};
+    std::size_t count = 0;
+    for (const TItemList* list : lists) count += list != nullptr ? static_cast<std::size_t>(list->Count()) : 0;
+    member_index_.Reserve(count);
+    for (const TItemList* list : lists) {
+      if (list == nullptr) continue;
+      for (const auto& member : *list) member_index_.AddFirst(member.get());
+    }
+    member_index_generation_ = g_model_generation;
   }
-  if (Methods) {
-    if (TItem* found = Methods->FindName(name)) return found;
-  }
-  if (Properties) {
-    if (TItem* found = Properties->FindName(name)) return found;
-  }
-  return nullptr;
+  return member_index_.Find(name);
 }
 
 // ---- TFile ---------------------------------------------------------------
@@ -251,36 +314,51 @@ TItem* TFile::FindCIOMember(std::string_view cio_name, std::string_view member_n
   return cio != nullptr ? static_cast<TCIO*>(cio)->FindMember(member_name) : nullptr;
 }
 
-TItem* TFile::FindClassMember(std::string_view name) {
-  if (!CIOs) return nullptr;
-  if (member_index_generation_ != g_model_generation) {
-    member_index_.clear();
-    for (const auto& entry : *CIOs) {
-      const auto* cio = static_cast<const TCIO*>(entry.get());
-      for (const TItemList* list : {static_cast<const TItemList*>(cio->Fields.get()),
-                                    static_cast<const TItemList*>(cio->Methods.get()),
-                                    static_cast<const TItemList*>(cio->Properties.get())}) {
-        if (list == nullptr) continue;
-        for (const auto& member : *list) member_index_.emplace(member->Name, member.get());
-      }
-    }
-    member_index_generation_ = g_model_generation;
-  }
-  const auto hit = member_index_.find(name);
-  return hit != member_index_.end() ? hit->second : nullptr;
-}
-
 TItem* TFile::FindItem(std::string_view name) {
   if (SameName(name, Name)) return this;
-  for (const TItemList* list : {static_cast<const TItemList*>(Constants.get()),
-                                static_cast<const TItemList*>(Types.get()),
-                                static_cast<const TItemList*>(Variables.get()),
-                                static_cast<const TItemList*>(FuncsProcs.get()),
-                                static_cast<const TItemList*>(CIOs.get())}) {
-    if (list == nullptr) continue;
-    if (TItem* found = list->FindName(name)) return found;
+  if (item_index_generation_ != g_model_generation) {
+    item_index_.Clear();
+    std::size_t count = 0;
+    for (const TItemList* list : {static_cast<const TItemList*>(Constants.get()),
+                                  static_cast<const TItemList*>(Types.get()),
+                                  static_cast<const TItemList*>(Variables.get()),
+                                  static_cast<const TItemList*>(FuncsProcs.get())}) {
+      count += list != nullptr ? static_cast<std::size_t>(list->Count()) : 0;
+    }
+    if (CIOs) {
+      count += static_cast<std::size_t>(CIOs->Count());
+      for (const auto& entry : *CIOs) {
+        const auto* cio = static_cast<const TCIO*>(entry.get());
+        for (const TItemList* list : {static_cast<const TItemList*>(cio->Fields.get()),
+                                      static_cast<const TItemList*>(cio->Methods.get()),
+                                      static_cast<const TItemList*>(cio->Properties.get())}) {
+          count += list != nullptr ? static_cast<std::size_t>(list->Count()) : 0;
+        }
+      }
+    }
+    item_index_.Reserve(count);
+    for (const TItemList* list : {static_cast<const TItemList*>(Constants.get()),
+                                  static_cast<const TItemList*>(Types.get()),
+                                  static_cast<const TItemList*>(Variables.get()),
+                                  static_cast<const TItemList*>(FuncsProcs.get()),
+                                  static_cast<const TItemList*>(CIOs.get())}) {
+      if (list == nullptr) continue;
+      for (const auto& entry : *list) item_index_.AddFirst(entry.get());
+    }
+    if (CIOs) {
+      for (const auto& entry : *CIOs) {
+        const auto* cio = static_cast<const TCIO*>(entry.get());
+        for (const TItemList* list : {static_cast<const TItemList*>(cio->Fields.get()),
+                                      static_cast<const TItemList*>(cio->Methods.get()),
+                                      static_cast<const TItemList*>(cio->Properties.get())}) {
+          if (list == nullptr) continue;
+          for (const auto& member : *list) item_index_.AddFirst(member.get());
+        }
+      }
+    }
+    item_index_generation_ = g_model_generation;
   }
-  return FindClassMember(name);
+  return item_index_.Find(name);
 }
 
 void TFile::RemovePrivateMembers() {

@@ -30,21 +30,25 @@ class TItem {
   TItem(const TItem&) = delete;
   TItem& operator=(const TItem&) = delete;
 
-  int32_t Number = 0;
   std::string RawDescription;
   std::unique_ptr<TComment> Description;
   std::string LinkTarget;
   TCIO* OwnerCIO = nullptr;
   TFile* OwnerUnit = nullptr;
   std::string Name;
-  TVisibility Visibility = vsPublic;
   std::string FullDeclaration;
   /// The type parameters of a generic type as written ("<T>", "<K, V>");
   /// shown after the name, never part of look-ups or file names.
   std::string TypeParams;
+  // The small fields come last: together they fill one word, and a derived
+  // class's own small field (a method's kind) fits in what is left of it.
+  int32_t Number = 0;
+  TVisibility Visibility = vsPublic;
 
   /// Stores `target` cut to kMaxLinkTarget characters.
   void SetLinkTarget(std::string_view target);
+  /// SetLinkTarget for a target made for this item: taken, not copied.
+  void TakeLinkTarget(std::string target);
   void ParseDescription();
 
   /// The item this item makes visible under `name`, or none.
@@ -66,6 +70,25 @@ class TProperty : public TItem {
   using TItem::TItem;
   std::string IndexDecl;
   std::string PropType;
+};
+
+/// Items by name (a..z folded), the first one added of each name kept: an
+/// open table of pointers, far smaller than a map with a node per name.
+class TItemNameIndex {
+ public:
+  void Clear();
+  /// Makes room for `count` names in all, so that adding them never grows
+  /// the table.
+  void Reserve(std::size_t count);
+  /// Adds `item` unless an item of its name is there already.
+  void AddFirst(TItem* item);
+  /// None when no item of that name was added.
+  TItem* Find(std::string_view name) const;
+
+ private:
+  void Rehash(std::size_t slot_count);
+  std::vector<TItem*> slots_;
+  std::size_t count_ = 0;
 };
 
 using CompareFunction = int (*)(const TItem* a, const TItem* b);
@@ -158,7 +181,10 @@ class TTemporaryItemList {
   void AddUnique(TItem* item, bool allow_duplicates);
   mutable std::vector<TItem*> items_;
   mutable bool sorted_ = true;
+  // Entries items_[0, members_indexed_) are in members_: the set is built
+  // only when duplicates are refused, so long overview lists never pay for it.
   std::unordered_set<TItem*> members_;
+  std::size_t members_indexed_ = 0;
 };
 
 class TCIO : public TItem {
@@ -184,6 +210,12 @@ class TCIO : public TItem {
   /// Own fields, then methods, then properties; ancestors are not searched.
   TItem* FindMember(std::string_view name) const;
   TItem* FindItem(std::string_view name) override { return FindMember(name); }
+
+ private:
+  // The first member of each name in that search order; rebuilt when any
+  // list of the model has changed.
+  mutable TItemNameIndex member_index_;
+  mutable uint64_t member_index_generation_ = ~uint64_t{0};
 };
 
 class TFile : public TItem {
@@ -215,11 +247,11 @@ class TFile : public TItem {
   void RemovePrivateMembers();
 
  private:
-  TItem* FindClassMember(std::string_view name);
-  // Folded member name -> first member that the classes, in list order, make
-  // visible under it; rebuilt when any list of the model has changed.
-  std::unordered_map<std::string, TItem*, platform::NameHash, platform::NameEqual> member_index_;
-  uint64_t member_index_generation_ = ~uint64_t{0};
+  // What FindItem finds under each name after the unit's own: the first
+  // entry of the unit's lists in their search order, then of its classes'
+  // members; rebuilt when any list of the model has changed.
+  TItemNameIndex item_index_;
+  uint64_t item_index_generation_ = ~uint64_t{0};
 };
 
 /// Deletes every private entry of the list (freeing it).

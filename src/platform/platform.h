@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "platform/text.h"
 
 namespace platform {
 
@@ -56,9 +60,36 @@ std::vector<std::string> MatchFiles(const std::string& directory, const std::str
 /// match it ignoring ASCII case, component by component; empty when none.
 std::string FindFileIgnoringCase(const std::string& path);
 
-/// Output file that collects a whole page and writes it at Close.
+/// Finds single names in directories ignoring case, giving what
+/// FindFileIgnoringCase(directory + name) gives. Each directory is listed
+/// once, when it is first searched, and never again: keep an instance only
+/// while the directories searched stay as they are (one loading phase).
+class DirectoryIndex {
+ public:
+  /// `directory` is empty (the current one) or ends in "/"; `name` holds no
+  /// "/". Empty when none exists.
+  std::string Find(const std::string& directory, const std::string& name);
+
+ private:
+  struct Listing {
+    /// False when the directory does not exist as written or cannot be
+    /// read: look-ups then take the general way.
+    bool listed = false;
+    /// The directory spelt as the general look-up builds it.
+    std::string resolved;
+    std::unordered_set<std::string> exact;
+    /// Folded name -> the first entry of that name in byte order.
+    std::unordered_map<std::string, std::string, NameHash, NameEqual> folded;
+  };
+  std::unordered_map<std::string, Listing> listings_;
+};
+
+/// Output file that collects a page and writes it at Close, or in pieces
+/// of kFlushSize bytes as the writer calls Flush, so that one very large
+/// page (an index of every identifier) is never held whole.
 class OutputFile {
  public:
+  static constexpr std::size_t kFlushSize = 1 << 20;
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -67,11 +98,18 @@ class OutputFile {
   bool Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   std::string& Buffer() { return buffer_; }
-  /// Writes the buffer and closes. False when writing failed.
+  /// Writes the buffer out once it holds kFlushSize bytes or more (and the
+  /// file is open).
+  void Flush() {
+    if (fd_ >= 0 && buffer_.size() >= kFlushSize) WriteBuffer();
+  }
+  /// Writes the buffer and closes. False when any writing failed.
   bool Close();
 
  private:
+  void WriteBuffer();
   int fd_ = -1;
+  bool failed_ = false;
   std::string buffer_;
 };
 

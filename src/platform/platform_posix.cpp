@@ -155,8 +155,27 @@ std::string AbsolutePath(const std::string& path) {
   return out;
 }
 
+// The kernel's name of an open file: one look-up where realpath reads every
+// component of the path as a possible link. Empty when it cannot tell.
+static std::string KernelPath(const std::string& path) {
+  const int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return {};
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  char buffer[4096];
+  const ssize_t n = readlink(link.c_str(), buffer, sizeof buffer);
+  close(fd);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer || buffer[0] != '/') return {};
+  // Sized to the name: callers keep these in sets for the whole run.
+  std::string name(buffer, static_cast<std::size_t>(n));
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (name.size() > kDeleted.size() && name.compare(name.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+    return {};
+  return name;
+}
+
 std::string CanonicalPath(const std::string& path) {
   if (!path.empty()) {
+    if (std::string kernel = KernelPath(path); !kernel.empty()) return kernel;
     if (char* resolved = realpath(path.c_str(), nullptr)) {
       std::string result(resolved);
       std::free(resolved);
@@ -301,6 +320,49 @@ std::string FindFileIgnoringCase(const std::string& path) {
   return resolved;
 }
 
+std::string DirectoryIndex::Find(const std::string& directory, const std::string& name) {
+  auto entry = listings_.find(directory);
+  if (entry == listings_.end()) {
+    Listing listing;
+    const std::string path = directory.empty() ? std::string(".") : directory;
+    if (DirectoryExists(path)) {
+      if (DIR* dir = opendir(path.c_str())) {
+        std::vector<std::string> names;
+        while (const dirent* item = readdir(dir)) {
+          const std::string_view item_name(item->d_name);
+          if (item_name != "." && item_name != "..") names.emplace_back(item_name);
+        }
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        for (const std::string& item_name : names) {
+          listing.exact.insert(item_name);
+          listing.folded.emplace(item_name, item_name);
+        }
+        listing.listed = true;
+      }
+    }
+    // FindFileIgnoringCase drops empty components while it walks an existing
+    // directory; a found entry follows that spelling.
+    if (!directory.empty() && directory[0] == '/') listing.resolved = "/";
+    for (std::size_t pos = 0; pos < directory.size();) {
+      std::size_t slash = directory.find('/', pos);
+      if (slash == std::string::npos) slash = directory.size();
+      if (slash > pos) listing.resolved.append(directory, pos, slash - pos).push_back('/');
+      pos = slash + 1;
+    }
+    entry = listings_.emplace(directory, std::move(listing)).first;
+  }
+  const Listing& listing = entry->second;
+  if (!listing.listed) return FindFileIgnoringCase(directory + name);
+  if (name.empty() || name == "." || name == "..") return FindFileIgnoringCase(directory + name);
+  // The name as written wins when it exists; otherwise (or when it is a
+  // broken link) the first entry of the folded name.
+  if (listing.exact.count(name) != 0 && PathExists(directory + name)) return directory + name;
+  const auto hit = listing.folded.find(name);
+  if (hit == listing.folded.end()) return {};
+  return listing.resolved + hit->second;
+}
+
 OutputFile::~OutputFile() {
   if (fd_ >= 0) close(fd_);
 }
@@ -308,9 +370,10 @@ OutputFile::~OutputFile() {
 bool OutputFile::Open(const std::string& path) {
   if (fd_ >= 0) Close();
   buffer_.clear();
-  if (DirectoryExists(path)) return false;
-  // A named pipe in a page's place would block the run until something
-  // reads it; without a reader the open fails at once instead.
+  failed_ = false;
+  // A directory (or a link to one) is refused by the open itself (EISDIR). A
+  // named pipe in a page's place would block the run until something reads
+  // it; without a reader the open fails at once instead.
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd_ < 0) return false;
   const int flags = fcntl(fd_, F_GETFL);
@@ -334,12 +397,19 @@ static bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+void OutputFile::WriteBuffer() {
+  // After a failure the rest is dropped, as a failed whole write would.
+  if (!failed_ && !WriteAll(fd_, buffer_)) failed_ = true;
+  buffer_.clear();
+}
+
 bool OutputFile::Close() {
   if (fd_ < 0) return true;
-  bool ok = WriteAll(fd_, buffer_);
+  WriteBuffer();
+  bool ok = !failed_;
   if (close(fd_) != 0) ok = false;
   fd_ = -1;
-  buffer_.clear();
+  failed_ = false;
   return ok;
 }
 
@@ -380,20 +450,32 @@ std::string EnvironmentValue(const char* name) {
 
 std::string DateTimeText() {
   UseUserLocale();
-  std::tm parts{};
   const std::string epoch = EnvironmentValue("SOURCE_DATE_EPOCH");
   bool fixed = !epoch.empty() && epoch.size() <= 18;
   for (char c : epoch) fixed = fixed && IsDigit(c);
+  const std::time_t seconds =
+      fixed ? static_cast<std::time_t>(std::strtoll(epoch.c_str(), nullptr, 10)) : std::time(nullptr);
+  // Every page asks twice; the text only changes with the second (or the
+  // time zone), so the last one is kept.
+  static struct {
+    bool valid = false;
+    bool fixed = false;
+    std::time_t seconds = 0;
+    std::string zone;
+    std::string text;
+  } last;
+  const std::string zone = EnvironmentValue("TZ");
+  if (last.valid && last.fixed == fixed && last.seconds == seconds && last.zone == zone) return last.text;
+  std::tm parts{};
   if (fixed) {
-    const auto seconds = static_cast<std::time_t>(std::strtoll(epoch.c_str(), nullptr, 10));
     gmtime_r(&seconds, &parts);
   } else {
-    const std::time_t now = std::time(nullptr);
-    localtime_r(&now, &parts);
+    localtime_r(&seconds, &parts);
   }
   char text[256];
   const std::size_t n = strftime_l(text, sizeof text, "%x %X", &parts, g_user_locale);
-  return std::string(text, n);
+  last = {true, fixed, seconds, zone, std::string(text, n)};
+  return last.text;
 }
 
 std::string FormatSeconds(double seconds) {

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <cstring>
+
 namespace platform {
 
 int CompareNames(std::string_view a, std::string_view b) {
@@ -18,12 +20,30 @@ bool StartsWithName(std::string_view text, std::string_view prefix) {
 }
 
 std::size_t HashName(std::string_view name) {
-  std::size_t h = 1469598103934665603ull;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(UpperAscii(c));
-    h *= 1099511628211ull;
+  // Eight bytes at a time, each with bit 5 cleared: a..z and A..Z differ in
+  // that bit only, so names that SameName calls equal hash alike (a few
+  // other bytes meet as well, which only costs a comparison).
+  constexpr uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
+  constexpr uint64_t kMultiplier = 0xBF58476D1CE4E5B9ull;
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+  const char* bytes = name.data();
+  std::size_t left = name.size();
+  for (; left >= 8; bytes += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    h = (h ^ (word & kFold)) * kMultiplier;
+    h ^= h >> 31;
   }
-  return h;
+  if (left > 0) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, left);
+    h = (h ^ (word & kFold)) * kMultiplier;
+    h ^= h >> 31;
+  }
+  h ^= h >> 29;
+  h *= 0x94D049BB133111EBull;
+  h ^= h >> 32;
+  return static_cast<std::size_t>(h);
 }
 
 std::string UpperCase(std::string_view text) {

@@ -495,6 +495,15 @@ TEST(TemporaryItemList, AddItemsWithAndWithoutDuplicates) {
   EXPECT_EQ(Names(copy), "Alpha Alpha Bravo Bravo charlie charlie delta delta");
   copy.AddItems(copy, false);
   EXPECT_EQ(copy.Count(), 8);
+
+  // An entry added while duplicates were allowed, and sorted in among
+  // entries added without, still counts when duplicates are refused.
+  TTemporaryItemList later;
+  later.AddItems(&first, false);
+  later.Add(second.GetItem(1));
+  EXPECT_EQ(Names(later), "Alpha charlie delta");
+  later.AddItems(&second, false);
+  EXPECT_EQ(Names(later), "Alpha Bravo charlie delta");
 }
 
 TEST(TemporaryItemList, SortsALargeGatheringOfItems) {
@@ -554,4 +563,31 @@ TEST(Item, CutsLinkTargetsTo127Characters) {
   EXPECT_EQ(item.LinkTarget, long_target.substr(0, 127));
   item.SetLinkTarget("Unit.html#3");
   EXPECT_EQ(item.LinkTarget, "Unit.html#3");
+  item.TakeLinkTarget(long_target);
+  EXPECT_EQ(item.LinkTarget, long_target.substr(0, 127));
+  item.TakeLinkTarget(std::string(127, 'b'));
+  EXPECT_EQ(item.LinkTarget, std::string(127, 'b'));
+}
+
+TEST(ItemNameIndex, KeepsTheFirstItemOfANameThroughGrowth) {
+  std::vector<std::unique_ptr<TItem>> items;
+  TItemNameIndex index;
+  EXPECT_EQ(index.Find("Anything"), nullptr);
+  // Enough names to grow the table several times; every name comes twice, the
+  // second time in other letter case.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 1000; ++i) {
+      const std::string name = round == 0 ? "Item" + std::to_string(i) : "ITEM" + std::to_string(i);
+      items.push_back(std::make_unique<TItem>(name, ""));
+      index.AddFirst(items.back().get());
+    }
+  }
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_EQ(index.Find("item" + std::to_string(i)), items[static_cast<std::size_t>(i)].get()) << i;
+  }
+  EXPECT_EQ(index.Find("Item1000"), nullptr);
+  EXPECT_EQ(index.Find("Item"), nullptr);
+  EXPECT_EQ(index.Find(""), nullptr);
+  index.Clear();
+  EXPECT_EQ(index.Find("Item0"), nullptr);
 }

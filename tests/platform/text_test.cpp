@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 using platform::CompareNames;
 
 TEST(Text, CompareNamesFoldsOnlyAsciiLetters) {
@@ -50,4 +53,22 @@ TEST(Text, DequoteTakesQuotedTextWithDoubledQuotes) {
 TEST(Text, TrimRemovesBlanksAndControlCharacters) {
   EXPECT_EQ(platform::Trim("\t  Debug \r\n"), "Debug");
   EXPECT_EQ(platform::Trim(" \x01 "), "");
+}
+
+TEST(Text, HashNameAgreesWithSameName) {
+  // Names of every length around the eight-byte steps, in both letter cases
+  // and with the bytes whose case bit is not a letter's.
+  const std::string base = "Abc_z09[{@`~\xC4\xE4xyZ";
+  for (std::size_t length = 0; length <= base.size(); ++length) {
+    const std::string name = base.substr(0, length);
+    std::string upper = name, lower = name;
+    for (char& c : upper) c = platform::UpperAscii(c);
+    for (char& c : lower) c = platform::LowerAscii(c);
+    EXPECT_EQ(platform::HashName(name), platform::HashName(upper)) << name;
+    EXPECT_EQ(platform::HashName(name), platform::HashName(lower)) << name;
+  }
+  // Names that differ should mostly hash apart, in the low bits tables use.
+  std::set<std::size_t> low_bits;
+  for (int i = 0; i < 1000; ++i) low_bits.insert(platform::HashName("Item" + std::to_string(i)) & 4095);
+  EXPECT_GT(low_bits.size(), 850u);
 }

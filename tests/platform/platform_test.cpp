@@ -1,0 +1,125 @@
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A directory tree with names that only differ in letter case, a broken
+// link, a directory under a unit's name and an unreadable directory.
+class DirectoryIndex : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(testing::TempDir()) / ("corvane_directory_index_" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "inc" / "sub");
+    for (const char* name : {"Alpha.pas", "beta.PP", "FOO.pas", "Foo.pas", "Gamma.pas", "sub/Deep.pas"})
+      std::ofstream(root_ / "inc" / name) << "unit x;";
+    fs::create_symlink(root_ / "inc" / "nowhere.pas", root_ / "inc" / "Broken.pas");
+    fs::create_symlink(root_ / "inc" / "nowhere.pas", root_ / "inc" / "gamma.pas");
+    fs::create_directory(root_ / "inc" / "Dir.pas");
+    fs::create_directories(root_ / "locked");
+    std::ofstream(root_ / "locked" / "Hidden.pas") << "unit x;";
+    fs::permissions(root_ / "locked", fs::perms::owner_exec);
+  }
+  void TearDown() override {
+    fs::permissions(root_ / "locked", fs::perms::owner_all);
+    fs::remove_all(root_);
+  }
+  fs::path root_;
+};
+
+}  // namespace
+
+TEST_F(DirectoryIndex, FindsWhatTheGeneralLookUpFinds) {
+  const std::string inc = (root_ / "inc").string() + "/";
+  const std::string doubled = root_.string() + "//inc/";
+  const std::string wrong_case = (root_ / "INC").string() + "/";
+  const std::string locked = (root_ / "locked").string() + "/";
+  const std::string missing = (root_ / "missing").string() + "/";
+  struct Row { std::string directory; const char* name; };
+  const Row rows[] = {
+      {inc, "Alpha.pas"},   {inc, "ALPHA.PAS"}, {inc, "beta.pp"},   {inc, "foo.pas"},  {inc, "Foo.pas"},
+      {inc, "FOO.pas"},     {inc, "fOO.pas"},   {inc, "Broken.pas"}, {inc, "gamma.pas"}, {inc, "GAMMA.pas"},
+      {inc, "Gamma.pas"},   {inc, "Dir.pas"},   {inc, "none.pas"},  {inc, "sub"},      {inc, "SUB"},
+      {doubled, "alpha.pas"}, {doubled, "Alpha.pas"}, {wrong_case, "alpha.pas"}, {wrong_case, "none.pas"},
+      {locked, "Hidden.pas"}, {locked, "hidden.pas"}, {missing, "Alpha.pas"},
+  };
+  platform::DirectoryIndex index;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Row& row : rows) {
+      EXPECT_EQ(index.Find(row.directory, row.name), platform::FindFileIgnoringCase(row.directory + row.name))
+          << row.directory << row.name << " (pass " << pass << ")";
+    }
+  }
+}
+
+TEST_F(DirectoryIndex, EmptyDirectoryMeansTheCurrentOne) {
+  const fs::path before = fs::current_path();
+  fs::current_path(root_ / "inc");
+  platform::DirectoryIndex index;
+  const std::string exact = index.Find("", "Alpha.pas");
+  const std::string folded = index.Find("", "alpha.PAS");
+  const std::string none = index.Find("", "none.pas");
+  fs::current_path(before);
+  EXPECT_EQ(exact, "Alpha.pas");
+  EXPECT_EQ(folded, "Alpha.pas");
+  EXPECT_EQ(none, "");
+}
+
+TEST(OutputFile, WritesALargePageInPiecesAndReportsAFailedPiece) {
+  const std::string path = testing::TempDir() + "corvane_output_file_" + std::to_string(getpid());
+  std::string expected;
+  platform::OutputFile file;
+  ASSERT_TRUE(file.Open(path));
+  for (int piece = 0; piece < 5; ++piece) {
+    const std::string chunk(platform::OutputFile::kFlushSize / 2 + 7, static_cast<char>('a' + piece));
+    file.Buffer().append(chunk);
+    expected += chunk;
+    file.Flush();
+    EXPECT_LT(file.Buffer().size(), platform::OutputFile::kFlushSize);
+  }
+  EXPECT_TRUE(file.Close());
+  std::string written;
+  ASSERT_TRUE(platform::ReadWholeFile(path, written));
+  EXPECT_TRUE(written == expected) << "wrote " << written.size() << " of " << expected.size() << " bytes";
+  fs::remove(path);
+
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ASSERT_TRUE(file.Open("/dev/full"));
+  file.Buffer().assign(platform::OutputFile::kFlushSize, 'x');
+  file.Flush();
+  file.Buffer().append("tail");
+  EXPECT_FALSE(file.Close());
+  // The next file starts without the failure.
+  ASSERT_TRUE(file.Open(path));
+  file.Buffer().assign("ok");
+  EXPECT_TRUE(file.Close());
+  fs::remove(path);
+}
+
+TEST(CanonicalPath, ResolvesLinksAndDotsLikeRealpath) {
+  const fs::path root = fs::path(testing::TempDir()) / ("corvane_canonical_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "real" / "sub");
+  std::ofstream(root / "real" / "sub" / "Unit.pas") << "unit x;";
+  fs::create_directory_symlink(root / "real", root / "link");
+  fs::create_symlink(root / "real" / "sub" / "Unit.pas", root / "alias.pas");
+  const std::string expected = fs::canonical(root / "real" / "sub" / "Unit.pas").string();
+  for (const fs::path& path : {root / "link" / "sub" / "Unit.pas", root / "alias.pas",
+                               root / "link" / "sub" / ".." / "sub" / "." / "Unit.pas", root / "real//sub/Unit.pas"}) {
+    EXPECT_EQ(platform::CanonicalPath(path.string()), expected) << path;
+  }
+  EXPECT_EQ(platform::CanonicalPath((root / "link").string()), fs::canonical(root / "real").string());
+  // What does not exist keeps its absolute form, dots resolved as text.
+  EXPECT_EQ(platform::CanonicalPath((root / "link" / "none" / ".." / "x.pas").string()),
+            (root / "link" / "x.pas").string());
+  EXPECT_EQ(platform::CanonicalPath((root / "alias.pas" / "x").string()), (root / "alias.pas" / "x").string());
+  fs::remove_all(root);
+}

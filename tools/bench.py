@@ -1,0 +1,437 @@
+#!/usr/bin/env python3
+"""Speed and memory of Corvane, side by side with what it is measured against.
+
+    tools/bench.py BENCH_BUILD_DIR [--runs R] [--n N] [--only 1,2,3,4] [--keep DIR]
+
+BENCH_BUILD_DIR holds the optimised corvane and the bench tools
+(bench/corvane_measure, bench/corvane_io_floor). Prints one table:
+
+  1. the medium list of Free Pascal units: Corvane against fpdoc, CPU time
+     (user + system) and peak memory (maximum resident set);
+  2. the same work against the I/O floor (reading the same inputs, writing
+     the same number of files of the same sizes);
+  3. generated units at N, 2N, 4N and 8N: CPU time and peak memory per unit;
+  4. the large list end to end: time, peak memory, pages and bytes written.
+
+Every figure is the median of R runs after one warm-up run, and the programs
+compared are run in turn within each round, so that they share the state of
+the machine. A part whose tools or sources are missing is skipped with a
+message.
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+FPC_SOURCE_CANDIDATES = ["/usr/share/fpcsrc/3.2.2"]
+RTL_INCLUDES = ["rtl/inc", "rtl/objpas", "rtl/objpas/sysutils", "rtl/objpas/classes", "rtl/unix",
+                "rtl/linux", "rtl/linux/x86_64", "rtl/x86_64"]
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(HERE)
+
+
+def find_corpora():
+    """The folder of the unit lists: $CORVANE_CORPORA, else shared/corpora
+    beside the repository (or beside the folder of its work trees)."""
+    if os.environ.get("CORVANE_CORPORA"):
+        return os.environ["CORVANE_CORPORA"]
+    for up in (os.path.dirname(REPO), os.path.dirname(os.path.dirname(REPO))):
+        candidate = os.path.join(up, "shared", "corpora")
+        if os.path.isdir(candidate):
+            return candidate
+    return os.path.join(os.path.dirname(REPO), "shared", "corpora")
+
+
+CORPORA = find_corpora()
+# Files a run opens that are not its input: the loader, libraries, locales.
+SYSTEM_PREFIXES = ("/etc/", "/lib", "/usr/lib", "/proc/", "/sys/", "/dev/", "/usr/share/locale")
+
+
+def note(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+# ---- Measuring ---------------------------------------------------------------
+
+class Sample:
+    def __init__(self, line):
+        fields = dict(item.split("=", 1) for item in line.split())
+        self.wall = float(fields["wall"])
+        self.cpu = float(fields["user"]) + float(fields["sys"])
+        self.rss_kb = int(fields["maxrss_kb"])
+        self.status = int(fields["status"])
+
+
+class Job:
+    """One program run again and again: argv, its directory, a clean-up
+    before every run (not timed), its log."""
+
+    def __init__(self, label, argv, cwd, output_dir, log):
+        self.label = label
+        self.argv = argv
+        self.cwd = cwd
+        self.output_dir = output_dir
+        self.log = log
+        self.samples = []
+
+    def run(self, meter):
+        if self.output_dir:
+            shutil.rmtree(self.output_dir, ignore_errors=True)
+        result = subprocess.run([meter, "-C", self.cwd, "-o", self.log, "--"] + self.argv,
+                                stderr=subprocess.PIPE, text=True, check=False)
+        lines = [l for l in result.stderr.splitlines() if l.startswith("wall=")]
+        if not lines:
+            raise RuntimeError(f"{self.label}: could not be measured: {result.stderr.strip()}")
+        return Sample(lines[-1])
+
+    def median(self, attribute):
+        return statistics.median(getattr(s, attribute) for s in self.samples)
+
+
+def run_side_by_side(meter, jobs, runs, after_warm_up=None):
+    """One warm-up run of each job, then `runs` rounds that run each job once."""
+    for job in jobs:
+        note(f"  warm-up: {job.label}")
+        first = job.run(meter)
+        if after_warm_up:
+            after_warm_up(job, first)
+    for round_number in range(runs):
+        note(f"  round {round_number + 1}/{runs}")
+        for job in jobs:
+            job.samples.append(job.run(meter))
+
+
+# ---- Inputs ------------------------------------------------------------------
+
+def find_fpc_source():
+    for candidate in FPC_SOURCE_CANDIDATES:
+        if os.path.isdir(os.path.join(candidate, "packages")):
+            return candidate
+    try:
+        listing = subprocess.run(["dpkg", "-L", "fpc-source-3.2.2"], capture_output=True, text=True, check=False)
+        for line in listing.stdout.splitlines():
+            if re.search(r"/fpcsrc/[^/]+$", line) and os.path.isdir(os.path.join(line, "packages")):
+                return line
+    except OSError:
+        pass
+    return None
+
+
+class Corpus:
+    """A list of Free Pascal units with the include directories its packages
+    need, the same way tools/corpus.sh finds them."""
+
+    def __init__(self, fpc_src, list_file, work):
+        self.name = os.path.splitext(os.path.basename(list_file))[0]
+        with open(list_file, encoding="utf-8") as f:
+            relative = [line.strip() for line in f if line.strip()]
+        self.files = [os.path.join(fpc_src, r) for r in relative]
+        packages = []
+        for r in relative:
+            parts = r.split("/")
+            package = "/".join(parts[:2]) if parts[0] == "packages" else parts[0]
+            if package not in packages:
+                packages.append(package)
+        self.includes = [os.path.join(fpc_src, p) for p in RTL_INCLUDES]
+        for package in sorted(packages):
+            for root, _, names in os.walk(os.path.join(fpc_src, package)):
+                if any(n.endswith((".inc", ".INC")) for n in names) and root not in self.includes:
+                    self.includes.append(root)
+        self.source_bytes = sum(os.path.getsize(f) for f in self.files)
+        self.work = os.path.join(work, self.name)
+        os.makedirs(self.work, exist_ok=True)
+        self.list_path = os.path.join(self.work, "files.txt")
+        with open(self.list_path, "w", encoding="utf-8") as f:
+            f.write("\n".join(self.files) + "\n")
+
+    def corvane_argv(self, corvane, output_dir):
+        return [corvane, "-E" + output_dir, "-S" + self.list_path] + ["-I" + d for d in self.includes]
+
+    def fpdoc_argv(self, fpdoc, output_dir):
+        include_options = " ".join("-Fi" + d for d in self.includes)
+        return [fpdoc, "--package=" + self.name, "--format=html", "--output=" + output_dir] + [
+            f"--input={f} {include_options}" for f in self.files]
+
+
+def files_opened(argv, cwd):
+    """The regular files a run of argv opens for reading, in order, traced
+    once with strace; None when strace is missing."""
+    strace = shutil.which("strace")
+    if strace is None:
+        return None
+    trace = os.path.join(cwd, "strace.txt")
+    subprocess.run([strace, "-f", "-qq", "-e", "trace=openat,open", "-e", "status=successful", "-o", trace] + argv,
+                   cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    # strace may be refused (no ptrace in some containers): then it is as if
+    # there were none.
+    if not os.path.isfile(trace):
+        return None
+    opened = []
+    seen = set()
+    pattern = re.compile(r'open(?:at)?\((?:AT_FDCWD, )?"((?:[^"\\]|\\.)*)", ([A-Z_|]+)')
+    with open(trace, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            match = pattern.search(line)
+            if not match or "O_DIRECTORY" in match.group(2) or not match.group(2).startswith("O_RDONLY"):
+                continue
+            path = os.path.normpath(os.path.join(cwd, match.group(1)))
+            if path.startswith(SYSTEM_PREFIXES) or path in seen or not os.path.isfile(path):
+                continue
+            seen.add(path)
+            opened.append(path)
+    os.remove(trace)
+    return opened or None
+
+
+def output_listing(directory):
+    """(relative path, size) of every file below directory, in name order."""
+    listing = []
+    for root, dirs, names in os.walk(directory):
+        dirs.sort()
+        for name in sorted(names):
+            path = os.path.join(root, name)
+            listing.append((os.path.relpath(path, directory), os.path.getsize(path)))
+    return listing
+
+
+def write_floor_manifest(path, inputs, outputs):
+    with open(path, "w", encoding="utf-8") as f:
+        for name in inputs:
+            f.write(f"R {name}\n")
+        for name, size in outputs:
+            f.write(f"W {size} {name}\n")
+
+
+# ---- Report ------------------------------------------------------------------
+
+def seconds(value):
+    return f"{value:.3f} s" if value < 10 else f"{value:.1f} s"
+
+
+def megabytes(kilobytes):
+    return f"{kilobytes / 1024:.1f} MB"
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+        self.goals = []
+
+    def add(self, part, measure, corvane, reference="", ratio="", goal=""):
+        self.rows.append((part, measure, corvane, reference, ratio, goal))
+
+    def goal(self, met, text):
+        mark = "met" if met else "MISSED"
+        self.goals.append(met)
+        return f"{text}: {mark}"
+
+    def print(self):
+        header = ("Part", "Measure", "Corvane", "Compared with", "Ratio", "Goal")
+        rows = [header] + self.rows
+        widths = [max(len(row[i]) for row in rows) for i in range(len(header))]
+
+        def line(row):
+            return "| " + " | ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)) + " |"
+
+        print(line(header))
+        print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+        for row in self.rows:
+            print(line(row))
+
+
+# ---- The parts -----------------------------------------------------------------
+
+def part_medium(args, tools, fpc_src, work, table):
+    corpus = Corpus(fpc_src, os.path.join(CORPORA, "medium.txt"), work)
+    corvane_out = os.path.join(corpus.work, "corvane-out")
+    corvane = Job("corvane medium", corpus.corvane_argv(tools["corvane"], corvane_out), corpus.work, corvane_out,
+                  os.path.join(corpus.work, "corvane.log"))
+    jobs = [corvane]
+    fpdoc_path = shutil.which("fpdoc")
+    fpdoc = None
+    if fpdoc_path and "1" in args.only:
+        fpdoc_out = os.path.join(corpus.work, "fpdoc-out")
+        fpdoc = Job("fpdoc medium", corpus.fpdoc_argv(fpdoc_path, fpdoc_out), corpus.work, fpdoc_out,
+                    os.path.join(corpus.work, "fpdoc.log"))
+        jobs.append(fpdoc)
+    elif "1" in args.only:
+        table.add("1", "medium list: Corvane vs fpdoc", "skipped: fpdoc is not installed (Debian package fp-utils-3.2.2)")
+    floor = None
+    floor_inputs = [None]
+
+    def after_warm_up(job, _):
+        if job is corvane and "2" in args.only:
+            inputs = files_opened(corvane.argv, corpus.work)
+            floor_inputs[0] = inputs
+            if inputs is None:
+                inputs = corpus.files
+            manifest = os.path.join(corpus.work, "floor.txt")
+            write_floor_manifest(manifest, inputs, output_listing(corvane_out))
+            floor_out = os.path.join(corpus.work, "floor-out")
+            nonlocal floor
+            floor = Job("I/O floor medium", [tools["floor"], manifest, floor_out], corpus.work, floor_out,
+                        os.path.join(corpus.work, "floor.log"))
+            jobs.append(floor)
+
+    note(f"Part 1/2: medium list ({len(corpus.files)} units)")
+    run_side_by_side(tools["meter"], jobs, args.runs, after_warm_up)
+    pages = output_listing(corvane_out)
+    written = sum(size for _, size in pages)
+    c_cpu, c_rss, c_wall = corvane.median("cpu"), corvane.median("rss_kb"), corvane.median("wall")
+
+    if fpdoc is not None:
+        with open(fpdoc.log, encoding="utf-8", errors="replace") as f:
+            failed = sum(1 for line in f if line.startswith("Ignoring error"))
+        f_cpu, f_rss = fpdoc.median("cpu"), fpdoc.median("rss_kb")
+        table.add("1", f"medium list ({len(corpus.files)} units; fpdoc parsed {len(corpus.files) - failed}), CPU",
+                  seconds(c_cpu), "fpdoc " + seconds(f_cpu), f"{f_cpu / c_cpu:.1f}x less",
+                  table.goal(f_cpu / c_cpu >= 40, ">= 40x less"))
+        table.add("1", "medium list, peak memory", megabytes(c_rss), "fpdoc " + megabytes(f_rss),
+                  f"{c_rss / f_rss:.2f}x" if c_rss >= f_rss else f"{f_rss / c_rss:.1f}x less")
+    if floor is not None:
+        l_cpu, l_rss, l_wall = floor.median("cpu"), floor.median("rss_kb"), floor.median("wall")
+        inputs = floor_inputs[0]
+        read = sum(os.path.getsize(p) for p in inputs) if inputs is not None else corpus.source_bytes
+        what = (f"{len(inputs)} files read" if inputs is not None else "listed files read (no strace)")
+        table.add("2", f"medium list vs I/O floor ({what}, {read / 1e6:.1f} MB; "
+                       f"{len(pages)} files, {written / 1e6:.1f} MB written), CPU",
+                  seconds(c_cpu), "floor " + seconds(l_cpu), f"{c_cpu / l_cpu:.2f}x",
+                  table.goal(c_cpu / l_cpu <= 2.0, "<= 2.0x"))
+        table.add("2", "medium list vs I/O floor, wall time", seconds(c_wall), "floor " + seconds(l_wall),
+                  f"{c_wall / l_wall:.2f}x")
+        table.add("2", "medium list vs I/O floor, peak memory", megabytes(c_rss), "floor " + megabytes(l_rss),
+                  f"{c_rss / l_rss:.2f}x")
+
+
+def part_scaling(args, tools, work, table):
+    n = args.n
+    sizes = [n, 2 * n, 4 * n, 8 * n]
+    directory = os.path.join(work, "generated")
+    note(f"Part 3: generating {sizes[-1]} units")
+    subprocess.run([sys.executable, os.path.join(HERE, "bench_gen.py"), str(sizes[-1]), directory], check=True)
+    with open(os.path.join(directory, "units.txt"), encoding="utf-8") as f:
+        names = f.read().split()
+    jobs = []
+    for size in sizes:
+        list_path = os.path.join(directory, f"units-{size}.txt")
+        with open(list_path, "w", encoding="utf-8") as f:
+            f.write("\n".join(names[:size]) + "\n")
+        out = os.path.join(work, f"generated-out-{size}")
+        jobs.append(Job(f"corvane {size} units", [tools["corvane"], "-E" + out, "-S" + list_path], directory, out,
+                        os.path.join(work, f"generated-{size}.log")))
+    note("Part 3: scaling")
+    run_side_by_side(tools["meter"], jobs, args.runs)
+    base_cpu = jobs[0].median("cpu") / sizes[0]
+    base_rss = jobs[0].median("rss_kb") / sizes[0]
+    for size, job in zip(sizes, jobs):
+        cpu = job.median("cpu") / size
+        rss = job.median("rss_kb") / size
+        last = size == sizes[-1]
+        # Linear means no growth per unit: a figure below N's is the start-up
+        # cost spread over more units, not a loss of linearity.
+        table.add("3", f"generated, {size} units ({size // n}N): CPU per unit", f"{cpu * 1000:.3f} ms",
+                  f"N: {base_cpu * 1000:.3f} ms" if size != n else "", f"{cpu / base_cpu:.2f}x",
+                  table.goal(cpu / base_cpu <= 1.10, "8N <= 1.10x N") if last else "")
+        table.add("3", f"generated, {size} units ({size // n}N): peak memory per unit", f"{rss:.1f} KB",
+                  f"N: {base_rss:.1f} KB" if size != n else "", f"{rss / base_rss:.2f}x",
+                  table.goal(rss / base_rss <= 1.10, "8N <= 1.10x N") if last else "")
+
+
+def part_large(args, tools, fpc_src, work, table):
+    corpus = Corpus(fpc_src, os.path.join(CORPORA, "large.txt"), work)
+    out = os.path.join(corpus.work, "corvane-out")
+    job = Job("corvane large", corpus.corvane_argv(tools["corvane"], out), corpus.work, out,
+              os.path.join(corpus.work, "corvane.log"))
+    note(f"Part 4: large list ({len(corpus.files)} units)")
+    run_side_by_side(tools["meter"], [job], args.runs)
+    pages = output_listing(out)
+    html = sum(1 for name, _ in pages if name.endswith(".html"))
+    written = sum(size for _, size in pages)
+    rss = job.median("rss_kb")
+    table.add("4", f"large list ({len(corpus.files)} units, {corpus.source_bytes / 1e6:.1f} MB), CPU / wall",
+              f"{seconds(job.median('cpu'))} / {seconds(job.median('wall'))}")
+    table.add("4", "large list, peak memory", megabytes(rss), f"source {corpus.source_bytes / 1e6:.1f} MB",
+              f"{rss * 1024 / corpus.source_bytes:.2f}x", table.goal(rss * 1024 < corpus.source_bytes, "< source size"))
+    table.add("4", "large list, written", f"{html} pages, {len(pages)} files, {written / 1e6:.1f} MB")
+
+
+def machine_description():
+    model = "unknown"
+    with open("/proc/cpuinfo", encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    memory = "unknown"
+    with open("/proc/meminfo", encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("MemTotal:"):
+                memory = f"{int(line.split()[1]) / 1024 / 1024:.1f} GiB"
+    load = ", ".join(f"{x:.2f}" for x in os.getloadavg())
+    return f"{os.cpu_count()} CPUs ({model}), {memory} memory, load average {load} at the start"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("build", help="the bench build directory")
+    parser.add_argument("--runs", type=int, default=int(os.environ.get("BENCH_RUNS", "5")))
+    parser.add_argument("--n", type=int, default=int(os.environ.get("BENCH_N", "500")))
+    parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", "1,2,3,4"))
+    parser.add_argument("--keep", help="work in this directory and keep it")
+    args = parser.parse_args()
+    args.only = set(args.only.split(","))
+
+    tools = {
+        "corvane": os.path.abspath(os.path.join(args.build, "corvane")),
+        "meter": os.path.abspath(os.path.join(args.build, "bench", "corvane_measure")),
+        "floor": os.path.abspath(os.path.join(args.build, "bench", "corvane_io_floor")),
+    }
+    for path in tools.values():
+        if not os.access(path, os.X_OK):
+            sys.exit(f"Not built: {path}")
+
+    if args.keep:
+        work = os.path.abspath(args.keep)
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+    else:
+        work = tempfile.mkdtemp(prefix="corvane-bench.")
+    os.environ.setdefault("SOURCE_DATE_EPOCH", "0")
+    table = Table()
+    machine = machine_description()
+    try:
+        fpc_src = find_fpc_source()
+        corpora_present = os.path.isfile(os.path.join(CORPORA, "medium.txt"))
+        if {"1", "2"} & args.only:
+            if fpc_src is None:
+                table.add("1, 2", "medium list", "skipped: Free Pascal sources (fpc-source-3.2.2) are not installed")
+            elif not corpora_present:
+                table.add("1, 2", "medium list", f"skipped: no unit lists in {CORPORA}")
+            else:
+                part_medium(args, tools, fpc_src, work, table)
+        if "3" in args.only:
+            part_scaling(args, tools, work, table)
+        if "4" in args.only:
+            if fpc_src is None:
+                table.add("4", "large list", "skipped: Free Pascal sources (fpc-source-3.2.2) are not installed")
+            elif not os.path.isfile(os.path.join(CORPORA, "large.txt")):
+                table.add("4", "large list", f"skipped: no unit lists in {CORPORA}")
+            else:
+                part_large(args, tools, fpc_src, work, table)
+    finally:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+    print(f"Machine: {machine}. Medians of {args.runs} runs after a warm-up; "
+          f"CPU is user + system time, peak memory the maximum resident set.")
+    table.print()
+    met = sum(table.goals)
+    print(f"Goals met: {met} of {len(table.goals)}.")
+
+
+if __name__ == "__main__":
+    main()
