@@ -222,7 +222,7 @@ std::unique_ptr<TFile> TDelphiParser::ParseProgramOrLibrary(TTokenKind keyword) 
 void TDelphiParser::ParseInterfaceSection(TFile& unit) {
   Expect(tokInterface);
   while (Token() == tokUses) ParseUses(unit);
-  Progress("Parsing " + unit.Name + " ...");
+  if (!Quiet) Progress("Parsing " + unit.Name + " ...");
   while (Token() != tokImplementation) {
     switch (Token()) {
       case tokSemicolon:
@@ -312,7 +312,7 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     std::string comment = TakeComment();
     std::string name = ParseQualifiedIdentifier();
     auto item = std::make_unique<TItem>(name, std::move(comment));
-    Progress("Parsing constant " + name);
+    if (!Quiet) Progress("Parsing constant " + name);
     if (!SkipDeclaration()) RaiseError("Could not skip declaration of constant " + name);
     if (!SkippedText.empty() && SkippedText[0] == '=') SkippedText.insert(0, 1, ' ');
     item->FullDeclaration = name + SkippedText;
@@ -342,7 +342,7 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
   bool equal_follows = false;
   if (Token() == tokLess) type_params = ParseTypeParams(equal_follows);
   std::string comment = TakeComment();
-  Progress("Parsing type " + name);
+  if (!Quiet) Progress("Parsing type " + name);
   if (!equal_follows) {
     if (Token() == tokSemicolon) {
       Advance();
@@ -565,7 +565,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
   } else {
     method->MethodType = mtProcedureFunction;
   }
-  Progress("Parsing " + keyword + " " + name);
+  if (!Quiet) Progress("Parsing " + keyword + " " + name);
   std::string& text = method->FullDeclaration;
   if (!prefix.empty()) {
     text += prefix;
@@ -589,7 +589,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
   if (name.empty()) Lexer->CheckToken(TTokenSet{tokIdentifier});
   auto method = std::make_unique<TMethod>(name, std::move(comment));
   method->MethodType = mtProcedureFunction;
-  Progress("Parsing operator " + name);
+  if (!Quiet) Progress("Parsing operator " + name);
   std::string& text = method->FullDeclaration;
   if (!prefix.empty()) {
     text += prefix;
@@ -650,7 +650,7 @@ bool TDelphiParser::SkipDeclaration(bool may_end_body) {
 //             [ "[" Guid "]" ] ( ";" | { Member } "end" ";" )
 void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
                              const std::string& raw_description, TCIOType cio_type) {
-  Progress("Parsing class/interface/object " + name);
+  if (!Quiet) Progress("Parsing class/interface/object " + name);
   std::string kind_text;
   if (Token() == tokPacked) {
     kind_text = "packed ";
@@ -792,7 +792,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
           Advance();
         } else if (!is_name && directive == sdDefault) {
           if (!SkipDeclaration()) RaiseError("Could not skip declaration after defaul property");
-          Progress("Skipped default property keyword.");
+          if (!Quiet) Progress("Skipped default property keyword.");
         } else if (!is_name && IsWord("operator")) {
           auto method = ParseOperator(prefix, TRoutineContext::kClass);
           method->Visibility = visibility;
@@ -844,7 +844,7 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, bool& abandon
     std::string comment = TakeComment();
     std::string name = ParseQualifiedIdentifier();
     auto field = std::make_unique<TItem>(name, std::move(comment));
-    Progress("Parse field " + name);
+    if (!Quiet) Progress("Parse field " + name);
     field->Visibility = visibility;
     group.push_back(std::move(field));
     if (Token() != tokComma) break;
@@ -874,7 +874,7 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty(bool after_keyword) {
   std::string comment = TakeComment();
   std::string name = ParseQualifiedIdentifier();
   auto prop = std::make_unique<TProperty>(name, std::move(comment));
-  Progress("Parsing property " + name);
+  if (!Quiet) Progress("Parsing property " + name);
   if (Token() == tokLBracket) {
     Advance();
     std::string& index = prop->IndexDecl;
