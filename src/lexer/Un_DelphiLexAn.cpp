@@ -803,7 +803,8 @@ bool TDelphiLexAn::EvaluateIf(std::string_view condition) const {
     }
     return false;
   };
-  return EvaluateCondition(condition, is_defined, value_of);
+  // A symbol spelled like the whole condition counts as well.
+  return IsDefined(condition) || EvaluateCondition(condition, is_defined, value_of);
 }
 
 bool TDelphiLexAn::IsDefined(std::string_view symbol) const {

@@ -379,6 +379,8 @@ TEST(DelphiLexAn, ReadsOnlyTheActiveBranches) {
       // $IF and $ELSEIF evaluate their conditions.
       {{"DEBUG"}, "{$IF DEFINED(DEBUG)} A {$ELSE} B {$IFEND}", "identifier(A)"},
       {{}, "{$IF defined(debug)} A {$ELSE} B {$IFEND}", "identifier(B)"},
+      // A symbol spelled like the whole condition is defined: it holds too.
+      {{"DEFINED(DEBUG)"}, "{$IF defined(debug)} A {$ELSE} B {$IFEND}", "identifier(A)"},
       {{"X"}, "{$IF defined(X) and not defined(Y)} A {$ELSE} B {$ENDIF}", "identifier(A)"},
       {{"Y"}, "{$IF defined(X) or (defined(Y) and not defined(Z))} A {$ELSE} B {$ENDIF}", "identifier(A)"},
       {{}, "{$IF FPC_FULLVERSION >= 30000} A {$ELSE} B {$ENDIF}", "identifier(A)"},
