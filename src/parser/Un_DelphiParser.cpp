@@ -40,10 +40,8 @@ bool VisibilityOf(TStandardDirective directive, TVisibility& visibility) {
 }
 
 bool IsVisibilityWord(std::string_view word) {
-  switch (StandardDirectiveIndex(word)) {
-    case sdPrivate: case sdProtected: case sdPublic: case sdPublished: case sdAutomated: return true;
-    default: return SameName(word, "strict");
-  }
+  TVisibility visibility = vsPublic;
+  return VisibilityOf(StandardDirectiveIndex(word), visibility) || SameName(word, "strict");
 }
 
 }  // namespace
