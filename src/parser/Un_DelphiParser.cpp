@@ -257,7 +257,7 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
           item->FullDeclaration = prop->FullDeclaration;
           unit.AddVariable(std::move(item));
           after_keyword = true;
-        } while (IsNameToken() && (PeekToken() == tokColon || PeekToken() == tokLBracket));
+        } while (IsNameToken() && TTokenSet{tokColon, tokLBracket}.Contains(PeekToken()));
         break;
       }
       case tokIdentifier:
@@ -306,7 +306,7 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
   for (;;) {
     while (Token() == tokLBracket) SkipAttribute();
     if (!IsNameToken()) break;
-    if ((IsWord("operator") || IsWord("generic")) && PeekToken() != tokEqual && PeekToken() != tokColon) break;
+    if ((IsWord("operator") || IsWord("generic")) && !TTokenSet{tokEqual, tokColon}.Contains(PeekToken())) break;
     std::string comment = TakeComment();
     std::string name = ParseQualifiedIdentifier();
     auto item = std::make_unique<TItem>(name, std::move(comment));
@@ -662,7 +662,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
   // word is the name of the first field.
   for (;;) {
     const bool modifier = IsWord("sealed") || IsWord("abstract") || IsWord("external");
-    const bool helper = IsWord("helper") && (PeekToken() == tokFor || PeekToken() == tokLParen);
+    const bool helper = IsWord("helper") && TTokenSet{tokFor, tokLParen}.Contains(PeekToken());
     if (!(modifier || helper) || StartsDeclaration()) break;
     kind_text += ' ';
     kind_text += platform::LowerCase(TokenText());
