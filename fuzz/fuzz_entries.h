@@ -260,7 +260,7 @@ inline Outcome RunParser(std::string_view bytes) {
     std::unique_ptr<TFile> unit = parser.Parse();
     if (!unit) return {"none", {}, true};
     unit->RemovePrivateMembers();
-    outcome = {"unit", unit->Name, !unit->Name.empty()};
+    outcome = {"unit", unit->Name.str(), !unit->Name.empty()};
   } catch (const ESyntaxError& error) {
     // The name of the file being read (the main file or an include file as
     // found), ": ", the reason, CR LF, "At: " and the excerpt.

@@ -10,7 +10,7 @@ TDocGenerator::~TDocGenerator() { CloseStream(); }
 
 std::string TDocGenerator::ConvertChar(char c) { return std::string(1, c); }
 
-std::string TDocGenerator::CreateLinkTarget(TItem* item) { return item != nullptr ? item->Name : std::string(); }
+std::string TDocGenerator::CreateLinkTarget(TItem* item) { return item != nullptr ? item->Name.str() : std::string(); }
 
 void TDocGenerator::AppendConverted(std::string& out, std::string_view s) {
   for (char c : s) out += ConvertChar(c);
@@ -65,7 +65,7 @@ void TDocGenerator::AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int&
     item->Number = ++counter;
     item->OwnerCIO = cio;
     item->OwnerUnit = unit;
-    item->TakeLinkTarget(CreateLinkTarget(item));
+    item->SetLinkTarget(CreateLinkTarget(item));
     item->ParseDescription();
   }
 }
@@ -83,8 +83,8 @@ void TDocGenerator::AssignLinks() {
   for (int u = 0; u < Units->Count(); ++u) {
     TFile* unit = Units->GetFile(u);
     unit->Number = ++counter;
-    unit->TakeLinkTarget(CreateLinkTarget(unit));
-    page_targets_.insert(unit->LinkTarget);
+    unit->SetLinkTarget(CreateLinkTarget(unit));
+    page_targets_.insert(unit->LinkTarget.str());
     unit->OutputFileName = OutputDir + unit->LinkTarget;
     unit->ParseDescription();
     AssignItemList(unit, nullptr, unit->Constants.get(), counter);
@@ -96,8 +96,8 @@ void TDocGenerator::AssignLinks() {
       auto* cio = static_cast<TCIO*>(entry.get());
       cio->Number = ++counter;
       cio->OwnerUnit = unit;
-      cio->TakeLinkTarget(CreateLinkTarget(cio));
-      page_targets_.insert(cio->LinkTarget);
+      cio->SetLinkTarget(CreateLinkTarget(cio));
+      page_targets_.insert(cio->LinkTarget.str());
       cio->OutputFileName = OutputDir + cio->LinkTarget;
       cio->ParseDescription();
       ++counter;

@@ -89,7 +89,7 @@ std::string THTMLDocGenerator::CreateLink(std::string_view name, std::string_vie
 }
 
 std::string THTMLDocGenerator::DisplayName(const TItem* item) {
-  if (item->TypeParams.empty()) return item->Name;
+  if (item->TypeParams.empty()) return item->Name.str();
   return item->Name + EscapeHtml(item->TypeParams);
 }
 
@@ -138,7 +138,7 @@ std::vector<std::string> THTMLDocGenerator::ReservedPageNames() const {
 std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
   if (item == nullptr) return {};
   // Every item gets one: built in place rather than from temporaries.
-  auto anchored = [item](const std::string& page) {
+  auto anchored = [item](std::string_view page) {
     const std::string number = std::to_string(item->Number);
     std::string target;
     target.reserve(page.size() + 1 + number.size());
@@ -164,7 +164,7 @@ std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
     const std::string suffix = std::to_string(n) + extension;
     // A name too long for a numbered target loses its tail, so that the
     // number still makes the page name unique.
-    std::string base = item->Name;
+    std::string base = item->Name.str();
     if (base.size() + suffix.size() > kMaxLinkTarget) base.resize(kMaxLinkTarget - suffix.size());
     candidate = base + suffix;
     if (!LinkTargetExists(candidate)) return candidate;
@@ -722,7 +722,7 @@ static std::string_view CIOKeyword(TCIOType cio_type) {
 void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   if (cio == nullptr) return;
   const std::string kind_name = GetCIOTypeName(cio->CIOType) + " " + DisplayName(cio);
-  const std::string unit_name = cio->OwnerUnit != nullptr ? cio->OwnerUnit->Name : std::string();
+  const std::string unit_name = cio->OwnerUnit != nullptr ? cio->OwnerUnit->Name.str() : std::string();
   WriteStartOfDocument(unit_name + ": " + kind_name);
   if (!HtmlHelp) WriteNavigation(true);
   WriteAnchorStart(std::to_string(cio->Number));
@@ -752,7 +752,7 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
   if (!cio->Ancestors || cio->Ancestors->empty()) return;
   // Names as written; a generic ancestor is looked up without its type
   // arguments.
-  std::vector<std::string> chain{cio->Name, cio->Ancestors->front()};
+  std::vector<std::string> chain{cio->Name.str(), cio->Ancestors->front()};
   // Inconsistent sources can make ancestors loop: following them ends before
   // a name would come round again.
   auto seen = [&chain](std::string_view name) {

@@ -228,7 +228,7 @@ bool THtmlHelpWriter::WriteContentsFile() {
 }
 
 void THtmlHelpWriter::WriteIndexSubEntry(const TItem* item, const TItem* previous, const TItem* next) {
-  const std::string unit_name = item->OwnerUnit != nullptr ? item->OwnerUnit->Name : std::string();
+  const std::string unit_name = item->OwnerUnit != nullptr ? item->OwnerUnit->Name.str() : std::string();
   std::string caption;
   if (item->OwnerCIO == nullptr) {
     caption = unit_name + " " + Phrase(phUnit);

@@ -13,19 +13,12 @@ uint64_t g_model_generation = 0;
 
 // ---- TItem ---------------------------------------------------------------
 
-TItem::TItem(std::string name, std::string raw_description)
-    : RawDescription(std::move(raw_description)), Name(std::move(name)) {}
+TItem::TItem(std::string_view name, std::string_view raw_description)
+    : RawDescription(raw_description), Name(name) {}
 
 TItem::~TItem() = default;
 
-void TItem::SetLinkTarget(std::string_view target) {
-  LinkTarget.assign(target.substr(0, kMaxLinkTarget));
-}
-
-void TItem::TakeLinkTarget(std::string target) {
-  if (target.size() > kMaxLinkTarget) target.resize(kMaxLinkTarget);
-  LinkTarget = std::move(target);
-}
+void TItem::SetLinkTarget(std::string_view target) { LinkTarget = target.substr(0, kMaxLinkTarget); }
 
 void TItem::ParseDescription() { Description = TCommentParser::ParseComment(RawDescription); }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "comments/Un_CommentParser.h"
+#include "model/compact_text.h"
 #include "platform/text.h"
 
 enum TVisibility : uint8_t { vsPublic, vsProtected, vsPrivate, vsPublished, vsAutomated };
@@ -25,21 +26,23 @@ constexpr std::size_t kMaxLinkTarget = 127;
 
 class TItem {
  public:
-  TItem(std::string name, std::string raw_description);
+  TItem(std::string_view name, std::string_view raw_description);
   virtual ~TItem();
   TItem(const TItem&) = delete;
   TItem& operator=(const TItem&) = delete;
 
-  std::string RawDescription;
+  // First, so that the texts below stay valid until every member is gone.
+  [[no_unique_address]] TextStoreLease TextLease;
+  TText RawDescription;
   std::unique_ptr<TComment> Description;
-  std::string LinkTarget;
+  TText LinkTarget;
   TCIO* OwnerCIO = nullptr;
   TFile* OwnerUnit = nullptr;
-  std::string Name;
-  std::string FullDeclaration;
+  TText Name;
+  TText FullDeclaration;
   /// The type parameters of a generic type as written ("<T>", "<K, V>");
   /// shown after the name, never part of look-ups or file names.
-  std::string TypeParams;
+  TText TypeParams;
   // The small fields come last: together they fill one word, and a derived
   // class's own small field (a method's kind) fits in what is left of it.
   int32_t Number = 0;
@@ -47,8 +50,6 @@ class TItem {
 
   /// Stores `target` cut to kMaxLinkTarget characters.
   void SetLinkTarget(std::string_view target);
-  /// SetLinkTarget for a target made for this item: taken, not copied.
-  void TakeLinkTarget(std::string target);
   void ParseDescription();
 
   /// The item this item makes visible under `name`, or none.
@@ -68,8 +69,8 @@ class TMethod : public TItem {
 class TProperty : public TItem {
  public:
   using TItem::TItem;
-  std::string IndexDecl;
-  std::string PropType;
+  TText IndexDecl;
+  TText PropType;
 };
 
 /// Items by name (a..z folded), the first one added of each name kept: an

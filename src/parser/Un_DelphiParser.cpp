@@ -498,8 +498,7 @@ bool TDelphiParser::SkipBracketedModifiers(std::string& text) {
 }
 
 // Header = { Token } up to the ";" outside parentheses.
-void TDelphiParser::ParseRoutineHeader(TMethod& method, bool result_name) {
-  std::string& text = method.FullDeclaration;
+void TDelphiParser::ParseRoutineHeader(std::string& text, bool result_name) {
   int depth = 0;
   bool previous_word = true;
   TTokenKind previous = tokIdentifier;
@@ -528,8 +527,7 @@ void TDelphiParser::ParseRoutineHeader(TMethod& method, bool result_name) {
 }
 
 // Directives = { Directive { Argument } ";" | Modifiers }
-void TDelphiParser::ParseRoutineDirectives(TMethod& method, TRoutineContext context) {
-  std::string& text = method.FullDeclaration;
+void TDelphiParser::ParseRoutineDirectives(std::string& text, TRoutineContext context) {
   for (;;) {
     if (Token() == tokLBracket) {
       if (!SkipBracketedModifiers(text)) return;
@@ -564,14 +562,15 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
     method->MethodType = mtProcedureFunction;
   }
   if (!Quiet) Progress("Parsing " + keyword + " " + name);
-  std::string& text = method->FullDeclaration;
+  std::string text;
   if (!prefix.empty()) {
     text += prefix;
     text += ' ';
   }
   text += keyword + " " + name;
-  ParseRoutineHeader(*method, false);
-  ParseRoutineDirectives(*method, context);
+  ParseRoutineHeader(text, false);
+  ParseRoutineDirectives(text, context);
+  method->FullDeclaration = text;
   return method;
 }
 
@@ -588,14 +587,15 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
   auto method = std::make_unique<TMethod>(name, std::move(comment));
   method->MethodType = mtProcedureFunction;
   if (!Quiet) Progress("Parsing operator " + name);
-  std::string& text = method->FullDeclaration;
+  std::string text;
   if (!prefix.empty()) {
     text += prefix;
     text += ' ';
   }
   text += "operator " + name;
-  ParseRoutineHeader(*method, true);
-  ParseRoutineDirectives(*method, context);
+  ParseRoutineHeader(text, true);
+  ParseRoutineDirectives(text, context);
+  method->FullDeclaration = text;
   return method;
 }
 
@@ -875,8 +875,7 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty(bool after_keyword) {
   if (!Quiet) Progress("Parsing property " + name);
   if (Token() == tokLBracket) {
     Advance();
-    std::string& index = prop->IndexDecl;
-    index.assign(1, '[');
+    std::string index(1, '[');
     while (Token() != tokRBracket && Token() != tokEndOfInput) {
       index += TokenText();
       if (Token() == tokComma || Token() == tokColon) index += ' ';
@@ -884,6 +883,7 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty(bool after_keyword) {
     }
     Advance();
     index += ']';
+    prop->IndexDecl = index;
   } else if (Token() == tokSemicolon) {
     prop->FullDeclaration = "property " + name + ";";
     return prop;

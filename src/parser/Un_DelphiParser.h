@@ -51,8 +51,8 @@ class TDelphiParser {
   void ParseLabelSection();
   std::unique_ptr<TMethod> ParseFuncProc(std::string_view prefix, std::string keyword, TRoutineContext context);
   std::unique_ptr<TMethod> ParseOperator(std::string_view prefix, TRoutineContext context);
-  void ParseRoutineHeader(TMethod& method, bool result_name);
-  void ParseRoutineDirectives(TMethod& method, TRoutineContext context);
+  void ParseRoutineHeader(std::string& text, bool result_name);
+  void ParseRoutineDirectives(std::string& text, TRoutineContext context);
   bool SkipDeclaration(bool may_end_body = false);
   bool IsHintDirective() const;
   void SkipHintDirectives();

@@ -269,7 +269,7 @@ TEST_F(DocGenLinks, SearchLinkTriesOwnClassThenOwnUnitThenAllUnitsInOrder) {
   for (const Row& row : rows) {
     TItem* found = nullptr;
     EXPECT_EQ(CaptureOutput([&] { found = gen.SearchLink(row.text, row.context); }), "") << row.text;
-    EXPECT_EQ(found, row.expected) << row.text << " from " << (row.context ? row.context->Name : "none");
+    EXPECT_EQ(found, row.expected) << row.text << " from " << (row.context ? row.context->Name.view() : "none");
   }
 }
 

@@ -181,7 +181,7 @@ TEST_F(HtmlGen, NoPageTakesANameAlreadyGiven) {
     html.HtmlHelp = row.html_help;
     html.AssignLinks();
     std::vector<std::string> targets;
-    for (TItem* page : pages) targets.push_back(page->LinkTarget);
+    for (TItem* page : pages) targets.push_back(page->LinkTarget.str());
     EXPECT_EQ(targets, row.targets) << row.targets.front();
   }
 }

@@ -41,7 +41,7 @@ std::string Where(const TItem* item) {
   if (item == nullptr) return "none";
   if (item->OwnerCIO != nullptr) return item->OwnerCIO->Name + "." + item->Name;
   if (item->OwnerUnit != nullptr && item->OwnerUnit != item) return item->OwnerUnit->Name + "." + item->Name;
-  return item->Name;
+  return item->Name.str();
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ TEST(CompareItems, BreaksNameTiesByClassThenUnit) {
     }
     std::string order;
     for (TItem* item : list.Items()) {
-      std::string label = item->OwnerCIO ? item->OwnerCIO->Name : "";
+      std::string label = item->OwnerCIO ? item->OwnerCIO->Name.str() : "";
       if (item->OwnerUnit) label += (label.empty() ? "" : ".") + item->OwnerUnit->Name;
       order += (order.empty() ? "" : " ") + (label.empty() ? "-" : label);
     }
@@ -563,9 +563,7 @@ TEST(Item, CutsLinkTargetsTo127Characters) {
   EXPECT_EQ(item.LinkTarget, long_target.substr(0, 127));
   item.SetLinkTarget("Unit.html#3");
   EXPECT_EQ(item.LinkTarget, "Unit.html#3");
-  item.TakeLinkTarget(long_target);
-  EXPECT_EQ(item.LinkTarget, long_target.substr(0, 127));
-  item.TakeLinkTarget(std::string(127, 'b'));
+  item.SetLinkTarget(std::string(127, 'b'));
   EXPECT_EQ(item.LinkTarget, std::string(127, 'b'));
 }
 

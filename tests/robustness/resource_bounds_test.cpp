@@ -62,7 +62,7 @@ std::string Load(TCorvane& corvane, const std::vector<std::string>& files) {
 
 std::vector<std::string> UnitNames(const TCorvane& corvane) {
   std::vector<std::string> names;
-  for (const auto& unit : corvane.Units) names.push_back(unit->Name);
+  for (const auto& unit : corvane.Units) names.push_back(unit->Name.str());
   return names;
 }
 
@@ -127,9 +127,9 @@ TEST(ResourceBounds, MillionfoldNestedBracketsAreCountedNotRecursed) {
   ASSERT_NE(unit, nullptr);
   ASSERT_NE(unit->Constants, nullptr);
   EXPECT_EQ(unit->Constants->Count(), 2);
-  EXPECT_EQ(Shape(unit->Constants->FindName("C")->FullDeclaration), Shape("C =" + parens + ";"));
-  EXPECT_EQ(Shape(unit->Types->FindName("TA")->FullDeclaration), Shape("TA = array " + brackets + " of Byte;"));
-  EXPECT_EQ(Shape(unit->FuncsProcs->GetItem(0)->FullDeclaration), Shape("procedure P(A: Integer=" + parens + ");"));
+  EXPECT_EQ(Shape(unit->Constants->FindName("C")->FullDeclaration.str()), Shape("C =" + parens + ";"));
+  EXPECT_EQ(Shape(unit->Types->FindName("TA")->FullDeclaration.str()), Shape("TA = array " + brackets + " of Byte;"));
+  EXPECT_EQ(Shape(unit->FuncsProcs->GetItem(0)->FullDeclaration.str()), Shape("procedure P(A: Integer=" + parens + ");"));
   EXPECT_EQ(unit->Variables->Count(), 1);
 
   // An unclosed generic parameter list runs to the end of the file.

@@ -8,7 +8,7 @@ const char* const kVisibilityNames[] = {"public", "protected", "private", "publi
 const char* const kMethodTypeNames[] = {"constructor", "destructor", "routine"};
 const char* const kCIOTypeNames[] = {"class", "dispinterface", "interface", "object"};
 
-std::string Quoted(const std::string& text) {
+std::string Quoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
@@ -38,7 +38,7 @@ std::string CommentOf(const TItem& item) {
 
 // Name, kind-specific details and the declaration text of one item.
 std::string Describe(const TItem& item) {
-  std::string line = item.Name;
+  std::string line = item.Name.str();
   if (const auto* method = dynamic_cast<const TMethod*>(&item)) {
     line += ' ';
     line += kMethodTypeNames[method->MethodType];
