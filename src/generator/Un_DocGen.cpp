@@ -84,8 +84,8 @@ void TDocGenerator::AssignLinks() {
     TFile* unit = Units->GetFile(u);
     unit->Number = ++counter;
     unit->SetLinkTarget(CreateLinkTarget(unit));
-    page_targets_.insert(unit->LinkTarget.str());
-    unit->OutputFileName = OutputDir + unit->LinkTarget;
+    page_targets_.insert(unit->LinkTarget().str());
+    unit->OutputFileName = OutputDir + unit->LinkTarget();
     unit->ParseDescription();
     AssignItemList(unit, nullptr, unit->Constants.get(), counter);
     AssignItemList(unit, nullptr, unit->Variables.get(), counter);
@@ -97,8 +97,8 @@ void TDocGenerator::AssignLinks() {
       cio->Number = ++counter;
       cio->OwnerUnit = unit;
       cio->SetLinkTarget(CreateLinkTarget(cio));
-      page_targets_.insert(cio->LinkTarget.str());
-      cio->OutputFileName = OutputDir + cio->LinkTarget;
+      page_targets_.insert(cio->LinkTarget().str());
+      cio->OutputFileName = OutputDir + cio->LinkTarget();
       cio->ParseDescription();
       ++counter;
       AssignItemList(unit, cio, cio->Fields.get(), counter);
@@ -240,7 +240,7 @@ std::string TDocGenerator::ResolveLink(std::string_view text, TItem* context) {
   }
   if (found == nullptr) found = FindGlobal(parts);
   if (found == nullptr) return std::string(text);
-  return CreateLink(found->Name, found->LinkTarget);
+  return CreateLink(found->Name, found->LinkTarget());
 }
 
 // ---- Section dispatch --------------------------------------------------------
@@ -300,7 +300,14 @@ void TDocGenerator::WriteCIOs(int heading_level, TItemList* cios) {
 
 void TDocGenerator::WriteUnits(int heading_level) {
   if (Units == nullptr) return;
-  for (int u = 0; u < Units->Count(); ++u) WriteUnit(heading_level, Units->GetFile(u));
+  for (int u = 0; u < Units->Count(); ++u) {
+    TFile* unit = Units->GetFile(u);
+    WriteUnit(heading_level, unit);
+    // A unit's look-up tables serve mostly its own pages: once they are
+    // written the tables go, and a later page that looks into the unit
+    // builds them again.
+    unit->ReleaseIndexes();
+  }
 }
 
 void TDocGenerator::WriteResourceToFile(std::string_view res_name, const std::string& file_name) {

@@ -146,9 +146,9 @@ std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
     target.append(number);
     return target;
   };
-  if (item->OwnerCIO != nullptr) return anchored(item->OwnerCIO->LinkTarget);
+  if (item->OwnerCIO != nullptr) return anchored(item->OwnerCIO->LinkTarget());
   const bool is_page = item->OwnerUnit == nullptr || dynamic_cast<TCIO*>(item) != nullptr;
-  if (!is_page) return anchored(item->OwnerUnit->LinkTarget);
+  if (!is_page) return anchored(item->OwnerUnit->LinkTarget());
 
   const std::string extension = GetFileExtension();
   auto fits = [](std::string candidate) {
@@ -350,7 +350,7 @@ std::string THTMLDocGenerator::GetAbstract(TItem* item) {
       }
       case tiSee:
         if (TItem* found = SearchLink(text_item.Target, item)) {
-          result += " <A href=\"" + found->LinkTarget + "\">";
+          result += " <A href=\"" + found->LinkTarget() + "\">";
           AppendConverted(result, text_item.Text);
           result += "</A>";
         } else {
@@ -383,7 +383,7 @@ void THTMLDocGenerator::WriteTextList(const TTextList* list, bool in_definition,
         break;
       case tiSee:
         if (TItem* found = SearchLink(text_item.Target, context)) {
-          WriteString(" <A href=\"" + found->LinkTarget + "\">");
+          WriteString(" <A href=\"" + found->LinkTarget() + "\">");
           WriteConverted(text_item.Text);
           WriteString("</A>");
         } else {
@@ -523,7 +523,7 @@ void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declarati
         }
       }
       if (found != nullptr) {
-        WriteLinkStart(found->LinkTarget);
+        WriteLinkStart(found->LinkTarget());
         WriteBold(identifier);
         WriteString("</A>");
       } else {
@@ -601,7 +601,7 @@ void THTMLDocGenerator::WriteItemsSummary(int, std::string_view heading, std::st
     WriteCellStart();
     WriteCodeStart();
     if (show_visibility) WriteVisibilityImage(item);
-    WriteLinkStart(item->LinkTarget);
+    WriteLinkStart(item->LinkTarget());
     WriteBold(DisplayName(item));
     WriteLinkEnd();
     WriteCodeEnd();
@@ -636,7 +636,7 @@ void THTMLDocGenerator::WriteFuncsProcsSummary(int, bool is_methods, TItemList* 
     WriteCodeStart();
     if (is_methods) WriteVisibilityImage(routine);
     WriteCodeEnd();
-    WriteDeclaration(routine, routine->FullDeclaration, routine->LinkTarget);
+    WriteDeclaration(routine, routine->FullDeclaration, routine->LinkTarget());
     WriteLine("<BR>");
     WriteAbstractCell(routine);
     WriteCellEnd();
@@ -662,7 +662,7 @@ void THTMLDocGenerator::WriteCIOSummary(int, TItemList* cios) {
     WriteCellStart();
     WriteString(GetCIOTypeName(cio->CIOType));
     WriteString("&nbsp;");
-    WriteLinkStart(cio->LinkTarget);
+    WriteLinkStart(cio->LinkTarget());
     WriteBold(DisplayName(cio));
     WriteLinkEnd();
     WriteLine("<BR>");
@@ -730,7 +730,7 @@ void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   WriteLine("<H2>");
   if (cio->OwnerUnit != nullptr) {
     WriteLine("<FONT SIZE=\"-1\">");
-    WriteLine("<A href=\"" + cio->OwnerUnit->LinkTarget + "\">" + cio->OwnerUnit->Name + "</A></FONT><BR>");
+    WriteLine("<A href=\"" + cio->OwnerUnit->LinkTarget() + "\">" + cio->OwnerUnit->Name + "</A></FONT><BR>");
   }
   WriteLine(kind_name + "</H2>");
   WriteHierarchy(cio);
@@ -838,7 +838,7 @@ void THTMLDocGenerator::WriteIndexFile() {
   WriteLine(GeneratorComment());
   WriteLine("<META name=\"GENERATOR\" content=\"" + ProgramName + "\">");
   WriteLine("<META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">");
-  WriteLine("<META HTTP-EQUIV=Refresh CONTENT=\"1;URL=" + Units->GetFile(0)->LinkTarget + "\">");
+  WriteLine("<META HTTP-EQUIV=Refresh CONTENT=\"1;URL=" + Units->GetFile(0)->LinkTarget() + "\">");
   WriteString("<TITLE>");
   if (!Title.empty()) WriteString(Title + ": ");
   WriteString("Index");
@@ -865,7 +865,7 @@ void THTMLDocGenerator::WriteUnitOverviewFile() {
     for (const auto& unit : *Units) {
       WriteRowStart();
       WriteCellStart();
-      WriteLinkStart(unit->LinkTarget);
+      WriteLinkStart(unit->LinkTarget());
       WriteBold(unit->Name);
       WriteLinkEnd();
       WriteLine("<BR>");
@@ -897,7 +897,7 @@ void THTMLDocGenerator::WriteOverviewFiles() {
     for (TItem* item : items) {
       WriteRowStart();
       WriteCellStart();
-      WriteLinkStart(item->LinkTarget);
+      WriteLinkStart(item->LinkTarget());
       WriteBold(DisplayName(item));
       WriteLinkEnd();
       WriteLine("<BR>");

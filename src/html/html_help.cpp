@@ -88,7 +88,7 @@ void THtmlHelpWriter::WriteSitemapEntry(std::string_view name, std::string_view 
 void THtmlHelpWriter::WriteItemEntries(const TItemList* list) {
   if (list == nullptr) return;
   gen_.WriteLine("<UL>");
-  for (const auto& item : *list) WriteSitemapEntry(THTMLDocGenerator::DisplayName(item.get()), item->LinkTarget);
+  for (const auto& item : *list) WriteSitemapEntry(THTMLDocGenerator::DisplayName(item.get()), item->LinkTarget());
   gen_.WriteLine("</UL>");
 }
 
@@ -99,11 +99,11 @@ void THtmlHelpWriter::WriteSectionEntry(std::string_view caption, const std::str
 }
 
 void THtmlHelpWriter::WriteCIOEntry(const TCIO* cio) {
-  WriteSitemapEntry(THTMLDocGenerator::DisplayName(cio), cio->LinkTarget);
+  WriteSitemapEntry(THTMLDocGenerator::DisplayName(cio), cio->LinkTarget());
   gen_.WriteLine("<UL>");
-  WriteSectionEntry("Fields", cio->LinkTarget + "#Fields_Summary", cio->Fields.get());
-  WriteSectionEntry("Methods", cio->LinkTarget + "#Methods_Summary", cio->Methods.get());
-  WriteSectionEntry("Properties", cio->LinkTarget + "#Properties_Summary", cio->Properties.get());
+  WriteSectionEntry("Fields", cio->LinkTarget() + "#Fields_Summary", cio->Fields.get());
+  WriteSectionEntry("Methods", cio->LinkTarget() + "#Methods_Summary", cio->Methods.get());
+  WriteSectionEntry("Properties", cio->LinkTarget() + "#Properties_Summary", cio->Properties.get());
   gen_.WriteLine("</UL>");
 }
 
@@ -113,19 +113,19 @@ void THtmlHelpWriter::WriteUnitsSection(std::string_view caption) {
   if (gen_.Units != nullptr) {
     for (const auto& entry : *gen_.Units) {
       const auto* unit = static_cast<const TFile*>(entry.get());
-      WriteSitemapEntry(unit->Name, unit->LinkTarget);
+      WriteSitemapEntry(unit->Name, unit->LinkTarget());
       gen_.WriteLine("<UL>");
       if (unit->CIOs) {
-        WriteSitemapEntry(Phrase(phClassesInterfacesObjects), unit->LinkTarget + "#Classes");
+        WriteSitemapEntry(Phrase(phClassesInterfacesObjects), unit->LinkTarget() + "#Classes");
         gen_.WriteLine("<UL>");
         for (const auto& cio : *unit->CIOs) WriteCIOEntry(static_cast<const TCIO*>(cio.get()));
         gen_.WriteLine("</UL>");
       }
-      WriteSectionEntry(Phrase(phFunctionsProcedures), unit->LinkTarget + "#FuncsProcs_Summary",
+      WriteSectionEntry(Phrase(phFunctionsProcedures), unit->LinkTarget() + "#FuncsProcs_Summary",
                         unit->FuncsProcs.get());
-      WriteSectionEntry(Phrase(phTypes), unit->LinkTarget + "#Types_Summary", unit->Types.get());
-      WriteSectionEntry(Phrase(phConstants), unit->LinkTarget + "#Constants_Summary", unit->Constants.get());
-      WriteSectionEntry(Phrase(phVariables), unit->LinkTarget + "#Variables_Summary", unit->Variables.get());
+      WriteSectionEntry(Phrase(phTypes), unit->LinkTarget() + "#Types_Summary", unit->Types.get());
+      WriteSectionEntry(Phrase(phConstants), unit->LinkTarget() + "#Constants_Summary", unit->Constants.get());
+      WriteSectionEntry(Phrase(phVariables), unit->LinkTarget() + "#Variables_Summary", unit->Variables.get());
       gen_.WriteLine("</UL>");
     }
   }
@@ -240,7 +240,7 @@ void THtmlHelpWriter::WriteIndexSubEntry(const TItem* item, const TItem* previou
     caption = item->OwnerCIO->Name;
     if (same_class(previous) || same_class(next)) caption += " - " + unit_name + " " + Phrase(phUnit);
   }
-  WriteSitemapEntry(caption, item->LinkTarget);
+  WriteSitemapEntry(caption, item->LinkTarget());
 }
 
 bool THtmlHelpWriter::WriteIndexFile() {
@@ -276,7 +276,7 @@ bool THtmlHelpWriter::WriteIndexFile() {
   while (first < items.size()) {
     std::size_t last = first + 1;
     while (last < items.size() && platform::SameName(items[last]->Name, items[first]->Name)) ++last;
-    WriteSitemapEntry(THTMLDocGenerator::DisplayName(items[first]), items[first]->LinkTarget);
+    WriteSitemapEntry(THTMLDocGenerator::DisplayName(items[first]), items[first]->LinkTarget());
     if (last - first > 1) {
       gen_.WriteLine("<UL>");
       for (std::size_t i = first; i < last; ++i) {

@@ -1,6 +1,10 @@
 #include "model/Un_DelphiClasses.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <iterator>
+#include <ostream>
 
 using platform::CompareNames;
 using platform::SameName;
@@ -18,7 +22,42 @@ TItem::TItem(std::string_view name, std::string_view raw_description)
 
 TItem::~TItem() = default;
 
-void TItem::SetLinkTarget(std::string_view target) { LinkTarget = target.substr(0, kMaxLinkTarget); }
+TLinkTarget::TLinkTarget(std::string_view page, int32_t number) {
+  char digits[16];
+  const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), number);
+  const std::string_view number_text(digits, static_cast<std::size_t>(end - digits));
+  std::size_t size = std::min(page.size(), kMaxLinkTarget);
+  std::memcpy(buffer_, page.data(), size);
+  if (size < kMaxLinkTarget) buffer_[size++] = '#';
+  const std::size_t tail = std::min(number_text.size(), kMaxLinkTarget - size);
+  std::memcpy(buffer_ + size, number_text.data(), tail);
+  view_ = std::string_view(buffer_, size + tail);
+}
+
+std::ostream& operator<<(std::ostream& out, const TLinkTarget& target) { return out << target.view(); }
+
+const TItem* TItem::AnchorPage() const {
+  if (OwnerCIO != nullptr) return OwnerCIO;
+  if (OwnerUnit != nullptr && OwnerUnit != this) return OwnerUnit;
+  return nullptr;
+}
+
+TLinkTarget TItem::LinkTarget() const {
+  if (anchored_) return TLinkTarget(AnchorPage()->LinkTarget(), Number);
+  return TLinkTarget(link_target_.view());
+}
+
+void TItem::SetLinkTarget(std::string_view target) {
+  target = target.substr(0, kMaxLinkTarget);
+  anchored_ = false;
+  link_target_ = std::string_view();
+  if (const TItem* page = AnchorPage(); page != nullptr && !page->anchored_ && target.find('#') != target.npos &&
+                                        TLinkTarget(page->link_target_.view(), Number) == target) {
+    anchored_ = true;
+    return;
+  }
+  link_target_ = target;
+}
 
 void TItem::ParseDescription() { Description = TCommentParser::ParseComment(RawDescription); }
 
@@ -69,6 +108,11 @@ int CompareMethods(const TItem* a, const TItem* b) {
 
 void TItemNameIndex::Clear() {
   slots_.clear();
+  count_ = 0;
+}
+
+void TItemNameIndex::Release() {
+  std::vector<TItem*>().swap(slots_);
   count_ = 0;
 }
 
@@ -283,6 +327,11 @@ TItem* TCIO::FindMember(std::string_view name) const {
   return member_index_.Find(name);
 }
 
+void TCIO::ReleaseIndex() const {
+  member_index_.Release();
+  member_index_generation_ = ~uint64_t{0};
+}
+
 // ---- TFile ---------------------------------------------------------------
 
 TFile::~TFile() = default;
@@ -352,6 +401,13 @@ TItem* TFile::FindItem(std::string_view name) {
     item_index_generation_ = g_model_generation;
   }
   return item_index_.Find(name);
+}
+
+void TFile::ReleaseIndexes() {
+  item_index_.Release();
+  item_index_generation_ = ~uint64_t{0};
+  if (!CIOs) return;
+  for (const auto& entry : *CIOs) static_cast<const TCIO*>(entry.get())->ReleaseIndex();
 }
 
 void TFile::RemovePrivateMembers() {

@@ -2,6 +2,7 @@
 // The documentation model: one item per declaration of a unit's interface,
 // the units themselves, and the sorted lists that hold them.
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,36 @@ class TFile;
 /// Link targets keep at most this many characters.
 constexpr std::size_t kMaxLinkTarget = 127;
 
+/// An item's link target as text. Most targets are an anchor on their
+/// owner's page ("Unit.html#12"); those are built here, on the stack, rather
+/// than stored with every item. Refers to the item's texts: use it within
+/// the expression that asks for it, or copy it to a string.
+class TLinkTarget {
+ public:
+  explicit TLinkTarget(std::string_view stored) : view_(stored) {}
+  /// `page` + "#" + `number`, cut to kMaxLinkTarget characters.
+  TLinkTarget(std::string_view page, int32_t number);
+  TLinkTarget(const TLinkTarget&) = delete;
+  TLinkTarget& operator=(const TLinkTarget&) = delete;
+
+  std::string_view view() const { return view_; }
+  operator std::string_view() const { return view_; }
+  std::string str() const { return std::string(view_); }
+  bool empty() const { return view_.empty(); }
+  std::size_t size() const { return view_.size(); }
+
+  friend bool operator==(const TLinkTarget& a, std::string_view b) { return a.view_ == b; }
+  friend bool operator==(const TLinkTarget& a, const TLinkTarget& b) { return a.view_ == b.view_; }
+  friend std::string operator+(const TLinkTarget& a, std::string_view b) { return a.str().append(b); }
+  friend std::string operator+(std::string_view a, const TLinkTarget& b) { return std::string(a).append(b.view_); }
+
+ private:
+  char buffer_[kMaxLinkTarget];
+  std::string_view view_;
+};
+
+std::ostream& operator<<(std::ostream& out, const TLinkTarget& target);
+
 class TItem {
  public:
   TItem(std::string_view name, std::string_view raw_description);
@@ -35,7 +66,6 @@ class TItem {
   [[no_unique_address]] TextStoreLease TextLease;
   TText RawDescription;
   std::unique_ptr<TComment> Description;
-  TText LinkTarget;
   TCIO* OwnerCIO = nullptr;
   TFile* OwnerUnit = nullptr;
   TText Name;
@@ -43,12 +73,27 @@ class TItem {
   /// The type parameters of a generic type as written ("<T>", "<K, V>");
   /// shown after the name, never part of look-ups or file names.
   TText TypeParams;
+
+ private:
+  TText link_target_;
+
+ public:
   // The small fields come last: together they fill one word, and a derived
   // class's own small field (a method's kind) fits in what is left of it.
   int32_t Number = 0;
   TVisibility Visibility = vsPublic;
 
-  /// Stores `target` cut to kMaxLinkTarget characters.
+ private:
+  // The link target is AnchorPage()'s target + "#" + Number, and
+  // link_target_ is empty.
+  bool anchored_ = false;
+
+ public:
+  /// Where links to this item lead; empty until one is set.
+  TLinkTarget LinkTarget() const;
+  /// Sets the link target, cut to kMaxLinkTarget characters. A target that
+  /// is the owner page's anchor for Number is kept as just that fact: it
+  /// follows the owner's target and Number, which must not change after.
   void SetLinkTarget(std::string_view target);
   void ParseDescription();
 
@@ -58,6 +103,11 @@ class TItem {
   /// then own unit. `part_count` 0, 1 or 2 as the link splitter gives it.
   TItem* FindRelatedItem(std::string_view name1, std::string_view name2, std::string_view name3,
                          int part_count);
+
+ private:
+  /// The page this item's anchor is on: its class, else its unit; none for
+  /// a unit itself.
+  const TItem* AnchorPage() const;
 };
 
 class TMethod : public TItem {
@@ -78,6 +128,8 @@ class TProperty : public TItem {
 class TItemNameIndex {
  public:
   void Clear();
+  /// Clear, also giving back the table's memory.
+  void Release();
   /// Makes room for `count` names in all, so that adding them never grows
   /// the table.
   void Reserve(std::size_t count);
@@ -211,6 +263,8 @@ class TCIO : public TItem {
   /// Own fields, then methods, then properties; ancestors are not searched.
   TItem* FindMember(std::string_view name) const;
   TItem* FindItem(std::string_view name) override { return FindMember(name); }
+  /// Frees the look-up table of FindMember; the next look-up rebuilds it.
+  void ReleaseIndex() const;
 
  private:
   // The first member of each name in that search order; rebuilt when any
@@ -246,6 +300,9 @@ class TFile : public TItem {
   /// classes, then the members of its classes.
   TItem* FindItem(std::string_view name) override;
   void RemovePrivateMembers();
+  /// Frees the look-up tables of FindItem and of the classes' FindMember;
+  /// the next look-up rebuilds them.
+  void ReleaseIndexes();
 
  private:
   // What FindItem finds under each name after the unit's own: the first

@@ -47,11 +47,11 @@ TEST_F(DocGen, AssignLinksNumbersTheTwoUnitExample) {
   EXPECT_EQ(field->Number, 5);
   EXPECT_EQ(b->Number, 6);
 
-  EXPECT_EQ(a->LinkTarget, "A.html");
-  EXPECT_EQ(max->LinkTarget, "A.html#2");
-  EXPECT_EQ(cls->LinkTarget, "TC.html");
-  EXPECT_EQ(field->LinkTarget, "TC.html#5");
-  EXPECT_EQ(b->LinkTarget, "B.html");
+  EXPECT_EQ(a->LinkTarget(), "A.html");
+  EXPECT_EQ(max->LinkTarget(), "A.html#2");
+  EXPECT_EQ(cls->LinkTarget(), "TC.html");
+  EXPECT_EQ(field->LinkTarget(), "TC.html#5");
+  EXPECT_EQ(b->LinkTarget(), "B.html");
   EXPECT_EQ(a->OutputFileName, "out/A.html");
   EXPECT_EQ(cls->OutputFileName, "out/TC.html");
   EXPECT_EQ(b->OutputFileName, "out/B.html");
@@ -90,8 +90,8 @@ TEST_F(DocGen, AssignLinksWalksConstantsVariablesTypesRoutinesThenClasses) {
   EXPECT_EQ(method->Number, 9);
   EXPECT_EQ(prop->Number, 10);
   EXPECT_EQ(second->Number, 11);
-  EXPECT_EQ(prop->LinkTarget, "TFirst.html#10");
-  EXPECT_EQ(routine->LinkTarget, "U.html#5");
+  EXPECT_EQ(prop->LinkTarget(), "TFirst.html#10");
+  EXPECT_EQ(routine->LinkTarget(), "U.html#5");
 }
 
 TEST_F(DocGen, AssignLinksPrintsNothingWhenQuietAndStopsOnNoUnits) {
@@ -284,7 +284,7 @@ TEST_F(DocGenLinks, FindGlobalFindsNothingWithoutUnits) {
 TEST_F(DocGenLinks, ResolveLinkMakesMarkupFromTheFoundItemsOwnName) {
   EXPECT_EQ(gen.ResolveLink("tstack", push), "<CODE><A href=\"TStack.html\">TStack</A></CODE>");
   EXPECT_EQ(gen.ResolveLink("TList.Clear", push),
-            "<CODE><A href=\"" + b_clear->LinkTarget + "\">Clear</A></CODE>");
+            "<CODE><A href=\"" + b_clear->LinkTarget() + "\">Clear</A></CODE>");
   std::string markup;
   EXPECT_EQ(CaptureOutput([&] { markup = gen.ResolveLink(" TMissing", stack); }), "");
   EXPECT_EQ(markup, " TMissing");
@@ -300,14 +300,14 @@ TEST_F(DocGen, ResolveLinkWalksTheUsesListFromLastToFirst) {
   TFile* ub = AddUnit(units, "UB");
   TMethod* ub_run = AddMethod(*AddClass(*ub, "TBase"), "Run", "procedure Run;");
   gen.AssignLinks();
-  ASSERT_NE(ua_run->LinkTarget, ub_run->LinkTarget);
+  ASSERT_NE(ua_run->LinkTarget(), ub_run->LinkTarget());
 
   main->UsedUnits = std::vector<std::string>{"UA", "ub", "Missing"};
-  EXPECT_EQ(gen.ResolveLink("TBase.Run", derived), "<CODE><A href=\"" + ub_run->LinkTarget + "\">Run</A></CODE>");
+  EXPECT_EQ(gen.ResolveLink("TBase.Run", derived), "<CODE><A href=\"" + ub_run->LinkTarget() + "\">Run</A></CODE>");
   main->UsedUnits = std::vector<std::string>{"UB", "UA"};
-  EXPECT_EQ(gen.ResolveLink("TBase.Run", derived), "<CODE><A href=\"" + ua_run->LinkTarget + "\">Run</A></CODE>");
+  EXPECT_EQ(gen.ResolveLink("TBase.Run", derived), "<CODE><A href=\"" + ua_run->LinkTarget() + "\">Run</A></CODE>");
   main->UsedUnits.reset();
-  EXPECT_EQ(gen.ResolveLink("TBase.Run", derived), "<CODE><A href=\"" + ua_run->LinkTarget + "\">Run</A></CODE>");
+  EXPECT_EQ(gen.ResolveLink("TBase.Run", derived), "<CODE><A href=\"" + ua_run->LinkTarget() + "\">Run</A></CODE>");
 }
 
 // ---- Class pages and built-in files ----------------------------------------

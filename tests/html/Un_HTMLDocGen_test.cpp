@@ -135,10 +135,10 @@ TEST_F(HtmlGen, ClassesNamedLikeEarlierPagesGetNumberedNames) {
   TFile* zed = AddUnit(units, "Zed");
   TCIO* lower_bar = AddClass(*zed, "tbar");
   gen.AssignLinks();
-  EXPECT_EQ(foo->LinkTarget, "Foo.html");
-  EXPECT_EQ(foo_class->LinkTarget, "Foo1.html");
-  EXPECT_EQ(bar->LinkTarget, "TBar.html");
-  EXPECT_EQ(lower_bar->LinkTarget, "tbar1.html");
+  EXPECT_EQ(foo->LinkTarget(), "Foo.html");
+  EXPECT_EQ(foo_class->LinkTarget(), "Foo1.html");
+  EXPECT_EQ(bar->LinkTarget(), "TBar.html");
+  EXPECT_EQ(lower_bar->LinkTarget(), "tbar1.html");
   EXPECT_EQ(lower_bar->OutputFileName, dir.File("tbar1.html"));
 }
 
@@ -181,7 +181,7 @@ TEST_F(HtmlGen, NoPageTakesANameAlreadyGiven) {
     html.HtmlHelp = row.html_help;
     html.AssignLinks();
     std::vector<std::string> targets;
-    for (TItem* page : pages) targets.push_back(page->LinkTarget.str());
+    for (TItem* page : pages) targets.push_back(page->LinkTarget().str());
     EXPECT_EQ(targets, row.targets) << row.targets.front();
   }
 }
@@ -191,8 +191,8 @@ TEST_F(HtmlGen, MembersAndUnitItemsPointIntoTheirPage) {
   TCIO* bar = AddClass(*foo, "TBar");
   TMethod* method = AddMethod(*bar, "Run");
   TItem* constant = AddConstant(*foo, "Max");
-  foo->LinkTarget = "Foo.html";
-  bar->LinkTarget = "TBar.html";
+  foo->SetLinkTarget("Foo.html");
+  bar->SetLinkTarget("TBar.html");
   method->OwnerCIO = bar;
   method->Number = 17;
   constant->Number = 5;
@@ -210,12 +210,12 @@ TEST_F(HtmlGen, LongTargetsAreCutTo127Characters) {
   TCIO* second = AddClass(*other, long_name);
   gen.AssignLinks();
 
-  EXPECT_EQ(first->LinkTarget, long_name.substr(0, 127));
+  EXPECT_EQ(first->LinkTarget(), long_name.substr(0, 127));
   EXPECT_EQ(first->OutputFileName, dir.Path() + long_name.substr(0, 127));
-  EXPECT_EQ(field->LinkTarget.size(), 127u);
+  EXPECT_EQ(field->LinkTarget().size(), 127u);
   // The second class of that name still gets a page of its own.
-  EXPECT_LE(second->LinkTarget.size(), 127u);
-  EXPECT_NE(second->LinkTarget, first->LinkTarget);
+  EXPECT_LE(second->LinkTarget().size(), 127u);
+  EXPECT_NE(second->LinkTarget(), first->LinkTarget());
 
   gen.WriteDocumentation();
   EXPECT_NE(ReadFile(first->OutputFileName), "");
@@ -497,7 +497,7 @@ TEST_F(HtmlComments, DeclarationsLinkTheNamesAfterAColonOrEqualsSign) {
       // the linked part.
       {"Sep", "Sep = 'X;X' + X;", "", "<CODE><B>Sep</B> = 'X;X' + X;</CODE>"},
       {"Sep", "Sep = 'Sep' + X;", "",
-       "<CODE><B>Sep</B> = '<B>Sep</B>' + <A href=\"" + x->LinkTarget + "\"><B>X</B></A>;</CODE>"},
+       "<CODE><B>Sep</B> = '<B>Sep</B>' + <A href=\"" + x->LinkTarget() + "\"><B>X</B></A>;</CODE>"},
       // The own name only in its own letter case.
       {"Count", "count: TItem;", "", "<CODE>count: " + item_link + ";</CODE>"},
       // Dotted names resolve as a whole.
@@ -528,7 +528,7 @@ TEST_F(HtmlComments, DeclarationPrefersTheItemsOwnClass) {
   gen.AssignLinks();
   ASSERT_EQ(method->OwnerCIO, list);
   EXPECT_EQ(Render([&] { gen.WriteDeclaration(method, method->FullDeclaration, ""); }),
-            "<CODE>procedure <B>Resize</B>(N: <A href=\"" + size->LinkTarget + "\"><B>TItem</B></A>);</CODE>");
+            "<CODE>procedure <B>Resize</B>(N: <A href=\"" + size->LinkTarget() + "\"><B>TItem</B></A>);</CODE>");
 }
 
 // ---- Unit pages --------------------------------------------------------------

@@ -560,11 +560,57 @@ TEST(Item, CutsLinkTargetsTo127Characters) {
   TItem item("X", "");
   const std::string long_target(200, 'a');
   item.SetLinkTarget(long_target);
-  EXPECT_EQ(item.LinkTarget, long_target.substr(0, 127));
+  EXPECT_EQ(item.LinkTarget(), long_target.substr(0, 127));
   item.SetLinkTarget("Unit.html#3");
-  EXPECT_EQ(item.LinkTarget, "Unit.html#3");
+  EXPECT_EQ(item.LinkTarget(), "Unit.html#3");
   item.SetLinkTarget(std::string(127, 'b'));
-  EXPECT_EQ(item.LinkTarget, std::string(127, 'b'));
+  EXPECT_EQ(item.LinkTarget(), std::string(127, 'b'));
+}
+
+// A member's target is usually its page's anchor, kept without its text:
+// whatever the form, the item must give back exactly what was set (cut).
+TEST(Item, GivesBackEveryLinkTargetAsSet) {
+  struct Row {
+    std::string page;
+    int32_t number;
+    std::string target;
+  };
+  const std::string long_page = std::string(124, 'p') + ".html";
+  const Row rows[] = {
+      {"TC.html", 5, "TC.html#5"},                          // the anchor
+      {"TC.html", 5, "TC.html#6"},                          // another number
+      {"TC.html", 5, "Other.html#5"},                       // another page
+      {"TC.html", 5, "TC.html"},                            // the page itself
+      {"TC.html", 1234567, "TC.html#1234567"},
+      {long_page, 42, long_page + "#42"},                   // anchor cut after "#4"
+      {long_page, 42, long_page + "#43"},
+      {std::string(127, 'q'), 9, std::string(127, 'q') + "#9"},  // no room for "#"
+      {"", 3, "#3"},
+  };
+  for (const Row& row : rows) {
+    TFile unit("U", "");
+    TCIO cls("TC", "");
+    cls.SetLinkTarget(row.page);
+    TItem member("M", "");
+    member.OwnerUnit = &unit;
+    member.OwnerCIO = &cls;
+    member.Number = row.number;
+    member.SetLinkTarget(row.target);
+    EXPECT_EQ(member.LinkTarget(), row.target.substr(0, 127)) << row.target;
+  }
+}
+
+TEST(Item, AnchoredLinkTargetOfAUnitLevelItem) {
+  TFile unit("U", "");
+  unit.SetLinkTarget("U.html");
+  unit.OwnerUnit = &unit;
+  TItem routine("P", "");
+  routine.OwnerUnit = &unit;
+  routine.Number = 7;
+  routine.SetLinkTarget("U.html#7");
+  EXPECT_EQ(unit.LinkTarget(), "U.html");
+  EXPECT_EQ(routine.LinkTarget(), "U.html#7");
+  EXPECT_EQ("<A href=\"" + routine.LinkTarget() + "\">", "<A href=\"U.html#7\">");
 }
 
 TEST(ItemNameIndex, KeepsTheFirstItemOfANameThroughGrowth) {
