@@ -89,8 +89,9 @@ std::string THTMLDocGenerator::CreateLink(std::string_view name, std::string_vie
 }
 
 std::string THTMLDocGenerator::DisplayName(const TItem* item) {
-  if (item->TypeParams.empty()) return item->Name.str();
-  return item->Name + EscapeHtml(item->TypeParams);
+  const std::string_view type_params = item->TypeParams();
+  if (type_params.empty()) return item->Name.str();
+  return item->Name + EscapeHtml(type_params);
 }
 
 std::string THTMLDocGenerator::DisplayTypeName(std::string_view name) {
@@ -889,8 +890,6 @@ void THTMLDocGenerator::WriteOverviewFiles() {
   WriteUnitOverviewFile();
   if (Units == nullptr || Units->Empty()) return;
 
-  TTemporaryItemList all_items;
-  all_items.AddItems(Units, true);
   const std::string extension = GetFileExtension();
 
   auto write_rows = [this](const std::vector<TItem*>& items) {
@@ -929,6 +928,21 @@ void THTMLDocGenerator::WriteOverviewFiles() {
     }
   };
 
+  // The lists of a large code base hold hundreds of thousands of entries:
+  // each is made at its final size rather than grown.
+  auto page_count = [this, &unit_list](std::size_t page) {
+    std::size_t count = 0;
+    for (const auto& unit : *Units) {
+      if (const TItemList* list = unit_list(static_cast<TFile*>(unit.get()), page)) count += list->Count();
+    }
+    return count;
+  };
+  TTemporaryItemList all_items;
+  std::size_t all_count = Units->Count();
+  for (std::size_t page = 0; page < std::size(kPages); ++page) all_count += page_count(page);
+  all_items.Reserve(all_count);
+  all_items.AddItems(Units, true);
+
   for (std::size_t page = 0; page < std::size(kPages); ++page) {
     const OverviewPage& p = kPages[page];
     const std::string base_name(p.base_name);
@@ -942,6 +956,7 @@ void THTMLDocGenerator::WriteOverviewFiles() {
     WriteLine("");
     WriteTableHeader(Phrase(p.phrase), 1);
     TTemporaryItemList collection;
+    collection.Reserve(page_count(page));
     for (const auto& unit : *Units) collection.AddItems(unit_list(static_cast<TFile*>(unit.get()), page), true);
     if (collection.Count() > 0) {
       write_rows(collection.Items());

@@ -70,9 +70,6 @@ class TItem {
   TFile* OwnerUnit = nullptr;
   TText Name;
   TText FullDeclaration;
-  /// The type parameters of a generic type as written ("<T>", "<K, V>");
-  /// shown after the name, never part of look-ups or file names.
-  TText TypeParams;
 
  private:
   TText link_target_;
@@ -97,6 +94,10 @@ class TItem {
   void SetLinkTarget(std::string_view target);
   void ParseDescription();
 
+  /// The type parameters of a generic type as written ("<T>", "<K, V>"),
+  /// shown after the name, never part of look-ups or file names; empty for
+  /// everything else. Generic types are few: only their classes hold them.
+  virtual std::string_view TypeParams() const { return {}; }
   /// The item this item makes visible under `name`, or none.
   virtual TItem* FindItem(std::string_view name);
   /// Resolves a link written in this item's documentation: own class first,
@@ -114,6 +115,14 @@ class TMethod : public TItem {
  public:
   using TItem::TItem;
   TMethodType MethodType = mtConstructor;
+};
+
+/// A generic type that is not a class, interface or object.
+class TGenericType : public TItem {
+ public:
+  using TItem::TItem;
+  TText GenericParams;
+  std::string_view TypeParams() const override { return GenericParams; }
 };
 
 class TProperty : public TItem {
@@ -225,6 +234,8 @@ class TTemporaryItemList {
   /// entry this list already holds is skipped.
   void AddItems(const TItemList* list, bool allow_duplicates);
   void AddItems(const TTemporaryItemList& list, bool allow_duplicates);
+  /// Makes room for `count` entries in all.
+  void Reserve(std::size_t count) { items_.reserve(count); }
   void SortItems();
   int Count() const { return static_cast<int>(items_.size()); }
   TItem* GetItem(int index) const;
@@ -256,6 +267,7 @@ class TCIO : public TItem {
   std::string KindText;
   /// The type a helper extends; empty for everything else.
   std::string HelperFor;
+  TText GenericParams;
 
   void AddField(std::unique_ptr<TItem> item);
   void AddMethod(std::unique_ptr<TMethod> method);
@@ -263,6 +275,7 @@ class TCIO : public TItem {
   /// Own fields, then methods, then properties; ancestors are not searched.
   TItem* FindMember(std::string_view name) const;
   TItem* FindItem(std::string_view name) override { return FindMember(name); }
+  std::string_view TypeParams() const override { return GenericParams; }
   /// Frees the look-up table of FindMember; the next look-up rebuilds it.
   void ReleaseIndex() const;
 

@@ -11,7 +11,6 @@ namespace {
 // of it gets a block of its own, so a block never wastes more than that.
 constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr std::size_t kOwnBlockSize = kBlockSize / 8;
-constexpr std::size_t kLengthSize = sizeof(uint32_t);
 
 struct TextStore {
   std::vector<std::unique_ptr<char[]>> blocks;
@@ -60,10 +59,13 @@ void TText::Assign(std::string_view text) {
   }
   if (text.size() > UINT32_MAX) throw std::length_error("text too long");
   const auto length = static_cast<uint32_t>(text.size());
-  char* block = Store().Allocate(kLengthSize + text.size());
-  std::memcpy(block, &length, kLengthSize);
-  std::memcpy(block + kLengthSize, text.data(), text.size());
-  data_ = block + kLengthSize;
+  const bool is_short = length < kLongLength;
+  const std::size_t header = is_short ? 1 : 1 + sizeof length;
+  char* block = Store().Allocate(header + text.size());
+  if (!is_short) std::memcpy(block, &length, sizeof length);
+  block[header - 1] = static_cast<char>(is_short ? length : kLongLength);
+  std::memcpy(block + header, text.data(), text.size());
+  data_ = block + header;
 }
 
 std::string TText::Concat(std::string_view a, std::string_view b) {

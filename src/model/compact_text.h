@@ -2,8 +2,9 @@
 // The model's texts (names, declarations, comments, link targets) in one
 // pointer each. A model of a large code base holds hundreds of thousands of
 // them: a std::string costs 32 bytes inline plus a heap block with its own
-// overhead and growth slack, a TText costs 8 bytes plus its characters and a
-// 4-byte length packed into large shared blocks.
+// overhead and growth slack, a TText costs 8 bytes plus its characters and
+// their count (one byte below 255, five otherwise) packed into large shared
+// blocks.
 //
 // The blocks belong to a store that lives as long as any TextStoreLease does;
 // every item of the model holds one, so the characters stay valid while an
@@ -34,8 +35,10 @@ class TText {
   const char* data() const { return data_ != nullptr ? data_ : ""; }
   std::size_t size() const {
     if (data_ == nullptr) return 0;
+    const auto short_length = static_cast<unsigned char>(data_[-1]);
+    if (short_length != kLongLength) return short_length;
     uint32_t length;
-    std::memcpy(&length, data_ - sizeof length, sizeof length);
+    std::memcpy(&length, data_ - 1 - sizeof length, sizeof length);
     return length;
   }
   bool empty() const { return data_ == nullptr; }
@@ -54,6 +57,9 @@ class TText {
   friend std::string operator+(const TText& a, char b) { return Concat(a.view(), std::string_view(&b, 1)); }
 
  private:
+  // The byte before the characters holds their count, or this value when
+  // the count is in the four bytes before it.
+  static constexpr unsigned char kLongLength = 255;
   void Assign(std::string_view text);
   static std::string Concat(std::string_view a, std::string_view b);
   // The characters, preceded by their count; none for the empty text.

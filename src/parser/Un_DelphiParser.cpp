@@ -396,8 +396,14 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
       break;
   }
   if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration");
-  auto item = std::make_unique<TItem>(name, std::move(comment));
-  item->TypeParams = type_params;
+  std::unique_ptr<TItem> item;
+  if (type_params.empty()) {
+    item = std::make_unique<TItem>(name, comment);
+  } else {
+    auto generic = std::make_unique<TGenericType>(name, comment);
+    generic->GenericParams = type_params;
+    item = std::move(generic);
+  }
   item->FullDeclaration = name + type_params + " = " + SkippedText;
   unit.AddType(std::move(item));
   return true;
@@ -684,7 +690,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
   }
   auto cio = std::make_unique<TCIO>(name, raw_description);
   cio->CIOType = cio_type;
-  cio->TypeParams = type_params;
+  cio->GenericParams = type_params;
   const std::string_view keyword = cio_type == ctClass       ? "class"
                                    : cio_type == ctInterface ? "interface"
                                    : cio_type == ctObject    ? "object"

@@ -89,7 +89,7 @@ class DirectoryIndex {
 /// page (an index of every identifier) is never held whole.
 class OutputFile {
  public:
-  static constexpr std::size_t kFlushSize = 1 << 20;
+  static constexpr std::size_t kFlushSize = 256 * 1024;
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

@@ -17,6 +17,9 @@ TEST(CompactText, KeepsEveryByteOfTextsOfAnySize) {
       "x",
       std::string(15, 'a'),
       std::string(16, 'b'),
+      std::string(254, 'e'),            // the longest count in one byte
+      std::string(255, 'f'),
+      std::string(256, 'g'),
       with_nul,
       "\xC3\xA9t\xC3\xA9 <T>",
       std::string(8 * 1024 + 1, 'c'),   // larger than a shared block takes

@@ -21,7 +21,7 @@ std::string DetailsOf(const TFile& unit) {
     if (list == nullptr) continue;
     for (const auto& item : *list) {
       std::string line;
-      if (!item->TypeParams.empty()) line += " params=\"" + item->TypeParams + "\"";
+      if (!item->TypeParams().empty()) line += " params=\"" + std::string(item->TypeParams()) + "\"";
       if (const auto* cio = dynamic_cast<const TCIO*>(item.get())) {
         if (!cio->KindText.empty()) line += " kind=\"" + cio->KindText + "\"";
         if (!cio->HelperFor.empty()) line += " for=\"" + cio->HelperFor + "\"";
