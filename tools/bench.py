@@ -213,7 +213,9 @@ def seconds(value):
 
 
 def megabytes(kilobytes):
-    return f"{kilobytes / 1024:.1f} MB"
+    # Resident sets come in KiB; MB are 10^6 bytes, like the sizes of the
+    # sources and pages they are set against.
+    return f"{kilobytes * 1024 / 1e6:.1f} MB"
 
 
 class Table:

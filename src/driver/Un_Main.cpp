@@ -3,6 +3,8 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <unordered_set>
 
 #include "driver/Un_VersionReader.h"
 #include "html/Un_HTMLDocGen.h"
@@ -97,11 +99,15 @@ void TCorvane::Run(const std::vector<std::string>& arguments) {
 }
 
 void TCorvane::LoadUnits() {
+  // The source files of the units documented so far, to skip a file named
+  // twice: a set, as asking the list would cost a walk over every unit.
+  std::unordered_set<std::string> loaded;
+  for (const auto& unit : Units) loaded.insert(static_cast<const TFile*>(unit.get())->SourceFileName);
   // SourceFiles grows while it is walked: the uses clauses of parsed units
   // append to it.
   for (std::size_t position = 0; position < SourceFiles.size(); ++position) {
     const std::string name = SourceFiles[position];
-    if (Units.FindFileName(name) >= 0) continue;
+    if (loaded.contains(name)) continue;
     if (!Quiet) PrintLine("Loading \"" + name + "\"...");
     // A file that cannot be opened ends the whole run: the parser is made
     // outside the guard below.
@@ -111,6 +117,7 @@ void TCorvane::LoadUnits() {
       if (!unit) continue;
       if (!IncludePrivate) unit->RemovePrivateMembers();
       unit->SourceFileName = name;
+      loaded.insert(name);
       TFile& added = *unit;
       Units.Add(std::move(unit));
       AddUsedUnits(added);

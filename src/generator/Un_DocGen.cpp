@@ -150,6 +150,27 @@ void TDocGenerator::BuildLookupIndex() {
     if (list == nullptr) return;
     for (const auto& entry : *list) global_items_.AddFirst(entry.get());
   };
+  // Sized once for every item: growing would read every name again at each
+  // doubling, and the names lie all over memory.
+  std::size_t count = 0;
+  auto count_list = [&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; };
+  for (int u = 0; u < Units->Count(); ++u) {
+    const TFile* unit = Units->GetFile(u);
+    ++count;
+    count_list(unit->Constants.get());
+    count_list(unit->Types.get());
+    count_list(unit->Variables.get());
+    count_list(unit->FuncsProcs.get());
+    count_list(unit->CIOs.get());
+    if (!unit->CIOs) continue;
+    for (const auto& entry : *unit->CIOs) {
+      const auto* cio = static_cast<const TCIO*>(entry.get());
+      count_list(cio->Fields.get());
+      count_list(cio->Methods.get());
+      count_list(cio->Properties.get());
+    }
+  }
+  global_items_.Reserve(count);
   for (int u = 0; u < Units->Count(); ++u) {
     TFile* unit = Units->GetFile(u);
     global_items_.AddFirst(unit);

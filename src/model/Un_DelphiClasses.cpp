@@ -108,23 +108,30 @@ int CompareMethods(const TItem* a, const TItem* b) {
 
 void TItemNameIndex::Clear() {
   slots_.clear();
+  tags_.clear();
   count_ = 0;
 }
 
 void TItemNameIndex::Release() {
   std::vector<TItem*>().swap(slots_);
+  std::vector<uint8_t>().swap(tags_);
   count_ = 0;
+}
+
+void TItemNameIndex::Place(TItem* item, std::size_t hash) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  while (slots_[slot] != nullptr) slot = (slot + 1) & mask;
+  slots_[slot] = item;
+  tags_[slot] = Tag(hash);
 }
 
 void TItemNameIndex::Rehash(std::size_t slot_count) {
   std::vector<TItem*> old = std::move(slots_);
   slots_.assign(slot_count, nullptr);
-  const std::size_t mask = slots_.size() - 1;
+  tags_.assign(slot_count, 0);
   for (TItem* item : old) {
-    if (item == nullptr) continue;
-    std::size_t slot = platform::HashName(item->Name) & mask;
-    while (slots_[slot] != nullptr) slot = (slot + 1) & mask;
-    slots_[slot] = item;
+    if (item != nullptr) Place(item, platform::HashName(item->Name));
   }
 }
 
@@ -137,20 +144,25 @@ void TItemNameIndex::Reserve(std::size_t count) {
 void TItemNameIndex::AddFirst(TItem* item) {
   // At most half full, so that a probe soon meets an empty slot.
   if ((count_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
+  const std::size_t hash = platform::HashName(item->Name);
+  const uint8_t tag = Tag(hash);
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = platform::HashName(item->Name) & mask;
+  std::size_t slot = hash & mask;
   for (; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
-    if (SameName(slots_[slot]->Name, item->Name)) return;
+    if (tags_[slot] == tag && SameName(slots_[slot]->Name, item->Name)) return;
   }
   slots_[slot] = item;
+  tags_[slot] = tag;
   ++count_;
 }
 
 TItem* TItemNameIndex::Find(std::string_view name) const {
   if (slots_.empty()) return nullptr;
+  const std::size_t hash = platform::HashName(name);
+  const uint8_t tag = Tag(hash);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = platform::HashName(name) & mask; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
-    if (SameName(slots_[slot]->Name, name)) return slots_[slot];
+  for (std::size_t slot = hash & mask; slots_[slot] != nullptr; slot = (slot + 1) & mask) {
+    if (tags_[slot] == tag && SameName(slots_[slot]->Name, name)) return slots_[slot];
   }
   return nullptr;
 }

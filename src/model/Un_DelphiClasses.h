@@ -148,8 +148,13 @@ class TItemNameIndex {
   TItem* Find(std::string_view name) const;
 
  private:
+  static uint8_t Tag(std::size_t hash) { return static_cast<uint8_t>(hash >> 56); }
   void Rehash(std::size_t slot_count);
+  void Place(TItem* item, std::size_t hash);
   std::vector<TItem*> slots_;
+  // A byte of each slot's hash: a probe reads the name (elsewhere in
+  // memory) only when the byte matches, so misses cost no cache misses.
+  std::vector<uint8_t> tags_;
   std::size_t count_ = 0;
 };
 
