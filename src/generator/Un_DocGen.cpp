@@ -143,49 +143,26 @@ void TDocGenerator::BuildLookupIndex() {
   classes_by_name_.clear();
   index_built_ = true;
   if (Units == nullptr) return;
-  // The index keeps the first entry of a name, so walking the units in list
-  // order, and each unit's lists in the order its own look-up tries them,
-  // gives exactly what a search unit by unit would find first.
-  auto add_list = [this](const TItemList* list) {
-    if (list == nullptr) return;
-    for (const auto& entry : *list) global_items_.AddFirst(entry.get());
-  };
   // Sized once for every item: growing would read every name again at each
   // doubling, and the names lie all over memory.
   std::size_t count = 0;
-  auto count_list = [&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; };
-  for (int u = 0; u < Units->Count(); ++u) {
-    const TFile* unit = Units->GetFile(u);
+  for (const auto& unit : *Units) {
     ++count;
-    count_list(unit->Constants.get());
-    count_list(unit->Types.get());
-    count_list(unit->Variables.get());
-    count_list(unit->FuncsProcs.get());
-    count_list(unit->CIOs.get());
-    if (!unit->CIOs) continue;
-    for (const auto& entry : *unit->CIOs) {
-      const auto* cio = static_cast<const TCIO*>(entry.get());
-      count_list(cio->Fields.get());
-      count_list(cio->Methods.get());
-      count_list(cio->Properties.get());
-    }
+    static_cast<const TFile*>(unit.get())->ForEachSearchList(
+        [&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
   }
   global_items_.Reserve(count);
+  // The index keeps the first entry of a name, so walking the units in list
+  // order, and each unit's lists in the order its own look-up tries them,
+  // gives exactly what a search unit by unit would find first.
   for (int u = 0; u < Units->Count(); ++u) {
     TFile* unit = Units->GetFile(u);
     global_items_.AddFirst(unit);
-    add_list(unit->Constants.get());
-    add_list(unit->Types.get());
-    add_list(unit->Variables.get());
-    add_list(unit->FuncsProcs.get());
-    add_list(unit->CIOs.get());
+    unit->ForEachSearchList([this](const TItemList* list) {
+      if (list == nullptr) return;
+      for (const auto& entry : *list) global_items_.AddFirst(entry.get());
+    });
     if (!unit->CIOs) continue;
-    for (const auto& entry : *unit->CIOs) {
-      auto* cio = static_cast<TCIO*>(entry.get());
-      add_list(cio->Fields.get());
-      add_list(cio->Methods.get());
-      add_list(cio->Properties.get());
-    }
     for (const auto& entry : *unit->CIOs) {
       auto* cio = static_cast<TCIO*>(entry.get());
       // Only the first class of a name counts within one unit.

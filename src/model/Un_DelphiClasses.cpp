@@ -373,43 +373,12 @@ TItem* TFile::FindItem(std::string_view name) {
   if (item_index_generation_ != g_model_generation) {
     item_index_.Clear();
     std::size_t count = 0;
-    for (const TItemList* list : {static_cast<const TItemList*>(Constants.get()),
-                                  static_cast<const TItemList*>(Types.get()),
-                                  static_cast<const TItemList*>(Variables.get()),
-                                  static_cast<const TItemList*>(FuncsProcs.get())}) {
-      count += list != nullptr ? static_cast<std::size_t>(list->Count()) : 0;
-    }
-    if (CIOs) {
-      count += static_cast<std::size_t>(CIOs->Count());
-      for (const auto& entry : *CIOs) {
-        const auto* cio = static_cast<const TCIO*>(entry.get());
-        for (const TItemList* list : {static_cast<const TItemList*>(cio->Fields.get()),
-                                      static_cast<const TItemList*>(cio->Methods.get()),
-                                      static_cast<const TItemList*>(cio->Properties.get())}) {
-          count += list != nullptr ? static_cast<std::size_t>(list->Count()) : 0;
-        }
-      }
-    }
+    ForEachSearchList([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
     item_index_.Reserve(count);
-    for (const TItemList* list : {static_cast<const TItemList*>(Constants.get()),
-                                  static_cast<const TItemList*>(Types.get()),
-                                  static_cast<const TItemList*>(Variables.get()),
-                                  static_cast<const TItemList*>(FuncsProcs.get()),
-                                  static_cast<const TItemList*>(CIOs.get())}) {
-      if (list == nullptr) continue;
+    ForEachSearchList([this](const TItemList* list) {
+      if (list == nullptr) return;
       for (const auto& entry : *list) item_index_.AddFirst(entry.get());
-    }
-    if (CIOs) {
-      for (const auto& entry : *CIOs) {
-        const auto* cio = static_cast<const TCIO*>(entry.get());
-        for (const TItemList* list : {static_cast<const TItemList*>(cio->Fields.get()),
-                                      static_cast<const TItemList*>(cio->Methods.get()),
-                                      static_cast<const TItemList*>(cio->Properties.get())}) {
-          if (list == nullptr) continue;
-          for (const auto& member : *list) item_index_.AddFirst(member.get());
-        }
-      }
-    }
+    });
     item_index_generation_ = g_model_generation;
   }
   return item_index_.Find(name);

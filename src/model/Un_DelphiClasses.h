@@ -317,6 +317,23 @@ class TFile : public TItem {
   /// The unit itself, then its constants, types, variables, routines and
   /// classes, then the members of its classes.
   TItem* FindItem(std::string_view name) override;
+  /// Calls `visit` with every list FindItem searches after the unit itself,
+  /// in its order; a list that does not exist comes as none.
+  template <typename Visit>
+  void ForEachSearchList(Visit&& visit) const {
+    visit(static_cast<const TItemList*>(Constants.get()));
+    visit(static_cast<const TItemList*>(Types.get()));
+    visit(static_cast<const TItemList*>(Variables.get()));
+    visit(static_cast<const TItemList*>(FuncsProcs.get()));
+    visit(static_cast<const TItemList*>(CIOs.get()));
+    if (!CIOs) return;
+    for (const auto& entry : *CIOs) {
+      const auto* cio = static_cast<const TCIO*>(entry.get());
+      visit(static_cast<const TItemList*>(cio->Fields.get()));
+      visit(static_cast<const TItemList*>(cio->Methods.get()));
+      visit(static_cast<const TItemList*>(cio->Properties.get()));
+    }
+  }
   void RemovePrivateMembers();
   /// Frees the look-up tables of FindItem and of the classes' FindMember;
   /// the next look-up rebuilds them.
