@@ -22,7 +22,7 @@ TItem::TItem(std::string_view name, std::string_view raw_description)
 
 TItem::~TItem() = default;
 
-TLinkTarget::TLinkTarget(std::string_view page, int32_t number) {
+LinkTargetText::LinkTargetText(std::string_view page, int32_t number) {
   char digits[16];
   const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), number);
   const std::string_view number_text(digits, static_cast<std::size_t>(end - digits));
@@ -34,7 +34,7 @@ TLinkTarget::TLinkTarget(std::string_view page, int32_t number) {
   view_ = std::string_view(buffer_, size + tail);
 }
 
-std::ostream& operator<<(std::ostream& out, const TLinkTarget& target) { return out << target.view(); }
+std::ostream& operator<<(std::ostream& out, const LinkTargetText& target) { return out << target.view(); }
 
 const TItem* TItem::AnchorPage() const {
   if (OwnerCIO != nullptr) return OwnerCIO;
@@ -42,9 +42,9 @@ const TItem* TItem::AnchorPage() const {
   return nullptr;
 }
 
-TLinkTarget TItem::LinkTarget() const {
-  if (anchored_) return TLinkTarget(AnchorPage()->LinkTarget(), Number);
-  return TLinkTarget(link_target_.view());
+LinkTargetText TItem::LinkTarget() const {
+  if (anchored_) return LinkTargetText(AnchorPage()->LinkTarget(), Number);
+  return LinkTargetText(link_target_.view());
 }
 
 void TItem::SetLinkTarget(std::string_view target) {
@@ -52,7 +52,7 @@ void TItem::SetLinkTarget(std::string_view target) {
   anchored_ = false;
   link_target_ = std::string_view();
   if (const TItem* page = AnchorPage(); page != nullptr && !page->anchored_ && target.find('#') != target.npos &&
-                                        TLinkTarget(page->link_target_.view(), Number) == target) {
+                                        LinkTargetText(page->link_target_.view(), Number) == target) {
     anchored_ = true;
     return;
   }

@@ -29,13 +29,13 @@ constexpr std::size_t kMaxLinkTarget = 127;
 /// owner's page ("Unit.html#12"); those are built here, on the stack, rather
 /// than stored with every item. Refers to the item's texts: use it within
 /// the expression that asks for it, or copy it to a string.
-class TLinkTarget {
+class LinkTargetText {
  public:
-  explicit TLinkTarget(std::string_view stored) : view_(stored) {}
+  explicit LinkTargetText(std::string_view stored) : view_(stored) {}
   /// `page` + "#" + `number`, cut to kMaxLinkTarget characters.
-  TLinkTarget(std::string_view page, int32_t number);
-  TLinkTarget(const TLinkTarget&) = delete;
-  TLinkTarget& operator=(const TLinkTarget&) = delete;
+  LinkTargetText(std::string_view page, int32_t number);
+  LinkTargetText(const LinkTargetText&) = delete;
+  LinkTargetText& operator=(const LinkTargetText&) = delete;
 
   std::string_view view() const { return view_; }
   operator std::string_view() const { return view_; }
@@ -43,17 +43,17 @@ class TLinkTarget {
   bool empty() const { return view_.empty(); }
   std::size_t size() const { return view_.size(); }
 
-  friend bool operator==(const TLinkTarget& a, std::string_view b) { return a.view_ == b; }
-  friend bool operator==(const TLinkTarget& a, const TLinkTarget& b) { return a.view_ == b.view_; }
-  friend std::string operator+(const TLinkTarget& a, std::string_view b) { return a.str().append(b); }
-  friend std::string operator+(std::string_view a, const TLinkTarget& b) { return std::string(a).append(b.view_); }
+  friend bool operator==(const LinkTargetText& a, std::string_view b) { return a.view_ == b; }
+  friend bool operator==(const LinkTargetText& a, const LinkTargetText& b) { return a.view_ == b.view_; }
+  friend std::string operator+(const LinkTargetText& a, std::string_view b) { return a.str().append(b); }
+  friend std::string operator+(std::string_view a, const LinkTargetText& b) { return std::string(a).append(b.view_); }
 
  private:
   char buffer_[kMaxLinkTarget];
   std::string_view view_;
 };
 
-std::ostream& operator<<(std::ostream& out, const TLinkTarget& target);
+std::ostream& operator<<(std::ostream& out, const LinkTargetText& target);
 
 class TItem {
  public:
@@ -64,15 +64,15 @@ class TItem {
 
   // First, so that the texts below stay valid until every member is gone.
   [[no_unique_address]] TextStoreLease TextLease;
-  TText RawDescription;
+  CompactText RawDescription;
   std::unique_ptr<TComment> Description;
   TCIO* OwnerCIO = nullptr;
   TFile* OwnerUnit = nullptr;
-  TText Name;
-  TText FullDeclaration;
+  CompactText Name;
+  CompactText FullDeclaration;
 
  private:
-  TText link_target_;
+  CompactText link_target_;
 
  public:
   // The small fields come last: together they fill one word, and a derived
@@ -87,7 +87,7 @@ class TItem {
 
  public:
   /// Where links to this item lead; empty until one is set.
-  TLinkTarget LinkTarget() const;
+  LinkTargetText LinkTarget() const;
   /// Sets the link target, cut to kMaxLinkTarget characters. A target that
   /// is the owner page's anchor for Number is kept as just that fact: it
   /// follows the owner's target and Number, which must not change after.
@@ -121,15 +121,15 @@ class TMethod : public TItem {
 class TGenericType : public TItem {
  public:
   using TItem::TItem;
-  TText GenericParams;
+  CompactText GenericParams;
   std::string_view TypeParams() const override { return GenericParams; }
 };
 
 class TProperty : public TItem {
  public:
   using TItem::TItem;
-  TText IndexDecl;
-  TText PropType;
+  CompactText IndexDecl;
+  CompactText PropType;
 };
 
 /// Items by name (a..z folded), the first one added of each name kept: an
@@ -272,7 +272,7 @@ class TCIO : public TItem {
   std::string KindText;
   /// The type a helper extends; empty for everything else.
   std::string HelperFor;
-  TText GenericParams;
+  CompactText GenericParams;
 
   void AddField(std::unique_ptr<TItem> item);
   void AddMethod(std::unique_ptr<TMethod> method);

@@ -52,7 +52,7 @@ TextStore& Store() {
 
 }  // namespace
 
-void TText::Assign(std::string_view text) {
+void CompactText::Assign(std::string_view text) {
   if (text.empty()) {
     data_ = nullptr;
     return;
@@ -68,7 +68,7 @@ void TText::Assign(std::string_view text) {
   data_ = block + header;
 }
 
-std::string TText::Concat(std::string_view a, std::string_view b) {
+std::string CompactText::Concat(std::string_view a, std::string_view b) {
   std::string result;
   result.reserve(a.size() + b.size());
   result += a;
@@ -76,7 +76,7 @@ std::string TText::Concat(std::string_view a, std::string_view b) {
   return result;
 }
 
-std::ostream& operator<<(std::ostream& out, const TText& text) { return out << text.view(); }
+std::ostream& operator<<(std::ostream& out, const CompactText& text) { return out << text.view(); }
 
 TextStoreLease::TextStoreLease() { ++Store().leases; }
 

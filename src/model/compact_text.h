@@ -2,15 +2,16 @@
 // The model's texts (names, declarations, comments, link targets) in one
 // pointer each. A model of a large code base holds hundreds of thousands of
 // them: a std::string costs 32 bytes inline plus a heap block with its own
-// overhead and growth slack, a TText costs 8 bytes plus its characters and
-// their count (one byte below 255, five otherwise) packed into large shared
-// blocks.
+// overhead and growth slack, a CompactText costs 8 bytes plus its characters
+// and their count (one byte below 255, five otherwise) packed into large
+// shared blocks.
 //
-// The blocks belong to a store that lives as long as any TextStoreLease does;
-// every item of the model holds one, so the characters stay valid while an
-// item exists and are freed with the last one. A TText must therefore not
-// outlive the items: keep texts inside items and copy to std::string
-// anything that has to stay longer. Copying a TText shares its characters.
+// The blocks belong to a store that lives as long as any TextStoreLease
+// does; every item of the model holds one, so the characters stay valid
+// while an item exists and are freed with the last one. A CompactText must
+// therefore not outlive the items: keep texts inside items and copy to
+// std::string anything that has to stay longer. Copying a CompactText shares
+// its characters.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,19 +19,19 @@
 #include <string>
 #include <string_view>
 
-class TText {
+class CompactText {
  public:
-  TText() = default;
-  explicit TText(std::string_view text) { Assign(text); }
-  explicit TText(const std::string& text) { Assign(text); }
-  explicit TText(const char* text) { Assign(text); }
+  CompactText() = default;
+  explicit CompactText(std::string_view text) { Assign(text); }
+  explicit CompactText(const std::string& text) { Assign(text); }
+  explicit CompactText(const char* text) { Assign(text); }
 
-  TText& operator=(std::string_view text) {
+  CompactText& operator=(std::string_view text) {
     Assign(text);
     return *this;
   }
-  TText& operator=(const std::string& text) { return *this = std::string_view(text); }
-  TText& operator=(const char* text) { return *this = std::string_view(text); }
+  CompactText& operator=(const std::string& text) { return *this = std::string_view(text); }
+  CompactText& operator=(const char* text) { return *this = std::string_view(text); }
 
   const char* data() const { return data_ != nullptr ? data_ : ""; }
   std::size_t size() const {
@@ -49,12 +50,12 @@ class TText {
   operator std::string_view() const { return view(); }
   std::string str() const { return std::string(view()); }
 
-  friend bool operator==(const TText& a, const TText& b) { return a.view() == b.view(); }
-  friend bool operator==(const TText& a, std::string_view b) { return a.view() == b; }
-  friend std::string operator+(const TText& a, std::string_view b) { return Concat(a.view(), b); }
-  friend std::string operator+(std::string_view a, const TText& b) { return Concat(a, b.view()); }
-  friend std::string operator+(const TText& a, const TText& b) { return Concat(a.view(), b.view()); }
-  friend std::string operator+(const TText& a, char b) { return Concat(a.view(), std::string_view(&b, 1)); }
+  friend bool operator==(const CompactText& a, const CompactText& b) { return a.view() == b.view(); }
+  friend bool operator==(const CompactText& a, std::string_view b) { return a.view() == b; }
+  friend std::string operator+(const CompactText& a, std::string_view b) { return Concat(a.view(), b); }
+  friend std::string operator+(std::string_view a, const CompactText& b) { return Concat(a, b.view()); }
+  friend std::string operator+(const CompactText& a, const CompactText& b) { return Concat(a.view(), b.view()); }
+  friend std::string operator+(const CompactText& a, char b) { return Concat(a.view(), std::string_view(&b, 1)); }
 
  private:
   // The byte before the characters holds their count, or this value when
@@ -66,7 +67,7 @@ class TText {
   const char* data_ = nullptr;
 };
 
-std::ostream& operator<<(std::ostream& out, const TText& text);
+std::ostream& operator<<(std::ostream& out, const CompactText& text);
 
 /// Keeps the text store alive: the store frees its blocks when the last
 /// lease ends. Takes no room as a [[no_unique_address]] member.

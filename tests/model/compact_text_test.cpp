@@ -26,7 +26,7 @@ TEST(CompactText, KeepsEveryByteOfTextsOfAnySize) {
       std::string(200 * 1024, 'd'),     // larger than a block
   };
   TItem owner("Owner", "");
-  std::vector<TText> texts;
+  std::vector<CompactText> texts;
   for (const std::string& row : rows) texts.emplace_back(row);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(texts[i].size(), rows[i].size()) << i;
