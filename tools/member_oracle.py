@@ -86,6 +86,7 @@ class UnitView:
         self.classes = {}
         self.members = collections.defaultdict(dict)
         self.error = None
+        self.rewritten = False
 
 
 def corvane_view(program, files, includes):
@@ -116,17 +117,39 @@ def corvane_view(program, files, includes):
     return views
 
 
-def makeskel_view(makeskel, path, includes, workdir):
-    out = os.path.join(workdir, re.sub(r"[^A-Za-z0-9_.]", "_", path) + ".xml")
-    args = [path] + ["-Fi" + d for d in includes] + ["-u" + d for d in MAKESKEL_DEFINES]
-    run = subprocess.run([makeskel, "--package=oracle", "--input=" + " ".join(args), "--output=" + out,
+# makeskel 3.2.2 cannot read a type parameter list closed by ">=" with no
+# blank before the "=" ("TList<T>=class"), which both compilers accept. Such
+# a unit is given to it once more as a copy with the blank written in.
+CLOSING_GREATER_EQUAL = re.compile(r"^(\s*(?:generic\s+)?[\w.]+\s*<[^=;]*)>=", re.M)
+
+
+def run_makeskel(makeskel, path, args, out):
+    run = subprocess.run([makeskel, "--package=oracle", "--input=" + " ".join([path] + args), "--output=" + out,
                           "--disable-arguments", "--disable-function-results", "--disable-errors",
                           "--disable-seealso"],
                          capture_output=True, text=True, errors="replace")
-    view = UnitView()
     errors = [l for l in run.stdout.splitlines() + run.stderr.splitlines() if "rror" in l]
     if errors or not os.path.exists(out):
-        view.error = errors[0] if errors else "no output"
+        return errors[0] if errors else "no output"
+    return None
+
+
+def makeskel_view(makeskel, path, includes, workdir):
+    stem = os.path.join(workdir, re.sub(r"[^A-Za-z0-9_.]", "_", path))
+    out = stem + ".xml"
+    args = ["-Fi" + d for d in includes] + ["-u" + d for d in MAKESKEL_DEFINES]
+    view = UnitView()
+    view.error = run_makeskel(makeskel, path, args, out)
+    if view.error and 'at token ">="' in view.error:
+        with open(path, encoding="latin-1") as f:
+            text = f.read()
+        os.makedirs(stem, exist_ok=True)
+        copy = os.path.join(stem, os.path.basename(path))
+        with open(copy, "w", encoding="latin-1") as f:
+            f.write(CLOSING_GREATER_EQUAL.sub(r"\1> =", text))
+        view.error = run_makeskel(makeskel, copy, ["-Fi" + os.path.dirname(path)] + args, out)
+        view.rewritten = view.error is None
+    if view.error:
         return view
     with open(out, encoding="latin-1") as f:
         text = f.read()
@@ -218,6 +241,8 @@ def check_list(options, root, makeskel, listed, exclusions):
             lines["Corvane fails"].append(f"{rel}: {ours.error}")
             continue
         totals["units compared"] += 1
+        if theirs.rewritten:
+            totals["units makeskel reads with \">=\" rewritten"] += 1
         for key in sorted(set(ours.classes) | set(theirs.classes)):
             name = (ours.classes.get(key) or theirs.classes[key])[0]
             if excluded(rel, name):
@@ -248,7 +273,7 @@ def check_list(options, root, makeskel, listed, exclusions):
                 else:
                     totals["members matched"] += 1
 
-    for key in ["units compared", "units Corvane fails", "units makeskel fails", "units excluded",
+    for key in ["units compared", 'units makeskel reads with ">=" rewritten', "units Corvane fails", "units makeskel fails", "units excluded",
                 "classes matched", "classes invented", "classes lost", "classes excluded",
                 "members matched", "members invented", "members lost", "members excluded"]:
         print(f"{key}: {totals[key]}")
