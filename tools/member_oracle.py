@@ -60,6 +60,8 @@ def include_dirs(root, files):
     dirs = [os.path.join(root, d) for d in RTL_INCLUDES]
     packages = []
     for f in files:
+        if not f.startswith(root + "/"):
+            continue
         parts = os.path.relpath(f, root).split("/")
         package = "/".join(parts[:2]) if parts[0] == "packages" else parts[0]
         if package not in packages:
@@ -169,13 +171,11 @@ def makeskel_view(makeskel, path, includes, workdir):
     return view
 
 
-def read_exclusions():
+def read_exclusions(path):
     """{(path, folded target)}: reason, where target is "*" for a whole unit,
     a class name, or Class.Member."""
     exclusions = {}
-    if not os.path.exists(EXCLUSIONS):
-        return exclusions
-    with open(EXCLUSIONS) as f:
+    with open(path) as f:
         for line in f:
             line = line.rstrip("\n")
             if not line.strip() or line.startswith("#"):
@@ -189,7 +189,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program")
     parser.add_argument("lists", nargs="+", metavar="list")
-    parser.add_argument("--details", action="store_true", help="list every difference")
+    parser.add_argument("--details", action="store_true", help="also list the units that either side fails")
+    parser.add_argument("--exclusions", default=EXCLUSIONS, help="the cases left out (default: %(default)s)")
     options = parser.parse_args()
 
     root = fpc_source()
@@ -197,7 +198,7 @@ def main():
     if root is None or makeskel is None:
         print("member check skipped: needs the Free Pascal source tree (fpc-source-3.2.2) and makeskel (fp-utils)")
         return 77
-    exclusions = read_exclusions()
+    exclusions = read_exclusions(options.exclusions)
     for listed in options.lists:
         name = os.path.splitext(os.path.basename(listed))[0]
         print(f"== {name} list: classes and members against makeskel")
@@ -234,6 +235,8 @@ def check_list(options, root, makeskel, listed, exclusions):
             continue
         if theirs.error:
             totals["units makeskel fails"] += 1
+            totals["classes Corvane reads in those units"] += len(ours.classes)
+            totals["members Corvane reads in those units"] += sum(len(m) for m in ours.members.values())
             lines["makeskel fails"].append(f"{rel}: {theirs.error}")
             continue
         if ours.error:
@@ -273,7 +276,8 @@ def check_list(options, root, makeskel, listed, exclusions):
                 else:
                     totals["members matched"] += 1
 
-    for key in ["units compared", 'units makeskel reads with ">=" rewritten', "units Corvane fails", "units makeskel fails", "units excluded",
+    for key in ["units compared", 'units makeskel reads with ">=" rewritten', "units Corvane fails", "units makeskel fails",
+                "classes Corvane reads in those units", "members Corvane reads in those units", "units excluded",
                 "classes matched", "classes invented", "classes lost", "classes excluded",
                 "members matched", "members invented", "members lost", "members excluded"]:
         print(f"{key}: {totals[key]}")
