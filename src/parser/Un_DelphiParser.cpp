@@ -576,14 +576,22 @@ void TDelphiParser::ParseRoutineDirectives(std::string& text, TRoutineContext co
 }
 
 // Routine = Keyword QualifiedIdent [TypeParams] Header ";" { Directive { Argument } ";" }
-// In a class, a method resolution clause (function IFoo.Get = GetFoo;) is
-// read over and gives none: it declares no member.
+// In a class, a method resolution clause (function IFoo.Get = GetFoo;
+// function IBar<Integer>.Get = GetInt;) is read over and gives none: it
+// declares no member.
 std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, std::string keyword,
                                                       TRoutineContext context) {
   Advance();
   std::string comment = TakeComment();
   std::string name = ParseQualifiedIdentifier();
-  if (context == TRoutineContext::kClass && Token() == tokEqual && name.find('.') != std::string::npos) {
+  // The type parameters may hold ";" ("<K; V: class>"), which ends no header.
+  std::string type_params;
+  if (Token() == tokLess) {
+    bool equal_follows = false;
+    type_params = ParseTypeParams(equal_follows);
+  }
+  if (context == TRoutineContext::kClass &&
+      ((Token() == tokEqual && name.find('.') != std::string::npos) || Token() == tokPeriod)) {
     if (!SkipDeclaration()) RaiseError("Declaration expected");
     return nullptr;
   }
@@ -601,12 +609,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
     text += prefix;
     text += ' ';
   }
-  text += keyword + " " + name;
-  // The type parameters may hold ";" ("<K; V: class>"), which ends no header.
-  if (Token() == tokLess) {
-    bool equal_follows = false;
-    text += ParseTypeParams(equal_follows);
-  }
+  text += keyword + " " + name + type_params;
   ParseRoutineHeader(text, false);
   ParseRoutineDirectives(text, context);
   method->FullDeclaration = text;

@@ -506,9 +506,9 @@ TEST(RealWorldCode, HintsStayAfterOtherRoutineDirectives) {
 
 TEST(RealWorldCode, MethodResolutionClausesAreNoMembers) {
   ExpectInterfaces({
-      {"type TC = class(TInterfacedObject, IFoo) function IFoo.Get = GetFoo; procedure IFoo.Put = PutFoo; "
-       "function GetFoo: Integer; end;",
-       "classes:\n  class TC(TInterfacedObject, IFoo)\n    methods:\n      public GetFoo routine \"function GetFoo: Integer;\"\n"},
+      {"type TC = class(TInterfacedObject, IFoo, IBar<Integer>) function IFoo.Get = GetFoo; procedure IFoo.Put = PutFoo; "
+       "function IBar<Integer>.Get = GetFoo; function GetFoo: Integer; end;",
+       "classes:\n  class TC(TInterfacedObject, IFoo, IBar<Integer>)\n    methods:\n      public GetFoo routine \"function GetFoo: Integer;\"\n"},
   });
 }
 
