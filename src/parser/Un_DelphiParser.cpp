@@ -18,8 +18,6 @@ constexpr std::string_view kMoreRoutineDirectives[] = {
     "public",      "alias",       "extdecl",       "overload",
 };
 
-// Words that make a class-like type in Free Pascal's Objective-C, C++ and
-// Java modes.
 // What may follow a procedural type's ";" besides hints: calling
 // conventions and their modifiers.
 constexpr std::string_view kProceduralDirectives[] = {
@@ -29,6 +27,8 @@ constexpr std::string_view kProceduralDirectives[] = {
     "sysv_abi_cdecl", "syscall",
 };
 
+// Words that make a class-like type in Free Pascal's Objective-C, C++ and
+// Java modes.
 constexpr std::string_view kForeignClassWords[] = {"objcclass", "cppclass", "javaclass"};
 constexpr std::string_view kForeignInterfaceWords[] = {"objcprotocol", "javainterface", "objccategory"};
 
@@ -718,9 +718,11 @@ bool TDelphiParser::IsProceduralDirective(TDeclarationKind kind) {
     if (SameName(TokenText(), word)) known = true;
   }
   switch (PeekToken()) {
-    // A word before "=" names the next declaration, except in a typed
-    // constant ("cdecl = nil").
-    case tokEqual: return known && kind == TDeclarationKind::kConstant;
+    // A word before "=" names the next declaration, except where a value
+    // follows the type (a typed constant or an initialised variable:
+    // "stdcall = nil").
+    case tokEqual:
+      return known && (kind == TDeclarationKind::kConstant || kind == TDeclarationKind::kVariable);
     // Any word directly before its ";" is a directive: a name would need a
     // ":" or "=" (calling-convention macros such as "extdecl").
     case tokSemicolon: return true;

@@ -59,6 +59,8 @@ class TDelphiParser {
   void ParseRoutineHeader(std::string& text, bool result_name);
   void ParseRoutineDirectives(std::string& text, TRoutineContext context);
   bool SkipDeclaration(bool may_end_body = false);
+  /// True when the current word continues the procedural type before it: a
+  /// calling convention or hint, or any word right before a ";".
   bool IsProceduralDirective(TDeclarationKind kind);
   /// Appends the directives after a procedural type's ";" to `text`; false
   /// when the input ends inside one.

@@ -418,8 +418,9 @@ TEST(RealWorldCode, ProceduralTypesKeepEveryDirectiveWhereverTheyStand) {
        "    methods:\n      public Close routine \"procedure Close; virtual;\"\n"
        "    properties:\n      public Handle type=\"Integer\" \"property Handle: Integer;\"\n"},
       {"var Open: function(Name: PChar): Integer; cdecl; Hook: procedure; cdecl; external 'lib' name 'hook'; "
-       "Count: Integer;",
+       "Count: Integer; Init: procedure(A: Integer); stdcall = nil;",
        "variables:\n  Count \"Count: Integer;\"\n  Hook \"Hook: procedure; cdecl; external 'lib' name 'hook';\"\n"
+       "  Init \"Init: procedure(A: Integer); stdcall = nil;\"\n"
        "  Open \"Open: function(Name: PChar): Integer; cdecl;\"\n"},
       {"const Handler: procedure(Code: Integer); cdecl = nil; Next = 1;",
        "constants:\n  Handler \"Handler: procedure(Code: Integer); cdecl = nil;\"\n  Next \"Next = 1;\"\n"},
