@@ -112,6 +112,7 @@ void TCorvane::LoadUnits() {
     // A file that cannot be opened ends the whole run: the parser is made
     // outside the guard below.
     TDelphiParser parser(name, IncludePaths, Defines, Quiet);
+    if (Verbatim) parser.KeepVerbatim();
     try {
       std::unique_ptr<TFile> unit = parser.Parse();
       if (!unit) continue;
@@ -219,6 +220,7 @@ void TCorvane::WriteDocumentationSet() {
   generator->ProjectName = EffectiveProjectName();
   generator->Title = Title;
   generator->Units = &Units;
+  generator->VerbatimDeclarations = Verbatim;
   generator->AssignLinks();
   generator->WriteBinaryFiles();
   generator->WriteDocumentation();

@@ -50,6 +50,8 @@ class TCorvane {
   std::string Title;
   bool ExcludeHomePage = false;
   bool Quiet = true;
+  /// Declarations as the source writes them.
+  bool Verbatim = false;
   TFileList Units;
 
   /// The whole run. `arguments` are the command line without the program

@@ -473,6 +473,11 @@ void THTMLDocGenerator::WriteItemDescription(int, TItem* item, bool indented) {
   }
 }
 
+std::string_view THTMLDocGenerator::DeclarationText(const TItem& item) const {
+  if (VerbatimDeclarations && !item.VerbatimDeclaration.empty()) return item.VerbatimDeclaration;
+  return item.FullDeclaration;
+}
+
 void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declaration, std::string_view own_link) {
   WriteString("<CODE>");
   bool after_colon = false;
@@ -649,7 +654,7 @@ void THTMLDocGenerator::WriteFuncsProcsSummary(int, bool is_methods, TItemList* 
       WriteCodeStart();
       if (is_methods) WriteVisibilityImage(routine);
       WriteCodeEnd();
-      WriteDeclaration(routine, routine->FullDeclaration, routine->LinkTarget());
+      WriteDeclaration(routine, DeclarationText(*routine), routine->LinkTarget());
       WriteLine("<BR>");
       WriteAbstractCell(routine);
       WriteCellEnd();
@@ -715,7 +720,7 @@ void THTMLDocGenerator::WriteItemsDetailed(int heading_level, std::string_view h
     WriteCodeStart();
     if (show_visibility) WriteVisibilityImage(item);
     WriteCodeEnd();
-    WriteDeclaration(item, item->FullDeclaration, {});
+    WriteDeclaration(item, DeclarationText(*item), {});
     WriteLine("<BR>");
     WriteItemDescription(heading_level, item, true);
   }
@@ -758,11 +763,11 @@ void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   if (InheritedMembers) summary_class_ = cio;
   WriteFieldsSummary(level, cio->Fields.get());
   WriteFuncsProcsSummary(level, true, cio->Methods.get());
-  if (cio->CIOType != ctObject) WritePropertiesSummary(level, cio->Properties.get());
+  if (cio->CIOType != ctObject || VerbatimDeclarations) WritePropertiesSummary(level, cio->Properties.get());
   summary_class_ = nullptr;
   WriteFieldsDetailed(level, cio->Fields.get());
   WriteFuncsProcsDetailed(level, true, cio->Methods.get());
-  if (cio->CIOType != ctObject) WritePropertiesDetailed(level, cio->Properties.get());
+  if (cio->CIOType != ctObject || VerbatimDeclarations) WritePropertiesDetailed(level, cio->Properties.get());
   WritePageFoot();
 }
 
@@ -814,6 +819,15 @@ void THTMLDocGenerator::WriteCIODeclaration(int heading_level, TCIO* cio) {
   WriteLine("");
   WriteLine("<BR>");
   WriteCodeStart();
+  if (VerbatimDeclarations && !cio->VerbatimDeclaration.empty()) {
+    WriteString("type ");
+    WriteDeclaration(cio, cio->VerbatimDeclaration, {});
+    WriteLine("");
+    WriteCodeEnd();
+    WriteLine("<BR>");
+    WriteItemDescription(heading_level, cio, false);
+    return;
+  }
   WriteString("type <B>" + DisplayName(cio) + "</B> = ");
   WriteString(cio->KindText.empty() ? CIOKeyword(cio->CIOType) : std::string_view(cio->KindText));
   const std::string helper_for =
