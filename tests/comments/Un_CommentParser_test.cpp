@@ -481,6 +481,10 @@ TEST(XmlDocComment, ReadsReferencesAndLinks) {
       {"/ <summary>At <a href=\"http://a.b/?x=1&amp;y=2\">the site</a></summary>",
        "Description='At' link(http://a.b/?x=1&y=2,'the site')"},
       {"/ <summary>Is <see langword=\"nil\"/></summary>", "Description='Is ' code'nil'"},
+      // The target drops what the look-up cannot read; the caption stays as written.
+      {"/ <see cref=\"T:Lib.TList{T}\"/> <see cref=\"M:TList`1.Add(Integer)\"/> <seealso cref=\"TMap<K, V>.Find\"/>",
+       "Description=see(Lib.TList,'T:Lib.TList{T}') see(TList`1.Add,'M:TList`1.Add(Integer)') "
+       "see(TMap.Find,'TMap<K, V>.Find')"},
   });
 }
 
