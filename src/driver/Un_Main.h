@@ -24,6 +24,12 @@ constexpr TOutputFormat DefaultOutputFormat = ofHtml;
 struct TExtensionSettings {
   /// "///" comments are documentation comments.
   bool XmlDoc = false;
+  /// A class hierarchy page and the direct descendants on class pages.
+  bool Hierarchy = false;
+  /// Inherited members after each class's own.
+  bool Inherited = false;
+  /// A search field on every page (HTML output only).
+  bool Search = false;
 };
 
 /// True when `list` holds `name`, a..z folded: the look-up of the driver's
