@@ -82,6 +82,21 @@ constexpr TLongOption kLongOptions[] = {
        settings.Verbatim = true;
        return true;
      }},
+    {"hierarchy", TOptionValue::kNone, "", "Write a class hierarchy page and each class's descendants",
+     [](TExtensionSettings& settings, std::optional<std::string_view>) {
+       settings.Hierarchy = true;
+       return true;
+     }},
+    {"inherited", TOptionValue::kNone, "", "List the members each class inherits",
+     [](TExtensionSettings& settings, std::optional<std::string_view>) {
+       settings.Inherited = true;
+       return true;
+     }},
+    {"search", TOptionValue::kNone, "", "Put a search field on every page (HTML output)",
+     [](TExtensionSettings& settings, std::optional<std::string_view>) {
+       settings.Search = true;
+       return true;
+     }},
 };
 
 const TLongOption* FindLongOption(std::string_view name) {
@@ -260,6 +275,9 @@ void TCorvane::WriteDocumentationSet() {
   generator->Title = Title;
   generator->Units = &Units;
   generator->VerbatimDeclarations = Extensions.Verbatim;
+  generator->HierarchyPage = Extensions.Hierarchy;
+  generator->InheritedMembers = Extensions.Inherited;
+  generator->SearchField = Extensions.Search;
   generator->AssignLinks();
   generator->WriteBinaryFiles();
   generator->WriteDocumentation();
@@ -434,6 +452,11 @@ bool TCorvane::ParseCommandLine(const std::vector<std::string>& arguments) {
     PrintLine("Warning: No output format specified, using default (\"" +
               std::string(OutputFormatNames[DefaultOutputFormat]) + "\").");
     OutputFormat = DefaultOutputFormat;
+  }
+  if (Extensions.Search && OutputFormat == ofHtmlHelp) {
+    // The help viewer has a search of its own.
+    PrintLine("Warning: --search applies to the HTML output only.");
+    Extensions.Search = false;
   }
   Languages[DefaultLanguage].LoadPhrases();
   if (Language == DefaultLanguage) {

@@ -26,6 +26,12 @@ struct TExtensionSettings {
   bool XmlDoc = false;
   /// Declarations are shown as the source writes them.
   bool Verbatim = false;
+  /// A class hierarchy page and the direct descendants on class pages.
+  bool Hierarchy = false;
+  /// Inherited members after each class's own.
+  bool Inherited = false;
+  /// A search field on every page (HTML output only).
+  bool Search = false;
 };
 
 /// True when `list` holds `name`, a..z folded: the look-up of the driver's

@@ -231,7 +231,11 @@ TEST(Main, LongHelpAndVersionStopLikeTheirSwitches) {
   EXPECT_EQ(long_help.Defines, Strings{"A"});
   EXPECT_EQ(help.output,
             classic + "\nExtensions:\n"
-                      " --xmldoc                     Read /// comments as documentation (XML or @tags)\n");
+                      " --xmldoc                     Read /// comments as documentation (XML or @tags)\n"
+                      " --verbatim                   Show declarations as the source writes them\n"
+                      " --hierarchy                  Write a class hierarchy page and each class's descendants\n"
+                      " --inherited                  List the members each class inherits\n"
+                      " --search                     Put a search field on every page (HTML output)\n");
 
   TCorvane short_version;
   const std::string version = ParseArguments(short_version, {"-V"}).output;
