@@ -9,6 +9,7 @@
 
 #include "parser/Un_DelphiParser.h"
 #include "platform/platform.h"
+#include "support/outline.h"
 
 namespace fs = std::filesystem;
 
@@ -178,6 +179,32 @@ TEST(DelphiParserVerbatim, ClassicTextsStayWithoutIt) {
   const TItem& item = *unit->Constants->begin()->get();
   EXPECT_EQ(item.FullDeclaration.view(), "A = 1;");
   EXPECT_TRUE(item.VerbatimDeclaration.empty());
+}
+
+// Keeping the source text must not change what is read: the outline (names,
+// classic texts, comments, members) is the same with it and without it, on
+// the example units and on the fixtures of the --verbatim pages.
+TEST(DelphiParserVerbatim, LeavesTheModelAsItIs) {
+  std::vector<fs::path> files;
+  for (const char* dir : {"examples", "tests/golden/verbatim_delphi/input", "tests/golden/verbatim_freepascal/input"}) {
+    for (const auto& entry : fs::directory_iterator(fs::path(CORVANE_SOURCE_DIR) / dir)) {
+      if (entry.path().extension() == ".pas") files.push_back(entry.path());
+    }
+  }
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& file : files) {
+    std::string outlines[2];
+    for (int keep = 0; keep < 2; ++keep) {
+      std::vector<std::string> include_paths;
+      std::vector<std::string> defines;
+      TDelphiParser parser(file.string(), include_paths, defines, true);
+      if (keep == 1) parser.KeepVerbatim();
+      std::unique_ptr<TFile> unit = parser.Parse();
+      ASSERT_TRUE(unit) << file;
+      outlines[keep] = OutlineOf(*unit);
+    }
+    EXPECT_EQ(outlines[1], outlines[0]) << file;
+  }
 }
 
 }  // namespace
