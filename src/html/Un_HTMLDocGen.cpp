@@ -1018,11 +1018,12 @@ std::vector<TCIO*> THTMLDocGenerator::DocumentedAncestors(TCIO* cio) {
 
 namespace {
 
-const TItemList* MembersOf(const TCIO* cio, int kind) {
+// An object type's properties count only where its pages show them.
+const TItemList* MembersOf(const TCIO* cio, int kind, bool object_properties) {
   switch (kind) {
     case 0: return cio->Fields.get();
     case 1: return cio->Methods.get();
-    default: return cio->CIOType == ctObject ? nullptr : cio->Properties.get();
+    default: return cio->CIOType == ctObject && !object_properties ? nullptr : cio->Properties.get();
   }
 }
 
@@ -1031,7 +1032,7 @@ const TItemList* MembersOf(const TCIO* cio, int kind) {
 bool THTMLDocGenerator::HasInheritedMembers(TMemberKind kind) {
   if (summary_class_ == nullptr) return false;
   for (TCIO* ancestor : DocumentedAncestors(summary_class_)) {
-    const TItemList* members = MembersOf(ancestor, static_cast<int>(kind));
+    const TItemList* members = MembersOf(ancestor, static_cast<int>(kind), VerbatimDeclarations);
     if (members != nullptr && !members->Empty()) return true;
   }
   return false;
@@ -1041,12 +1042,12 @@ void THTMLDocGenerator::WriteInheritedRows(TMemberKind kind) {
   // Names shown by a nearer class are left out: overrides, re-declared
   // properties, and the overloads of one name after its first.
   std::unordered_set<std::string_view, platform::NameHash, platform::NameEqual> shown;
-  if (const TItemList* own = MembersOf(summary_class_, static_cast<int>(kind))) {
+  if (const TItemList* own = MembersOf(summary_class_, static_cast<int>(kind), VerbatimDeclarations)) {
     for (const auto& member : *own) shown.insert(member->Name);
   }
   std::size_t written = 0;
   for (TCIO* ancestor : DocumentedAncestors(summary_class_)) {
-    const TItemList* members = MembersOf(ancestor, static_cast<int>(kind));
+    const TItemList* members = MembersOf(ancestor, static_cast<int>(kind), VerbatimDeclarations);
     if (members == nullptr) continue;
     std::vector<const TItem*> row;
     for (const auto& member : *members) {
