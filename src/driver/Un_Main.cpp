@@ -109,10 +109,10 @@ void TCorvane::LoadUnits() {
     const std::string name = SourceFiles[position];
     if (loaded.contains(name)) continue;
     if (!Quiet) PrintLine("Loading \"" + name + "\"...");
-    // A file that cannot be opened ends the whole run: the parser is made
-    // outside the guard below.
-    TDelphiParser parser(name, IncludePaths, Defines, Quiet);
     try {
+      // Making the parser reads the file's first token, whose errors (an
+      // include file that is missing, a literal) fail this file only.
+      TDelphiParser parser(name, IncludePaths, Defines, Quiet);
       std::unique_ptr<TFile> unit = parser.Parse();
       if (!unit) continue;
       if (!IncludePrivate) unit->RemovePrivateMembers();
@@ -121,6 +121,10 @@ void TCorvane::LoadUnits() {
       TFile& added = *unit;
       Units.Add(std::move(unit));
       AddUsedUnits(added);
+    } catch (const ESourceNotOpened&) {
+      // A named file that cannot be opened is a mistake of the command line:
+      // it ends the run before anything is written.
+      throw;
     } catch (const std::exception& error) {
       // The file is skipped and the run goes on: no failure of the run.
       platform::PrintReport(error.what());

@@ -38,8 +38,9 @@ class TCorvane {
   std::string ContentsFile;
   /// Always ends in "/"; relative until the writing phase makes it absolute.
   std::string OutputDir = "Documentation/";
-  /// Upper case, no duplicates.
-  std::vector<std::string> Defines;
+  /// Upper case, no duplicates. Every compiler that evaluates {$IF} defines
+  /// CONDITIONALEXPRESSIONS, and code guards its {$IF}s with it.
+  std::vector<std::string> Defines{"CONDITIONALEXPRESSIONS"};
   /// Each entry ends in "/"; a repeated path is kept again.
   std::vector<std::string> IncludePaths;
   std::string Header;

@@ -20,6 +20,13 @@ class EDelphiLexAn : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The main file itself could not be opened: unlike every other error of the
+/// analyser, this one is the command line's, not the file's.
+class ESourceNotOpened : public EDelphiLexAn {
+ public:
+  using EDelphiLexAn::EDelphiLexAn;
+};
+
 /// The text does not have the expected form. The message is complete:
 /// file name, ": ", the reason, CR LF, "At: " and the excerpt.
 class ESyntaxError : public std::runtime_error {
@@ -27,7 +34,7 @@ class ESyntaxError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// An integer literal that is no signed 32-bit value:
+/// An integer literal beyond 64 bits:
 /// "'<literal>' is not a valid integer value".
 class EConvertError : public std::runtime_error {
  public:
@@ -55,6 +62,7 @@ struct TDelphiLexAnState {
   std::string TokenText;
   double TokenValue = 0;
   int32_t Line = 1;
+  bool NestedComments = false;
   std::vector<TFileNestItem> NestStack;
   // Changes after the save are undone from the analyser's journals, so that a
   // save costs the same however many blocks are open and however long the
@@ -72,8 +80,8 @@ struct TSourceText {
 class TDelphiLexAn {
  public:
   /// Reads the file whole and makes its first significant token current.
-  /// Throws EDelphiLexAn "File <name> coudn't be opened" when it cannot be
-  /// read, and whatever reading the first token throws. The two lists stay
+  /// Throws ESourceNotOpened "File <name> coudn't be opened" when it cannot
+  /// be read, and whatever reading the first token throws. The two lists stay
   /// owned by the caller and must outlive the analyser.
   TDelphiLexAn(const std::string& file_name, const std::vector<std::string>& include_paths,
                std::vector<std::string>& defines, bool quiet);
@@ -165,13 +173,15 @@ class TDelphiLexAn {
   void ScanRadixNumber(std::size_t start, std::size_t pos, int radix);
   void ScanString(std::size_t start);
   void ScanComment(std::size_t from, std::size_t to, std::size_t resume);
+  std::size_t FindNestedClose(std::size_t from) const;
+  void SetMode(std::string_view mode);
   TDirectiveClass ClassifyDirective() const;
   static bool OpensConditional(TDirectiveClass kind);
   std::string DirectiveArgument(std::size_t name_length) const;
   void ExecuteDirective();
   bool PassNestedBlock();
-  void OpenConditional(bool closed_by_ifend, bool condition);
-  TDirectiveClass SkipTo(bool stop_at_else, bool stop_at_ifend);
+  void OpenConditional(bool condition);
+  TDirectiveClass SkipTo(bool stop_at_else);
   void SkipRestOfConditional();
   void SetPendingComment(const std::string& comment);
   void PushConditional(uint8_t block);
@@ -198,7 +208,9 @@ class TDelphiLexAn {
   const std::vector<std::string>& IncludePaths;
   std::vector<std::string>& Defines;
   bool Quiet;
-  // One entry per open conditional block, innermost last (kTaken, kEndsAtIfEnd).
+  // Set by {$MODE FPC} and {$MODE OBJFPC}, whose brace comments nest.
+  bool NestedComments = false;
+  // One entry per open conditional block, innermost last (kTaken).
   std::vector<uint8_t> Conditionals;
   // Every change made to PendingComment (the text it replaced), to
   // Conditionals (pushed or popped, and the entry) and to Defines, so that
@@ -210,5 +222,4 @@ class TDelphiLexAn {
   };
   std::vector<TConditionalChange> ConditionalsJournal;
   std::vector<TDefinesChange> DefinesJournal;
-  std::vector<uint8_t> SkipStack;  // reused by PassNestedBlock
 };

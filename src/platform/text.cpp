@@ -99,6 +99,33 @@ bool StrToInt32(std::string_view text, int32_t& value) {
   return true;
 }
 
+bool StrToUInt64(std::string_view text, uint64_t& value) {
+  if (text.empty()) return false;
+  uint64_t v = 0;
+  if (text[0] == '$') {
+    if (text.size() == 1) return false;
+    int significant = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+      const int d = HexDigitValue(text[i]);
+      if (d < 0) return false;
+      if (significant > 0 || d != 0) ++significant;
+      if (significant > 16) return false;
+      v = (v << 4) | static_cast<uint64_t>(d);
+    }
+    value = v;
+    return true;
+  }
+  constexpr uint64_t kMax = ~uint64_t{0};
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+    const auto d = static_cast<uint64_t>(c - '0');
+    if (v > (kMax - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  value = v;
+  return true;
+}
+
 std::string Dequote(std::string_view value) {
   if (value.empty() || value[0] != '"') return std::string(value);
   std::string result;

@@ -87,7 +87,7 @@ TEST(Main, SwitchValuesFillTheSettings) {
   EXPECT_FALSE(corvane.Quiet);
   EXPECT_TRUE(corvane.ExcludeHomePage);
   // A symbol given after the file names counts like one before them.
-  EXPECT_EQ(corvane.Defines, (Strings{"DEBUG", "RELEASE"}));
+  EXPECT_EQ(corvane.Defines, (Strings{"CONDITIONALEXPRESSIONS", "DEBUG", "RELEASE"}));
   EXPECT_EQ(corvane.SourceFiles, Strings{"a.pas"});
   EXPECT_EQ(outcome.output, ProgramBanner + "\nWarning: No output language specified, using default (\"English\").\n");
 }
@@ -178,14 +178,14 @@ TEST(Main, AddDefineFoldsOnlyAsciiLettersAndDropsDuplicates) {
   for (const char* symbol : {"debug", "DEBUG", "Debug", "caf\xE9", "CAF\xE9", "CAF\xC9", "", ""}) {
     corvane.AddDefine(symbol);
   }
-  EXPECT_EQ(corvane.Defines, (Strings{"DEBUG", "CAF\xE9", "CAF\xC9", ""}));
+  EXPECT_EQ(corvane.Defines, (Strings{"CONDITIONALEXPRESSIONS", "DEBUG", "CAF\xE9", "CAF\xC9", ""}));
 }
 
 TEST(Main, StopsAtHelpWithoutReadingFurther) {
   TCorvane corvane;
   const Outcome outcome = ParseArguments(corvane, {"-DA", "a.pas", "-?", "-DB", "-Zz"});
   EXPECT_FALSE(outcome.result);
-  EXPECT_EQ(corvane.Defines, Strings{"A"});
+  EXPECT_EQ(corvane.Defines, (Strings{"CONDITIONALEXPRESSIONS", "A"}));
   EXPECT_EQ(outcome.output.rfind(ProgramBanner + "\nDocumentation generator", 0), 0u);
   EXPECT_EQ(outcome.output.find("Unknown switch"), std::string::npos);
 }
@@ -246,7 +246,7 @@ TEST_F(DriverFiles, DefinesFileAddsEachLineOnce) {
   TCorvane corvane;
   const Outcome outcome = ParseArguments(corvane, {"-ddefines.txt", "a.pas"});
   EXPECT_TRUE(outcome.result);
-  EXPECT_EQ(corvane.Defines, (Strings{"DEBUG", "", "RELEASE"}));
+  EXPECT_EQ(corvane.Defines, (Strings{"CONDITIONALEXPRESSIONS", "DEBUG", "", "RELEASE"}));
 }
 
 TEST_F(DriverFiles, UnreadableListFilesEndTheRun) {
