@@ -110,10 +110,9 @@ void TCorvane::LoadUnits() {
     if (loaded.contains(name)) continue;
     if (!Quiet) PrintLine("Loading \"" + name + "\"...");
     try {
-      // Making the parser reads the file's first token, whose errors (an
-      // include file that is missing, a literal) fail this file only.
-      TDelphiParser parser(name, IncludePaths, Defines, Quiet);
-      std::unique_ptr<TFile> unit = parser.Parse();
+      // Reading the file's first token may fail too (an include file that is
+      // missing, a literal): that fails this file only.
+      std::unique_ptr<TFile> unit = ParseSourceFile(name);
       if (!unit) continue;
       if (!IncludePrivate) unit->RemovePrivateMembers();
       unit->SourceFileName = name;
@@ -130,6 +129,34 @@ void TCorvane::LoadUnits() {
       platform::PrintReport(error.what());
     }
   }
+}
+
+// A file that sets no mode and fails, or holds no unit, where one of its
+// brace comments holds a "{" is read again as Free Pascal reads it by default:
+// with brace comments that nest. When that fails as well, the first reading
+// stands, its error and its effect on Defines included.
+std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
+  auto lexer = std::make_unique<TDelphiLexAn>(name, IncludePaths, Defines, Quiet);
+  TDelphiLexAn& first = *lexer;
+  TDelphiParser parser(std::move(lexer), Quiet);
+  std::exception_ptr failure;
+  try {
+    if (std::unique_ptr<TFile> unit = parser.Parse()) return unit;
+  } catch (const std::exception&) {
+    if (!first.NestingWouldMatter()) throw;
+    failure = std::current_exception();
+  }
+  if (!first.NestingWouldMatter()) return nullptr;
+  const std::vector<std::string> defines_after_first = Defines;
+  first.UndoDefineChanges();
+  try {
+    TDelphiParser again(std::make_unique<TDelphiLexAn>(name, IncludePaths, Defines, Quiet, true), Quiet);
+    if (std::unique_ptr<TFile> unit = again.Parse()) return unit;
+  } catch (const std::exception&) {
+  }
+  Defines = defines_after_first;
+  if (failure) std::rethrow_exception(failure);
+  return nullptr;
 }
 
 // The source file of a used unit: "Name.pas", else "Name.pp" (a name from an

@@ -84,6 +84,9 @@ class TCorvane {
 
   /// Parses every queued file into Units.
   void LoadUnits();
+  /// The unit in file `name`, none when the file holds none; errors of the
+  /// file leave as exceptions.
+  std::unique_ptr<TFile> ParseSourceFile(const std::string& name);
 
   /// ProjectName, or the phrase for "Help" of the chosen language when none
   /// was given (the phrases must be loaded).

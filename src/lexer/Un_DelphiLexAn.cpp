@@ -13,7 +13,9 @@
 #include "platform/text.h"
 
 enum class TDelphiLexAn::TDirectiveClass : uint8_t {
-  kOther, kDefine, kUndef, kIfDef, kIfNDef, kIf, kIfOpt, kElse, kElseIf, kEndIf, kIfEnd, kInclude
+  kOther, kDefine, kUndef, kIfDef, kIfNDef, kIf, kIfOpt, kElse, kElseIf, kEndIf, kIfEnd, kInclude,
+  // MacPas's conditionals and compile-time variables.
+  kIfC, kElIfC, kEndC, kSetC
 };
 
 namespace {
@@ -29,6 +31,10 @@ constexpr uint8_t kTaken = 1;  // a branch whose condition held is being read
 constexpr std::string_view kElseIfName = "$elseif";
 constexpr std::string_view kIfOptName = "$ifopt";
 constexpr std::string_view kModeName = "$mode";
+constexpr std::string_view kIfCName = "$ifc";
+constexpr std::string_view kElIfCName = "$elifc";
+constexpr std::string_view kEndCName = "$endc";
+constexpr std::string_view kSetCName = "$setc";
 
 enum : uint8_t { kIdentStart = 1, kIdentChar = 2, kHexLetter = 4 };
 
@@ -118,14 +124,15 @@ std::string FormatArguments(std::string_view fmt, std::initializer_list<std::str
 
 TDelphiLexAn::TDelphiLexAn(const std::string& file_name,
                            const std::vector<std::string>& include_paths,
-                           std::vector<std::string>& defines, bool quiet)
+                           std::vector<std::string>& defines, bool quiet, bool nested_comments)
     : TDelphiLexAn(file_name, TSourceText{ReadMainFile(file_name)}, include_paths, defines,
-                   quiet) {}
+                   quiet, nested_comments) {}
 
 TDelphiLexAn::TDelphiLexAn(const std::string& file_name, TSourceText source,
                            const std::vector<std::string>& include_paths,
-                           std::vector<std::string>& defines, bool quiet)
-    : FileName(file_name), MainFile(file_name), IncludePaths(include_paths), Defines(defines), Quiet(quiet) {
+                           std::vector<std::string>& defines, bool quiet, bool nested_comments)
+    : FileName(file_name), MainFile(file_name), IncludePaths(include_paths), Defines(defines), Quiet(quiet),
+      NestedComments(nested_comments) {
   auto main = std::make_unique<TSource>();
   main->Identity = platform::CanonicalPath(file_name);
   main->Text = std::move(source.Text);
@@ -192,6 +199,7 @@ void TDelphiLexAn::ReadToken() {
         } else {
           const void* close = std::memchr(text + pos, '}', TextSize - pos);
           end = close ? static_cast<const char*>(close) - text : TextSize;
+          if (!NestedBraceMet && std::memchr(text + pos, '{', end - pos) != nullptr) NestedBraceMet = true;
         }
         ScanComment(pos, end, end < TextSize ? end + 1 : end);
         if (!TokenText.empty() && TokenText[0] == '$') Token = tokDirective;
@@ -599,7 +607,11 @@ void TDelphiLexAn::RestoreState(const TDelphiLexAnState& state) {
     }
   }
   // Directives read after the save run again; undo what they did to Defines.
-  while (DefinesJournal.size() > state.DefinesJournalSize) {
+  UndoDefinesTo(state.DefinesJournalSize);
+}
+
+void TDelphiLexAn::UndoDefinesTo(std::size_t journal_size) {
+  while (DefinesJournal.size() > journal_size) {
     const TDefinesChange& change = DefinesJournal.back();
     if (change.Added) {
       std::size_t index = change.Index;
@@ -627,8 +639,8 @@ auto TDelphiLexAn::ClassifyDirective() const -> TDirectiveClass {
     case cdIfDef: return TDirectiveClass::kIfDef;
     case cdIfNDef: return TDirectiveClass::kIfNDef;
     case cdIf:
-      return platform::StartsWithName(TokenText, kIfOptName) ? TDirectiveClass::kIfOpt
-                                                             : TDirectiveClass::kIf;
+      if (platform::StartsWithName(TokenText, kIfOptName)) return TDirectiveClass::kIfOpt;
+      return IsDirectiveNamed(kIfCName) ? TDirectiveClass::kIfC : TDirectiveClass::kIf;
     case cdElse:
       return platform::StartsWithName(TokenText, kElseIfName) ? TDirectiveClass::kElseIf
                                                               : TDirectiveClass::kElse;
@@ -642,9 +654,19 @@ auto TDelphiLexAn::ClassifyDirective() const -> TDirectiveClass {
       if (HasFlag(next, kIdentChar) || next == '+' || next == '-') return TDirectiveClass::kOther;
       return TDirectiveClass::kInclude;
     }
-    case cdNone: break;
+    case cdNone:
+      if (IsDirectiveNamed(kEndCName)) return TDirectiveClass::kEndC;
+      if (IsDirectiveNamed(kSetCName)) return TDirectiveClass::kSetC;
+      if (IsDirectiveNamed(kElIfCName)) return TDirectiveClass::kElIfC;
+      break;
   }
   return TDirectiveClass::kOther;
+}
+
+// The directive is `name` as a whole word: $IFC, not $IFCPU.
+bool TDelphiLexAn::IsDirectiveNamed(std::string_view name) const {
+  return platform::StartsWithName(TokenText, name) &&
+         !HasFlag(TokenText.size() > name.size() ? TokenText[name.size()] : '\0', kIdentChar);
 }
 
 std::string TDelphiLexAn::DirectiveArgument(std::size_t name_length) const {
@@ -684,37 +706,48 @@ void TDelphiLexAn::ExecuteDirective() {
       OpenConditional(!IsDefined(argument(cdIfNDef)));
       break;
     case TDirectiveClass::kIf:
-      OpenConditional(EvaluateIf(argument(cdIf)));
+      OpenConditional(EvaluateIf(argument(cdIf), true));
+      break;
+    case TDirectiveClass::kIfC:
+      OpenConditional(EvaluateIf(DirectiveArgument(kIfCName.size()), false));
+      break;
+    case TDirectiveClass::kSetC:
+      SetCompileTimeVariable(DirectiveArgument(kSetCName.size()));
       break;
     case TDirectiveClass::kIfOpt:
       OpenConditional(false);
       break;
     case TDirectiveClass::kElse:
     case TDirectiveClass::kElseIf:
+    case TDirectiveClass::kElIfC:
       if (!Conditionals.empty() && (Conditionals.back() & kTaken)) SkipRestOfConditional();
       break;
     case TDirectiveClass::kEndIf:
     case TDirectiveClass::kIfEnd:
+    case TDirectiveClass::kEndC:
       if (!Conditionals.empty()) PopConditional();
       break;
     case TDirectiveClass::kInclude:
       IncludeFile(CompilerDirectives[CompilerDirectiveIndex(TokenText)].size());
       break;
     case TDirectiveClass::kOther:
-      if (platform::StartsWithName(TokenText, kModeName) &&
-          !HasFlag(TokenText.size() > kModeName.size() ? TokenText[kModeName.size()] : '\0', kIdentChar))
-        SetMode(DirectiveArgument(kModeName.size()));
+      if (IsDirectiveNamed(kModeName)) SetMode(DirectiveArgument(kModeName.size()));
       break;
   }
 }
 
 void TDelphiLexAn::SetMode(std::string_view mode) {
+  ModeSet = true;
   NestedComments = platform::SameName(mode, "OBJFPC") || platform::SameName(mode, "FPC");
 }
 
 bool TDelphiLexAn::OpensConditional(TDirectiveClass kind) {
   return kind == TDirectiveClass::kIfDef || kind == TDirectiveClass::kIfNDef ||
-         kind == TDirectiveClass::kIf || kind == TDirectiveClass::kIfOpt;
+         kind == TDirectiveClass::kIf || kind == TDirectiveClass::kIfOpt || kind == TDirectiveClass::kIfC;
+}
+
+bool TDelphiLexAn::ClosesConditional(TDirectiveClass kind) {
+  return kind == TDirectiveClass::kEndIf || kind == TDirectiveClass::kIfEnd || kind == TDirectiveClass::kEndC;
 }
 
 // Skipping mode: a directive that opens a conditional block makes the whole
@@ -732,7 +765,7 @@ bool TDelphiLexAn::PassNestedBlock() {
       const TDirectiveClass inner = ClassifyDirective();
       if (OpensConditional(inner)) {
         ++depth;
-      } else if (inner == TDirectiveClass::kEndIf || inner == TDirectiveClass::kIfEnd) {
+      } else if (ClosesConditional(inner)) {
         --depth;
       }
     }
@@ -749,8 +782,9 @@ auto TDelphiLexAn::SkipTo(bool stop_at_else) -> TDirectiveClass {
     } while (Token != tokDirective && Token != tokEndOfInput);
     if (Token == tokEndOfInput) CheckToken(TTokenSet{tokDirective});
     const TDirectiveClass kind = ClassifyDirective();
-    if (kind == TDirectiveClass::kEndIf || kind == TDirectiveClass::kIfEnd) return kind;
-    if ((kind == TDirectiveClass::kElse || kind == TDirectiveClass::kElseIf) && stop_at_else)
+    if (ClosesConditional(kind)) return kind;
+    if ((kind == TDirectiveClass::kElse || kind == TDirectiveClass::kElseIf || kind == TDirectiveClass::kElIfC) &&
+        stop_at_else)
       return kind;
   }
 }
@@ -766,8 +800,9 @@ void TDelphiLexAn::OpenConditional(bool condition) {
       PushConditional(0);
       return;
     }
-    if (stop == TDirectiveClass::kElseIf) {
-      if (!EvaluateIf(DirectiveArgument(kElseIfName.size()))) continue;
+    if (stop == TDirectiveClass::kElseIf || stop == TDirectiveClass::kElIfC) {
+      const bool mac = stop == TDirectiveClass::kElIfC;
+      if (!EvaluateIf(DirectiveArgument(mac ? kElIfCName.size() : kElseIfName.size()), !mac)) continue;
       PushConditional(kTaken);
       return;
     }
@@ -796,32 +831,56 @@ static bool VersionSymbol(std::string_view name, ConditionNumber& value) {
   return false;
 }
 
-bool TDelphiLexAn::EvaluateIf(std::string_view condition) const {
+// A NAME=VALUE symbol gives a number; its value may name another symbol
+// ({$define A := B}), followed a few steps at most.
+bool TDelphiLexAn::SymbolValue(std::string_view name, ConditionNumber& value) const {
+  std::string current(name);
+  for (int step = 0; step < 8; ++step) {
+    const std::string* text = nullptr;
+    for (const std::string& define : Defines) {
+      if (define.size() > current.size() && define[current.size()] == '=' &&
+          platform::SameName(std::string_view(define).substr(0, current.size()), current))
+        text = &define;
+    }
+    if (text == nullptr) return VersionSymbol(current, value);
+    const std::string_view rest = platform::Trim(std::string_view(*text).substr(current.size() + 1));
+    if (rest.empty()) return false;
+    if (rest[0] == '$' || rest[0] == '-' || IsDigit(rest[0])) return ParseConditionNumber(rest, value);
+    current = std::string(rest);
+  }
+  return false;
+}
+
+bool TDelphiLexAn::EvaluateIf(std::string_view condition, bool whole_symbol) const {
   const std::function<bool(std::string_view)> is_defined = [this](std::string_view symbol) {
     return IsDefined(symbol);
   };
-  // A NAME=VALUE symbol gives a number; its value may name another symbol
-  // ({$define A := B}), followed a few steps at most.
   const std::function<bool(std::string_view, ConditionNumber&)> value_of =
-      [this](std::string_view name, ConditionNumber& value) {
-    std::string current(name);
-    for (int step = 0; step < 8; ++step) {
-      const std::string* text = nullptr;
-      for (const std::string& define : Defines) {
-        if (define.size() > current.size() && define[current.size()] == '=' &&
-            platform::SameName(std::string_view(define).substr(0, current.size()), current))
-          text = &define;
-      }
-      if (text == nullptr) return VersionSymbol(current, value);
-      const std::string_view rest = platform::Trim(std::string_view(*text).substr(current.size() + 1));
-      if (rest.empty()) return false;
-      if (rest[0] == '$' || rest[0] == '-' || IsDigit(rest[0])) return ParseConditionNumber(rest, value);
-      current = std::string(rest);
-    }
-    return false;
-  };
+      [this](std::string_view name, ConditionNumber& value) { return SymbolValue(name, value); };
   // A symbol spelled like the whole condition counts as well.
-  return IsDefined(condition) || EvaluateCondition(condition, is_defined, value_of);
+  return (whole_symbol && IsDefined(condition)) || EvaluateCondition(condition, is_defined, value_of);
+}
+
+// MacPas's {$SETC NAME := expression}: NAME is defined with the value, a
+// truth as 1 or 0, so that {$IFC NAME} asks for the value.
+void TDelphiLexAn::SetCompileTimeVariable(std::string_view argument) {
+  const std::size_t assign = argument.find(":=");
+  if (assign == std::string_view::npos) return;
+  const std::string name(platform::Trim(argument.substr(0, assign)));
+  const std::string_view expression = platform::Trim(argument.substr(assign + 2));
+  if (name.empty()) return;
+  const std::function<bool(std::string_view)> is_defined = [this](std::string_view symbol) {
+    return IsDefined(symbol);
+  };
+  const std::function<bool(std::string_view, ConditionNumber&)> value_of =
+      [this](std::string_view symbol, ConditionNumber& value) { return SymbolValue(symbol, value); };
+  ConditionNumber value;
+  std::string text(expression);
+  if (EvaluateConditionValue(expression, is_defined, value_of, value))
+    text = value.integer ? std::to_string(value.whole) : std::to_string(value.real);
+  RemoveDefine(name);
+  AddDefine(name);
+  if (!text.empty()) AddDefine(name + "=" + text);
 }
 
 bool TDelphiLexAn::IsDefined(std::string_view symbol) const {

@@ -14,6 +14,8 @@
 
 #include "lexer/Un_DelphiLexEl.h"
 
+struct ConditionNumber;
+
 /// A file could not be opened, or include files run in a cycle or too deep.
 class EDelphiLexAn : public std::runtime_error {
  public:
@@ -83,13 +85,15 @@ class TDelphiLexAn {
   /// Throws ESourceNotOpened "File <name> coudn't be opened" when it cannot
   /// be read, and whatever reading the first token throws. The two lists stay
   /// owned by the caller and must outlive the analyser.
+  /// With `nested_comments`, brace comments nest from the start, as in
+  /// Free Pascal's default mode.
   TDelphiLexAn(const std::string& file_name, const std::vector<std::string>& include_paths,
-               std::vector<std::string>& defines, bool quiet);
+               std::vector<std::string>& defines, bool quiet, bool nested_comments = false);
   /// Lexes `source` as the content of a file named `file_name` (which need not
   /// exist; include files are looked up beside it). Otherwise as above.
   TDelphiLexAn(const std::string& file_name, TSourceText source,
                const std::vector<std::string>& include_paths, std::vector<std::string>& defines,
-               bool quiet);
+               bool quiet, bool nested_comments = false);
   virtual ~TDelphiLexAn();
   TDelphiLexAn(const TDelphiLexAn&) = delete;
   TDelphiLexAn& operator=(const TDelphiLexAn&) = delete;
@@ -151,6 +155,13 @@ class TDelphiLexAn {
   /// The main file's name as the constructor got it.
   const std::string& MainFileName() const { return MainFile; }
 
+  /// True when the text read so far sets no mode and has a brace comment
+  /// with a "{" inside: read in Free Pascal's default mode, where brace
+  /// comments nest, it would give other tokens.
+  bool NestingWouldMatter() const { return NestedBraceMet && !ModeSet; }
+  /// Gives Defines back what the directives read so far changed.
+  void UndoDefineChanges() { UndoDefinesTo(0); }
+
   /// Number of include files open at the moment.
   int NestLevel() const { return static_cast<int>(NestStack.size()); }
 
@@ -175,8 +186,13 @@ class TDelphiLexAn {
   void ScanComment(std::size_t from, std::size_t to, std::size_t resume);
   std::size_t FindNestedClose(std::size_t from) const;
   void SetMode(std::string_view mode);
+  void UndoDefinesTo(std::size_t journal_size);
   TDirectiveClass ClassifyDirective() const;
   static bool OpensConditional(TDirectiveClass kind);
+  static bool ClosesConditional(TDirectiveClass kind);
+  bool IsDirectiveNamed(std::string_view name) const;
+  void SetCompileTimeVariable(std::string_view argument);
+  bool SymbolValue(std::string_view name, ConditionNumber& value) const;
   std::string DirectiveArgument(std::size_t name_length) const;
   void ExecuteDirective();
   bool PassNestedBlock();
@@ -187,7 +203,8 @@ class TDelphiLexAn {
   void PushConditional(uint8_t block);
   void PopConditional();
   bool IsDefined(std::string_view symbol) const;
-  bool EvaluateIf(std::string_view condition) const;
+  /// With `whole_symbol`, a symbol spelled like the whole condition holds.
+  bool EvaluateIf(std::string_view condition, bool whole_symbol) const;
   void AddDefine(std::string symbol);
   void RemoveDefine(std::string_view symbol);
   void IncludeFile(std::size_t name_length);
@@ -210,6 +227,9 @@ class TDelphiLexAn {
   bool Quiet;
   // Set by {$MODE FPC} and {$MODE OBJFPC}, whose brace comments nest.
   bool NestedComments = false;
+  bool ModeSet = false;         // a {$MODE} was read
+  bool NestedBraceMet = false;  // a brace comment that does not nest held a "{"
+
   // One entry per open conditional block, innermost last (kTaken).
   std::vector<uint8_t> Conditionals;
   // Every change made to PendingComment (the text it replaced), to

@@ -65,6 +65,15 @@ class Parser {
     return true;
   }
 
+  // True with the value when the whole text is a number or condition.
+  bool EvaluateNumber(ConditionNumber& result) {
+    Next();
+    Value v = Or();
+    if (failed_ || kind_ != Tok::kEnd || v.kind == Value::Kind::kText) return false;
+    result = v.kind == Value::Kind::kNumber ? v.number : ConditionNumber::Whole(v.Truth() ? 1 : 0);
+    return true;
+  }
+
  private:
   enum class Tok : uint8_t { kEnd, kIdent, kNumber, kText, kLParen, kRParen, kComma, kOp, kBad };
 
@@ -277,6 +286,13 @@ class Parser {
   Value Identifier() {
     const std::string name = word_;
     Next();
+    // MacPas writes the symbol of defined and undefined without parentheses.
+    if (kind_ == Tok::kIdent && (platform::SameName(name, "defined") || platform::SameName(name, "undefined")) &&
+        !IsWord("and") && !IsWord("or") && !IsWord("xor") && !IsWord("div") && !IsWord("mod")) {
+      const bool defined = is_defined_(word_);
+      Next();
+      return Bool(platform::SameName(name, "defined") == defined);
+    }
     if (kind_ == Tok::kLParen) {
       // A function: defined(X) and undefined(X) ask for a symbol; anything
       // the compiler would know (declared, sizeof, ...) is unknown here and
@@ -374,6 +390,13 @@ bool ParseConditionNumber(std::string_view text, ConditionNumber& number) {
   if (error != std::errc() || end != text.data() + text.size()) return false;
   number = ConditionNumber::Real(real);
   return true;
+}
+
+bool EvaluateConditionValue(std::string_view text, const std::function<bool(std::string_view)>& is_defined,
+                            const std::function<bool(std::string_view, ConditionNumber&)>& value_of,
+                            ConditionNumber& value) {
+  Parser parser(text, is_defined, value_of);
+  return parser.EvaluateNumber(value);
 }
 
 bool EvaluateCondition(std::string_view text, const std::function<bool(std::string_view)>& is_defined,

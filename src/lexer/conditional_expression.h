@@ -27,3 +27,9 @@ bool ParseConditionNumber(std::string_view text, ConditionNumber& number);
 /// is not a well-formed condition counts as one symbol name, looked up whole.
 bool EvaluateCondition(std::string_view text, const std::function<bool(std::string_view)>& is_defined,
                        const std::function<bool(std::string_view, ConditionNumber&)>& value_of);
+
+/// The value of `text` as a number, a condition's truth giving 1 or 0 (the
+/// value of MacPas's {$SETC}). False when `text` is no number or condition.
+bool EvaluateConditionValue(std::string_view text, const std::function<bool(std::string_view)>& is_defined,
+                            const std::function<bool(std::string_view, ConditionNumber&)>& value_of,
+                            ConditionNumber& value);

@@ -303,3 +303,82 @@ TEST_F(DriverFiles, RunWithoutUnitsWritesNothing) {
   EXPECT_FALSE(fs::exists("out"));
   EXPECT_EQ(corvane.OutputDir, "out/deeper/");
 }
+
+namespace {
+
+struct Loading {
+  std::vector<std::string> units;  // names of the units loaded, in order
+  std::string output;
+  std::string error;  // message of an exception that ended the run
+};
+
+Loading LoadFiles(TCorvane& corvane, const Strings& files) {
+  Loading loading;
+  corvane.SourceFiles = files;
+  testing::internal::CaptureStdout();
+  try {
+    corvane.LoadUnits();
+  } catch (const std::runtime_error& error) {
+    loading.error = error.what();
+  }
+  platform::FlushOutput();
+  loading.output = testing::internal::GetCapturedStdout();
+  for (const auto& unit : corvane.Units) loading.units.push_back(unit->Name.str());
+  return loading;
+}
+
+}  // namespace
+
+TEST_F(DriverFiles, AnErrorAtTheFirstTokenFailsThatFileOnly) {
+  struct Row { std::string first; std::string message; };
+  const Row rows[] = {
+      {"{$I missing.inc} unit A; interface implementation end.", "File MISSING.INC coudn't be opened\n"},
+      {"99999999999999999999 unit A;", "'99999999999999999999' is not a valid integer value\n"},
+      {"{$IFDEF NOPE} unit A;", "a.pas: Syntax error: {$ expected\nAt: \n"},
+  };
+  for (const Row& row : rows) {
+    Write("a.pas", row.first);
+    Write("b.pas", "unit B; interface implementation end.");
+    TCorvane corvane;
+    const Loading loading = LoadFiles(corvane, {"a.pas", "b.pas"});
+    EXPECT_EQ(loading.error, "") << row.first;
+    EXPECT_EQ(loading.output, row.message) << row.first;
+    EXPECT_EQ(loading.units, Strings{"B"}) << row.first;
+  }
+}
+
+TEST_F(DriverFiles, ANamedFileThatCannotBeOpenedEndsTheRun) {
+  Write("a.pas", "unit A; interface implementation end.");
+  for (const Strings& files : {Strings{"a.pas", "missing.pas", "b.pas"}, Strings{"a.pas", "", "b.pas"}}) {
+    Write("b.pas", "unit B; interface implementation end.");
+    TCorvane corvane;
+    const Loading loading = LoadFiles(corvane, files);
+    EXPECT_EQ(loading.error, "File " + files[1] + " coudn't be opened");
+    EXPECT_EQ(loading.units, Strings{"A"});
+  }
+}
+
+TEST_F(DriverFiles, AFileWithoutModeIsReadAgainWithNestedCommentsWhenThatHelps) {
+  struct Row { std::string text; std::string output; Strings units; Strings defines; };
+  const Row rows[] = {
+      // Free Pascal's default mode nests brace comments.
+      {"unit A; interface { old: { procedure P; } } procedure Q; implementation end.", "", {"A"},
+       {"CONDITIONALEXPRESSIONS"}},
+      {"{ header { with braces } } unit A; interface implementation end.", "", {"A"}, {"CONDITIONALEXPRESSIONS"}},
+      // A file that sets a mode is read in it only.
+      {"{$MODE DELPHI} unit A; interface { x { y } z } implementation end.",
+       "a.pas: Unknown construct encountered.\nAt:  z } implementation end.\n", {}, {"CONDITIONALEXPRESSIONS"}},
+      // Failing both ways, the first reading's message and symbols stand.
+      {"{$DEFINE ONE} unit A; interface { x { y } z } ) implementation end.",
+       "a.pas: Unknown construct encountered.\nAt:  z } ) implementation end.\n", {},
+       {"CONDITIONALEXPRESSIONS", "ONE"}},
+  };
+  for (const Row& row : rows) {
+    Write("a.pas", row.text);
+    TCorvane corvane;
+    const Loading loading = LoadFiles(corvane, {"a.pas"});
+    EXPECT_EQ(loading.output, row.output) << row.text;
+    EXPECT_EQ(loading.units, row.units) << row.text;
+    EXPECT_EQ(corvane.Defines, row.defines) << row.text;
+  }
+}

@@ -491,6 +491,32 @@ TEST(DelphiLexAn, IfComputesWithExact64BitIntegers) {
   }
 }
 
+TEST(DelphiLexAn, MacPasConditionalsAndCompileTimeVariables) {
+  struct Row { std::vector<std::string> defines; std::string text; std::string expected; };
+  const Row rows[] = {
+      {{}, "{$SETC MAC := TRUE} {$IFC MAC} a {$ELSEC} b {$ENDC} c", "identifier(a) identifier(c)"},
+      // A variable set to FALSE is defined, and false.
+      {{}, "{$setc MAC := FALSE} {$ifc MAC} a {$elsec} b {$endc} {$ifc defined MAC} c {$endc}",
+       "identifier(b) identifier(c)"},
+      {{}, "{$SETC N := 2 + 3} {$IFC N = 5} a {$ENDC}", "identifier(a)"},
+      {{}, "{$SETC A := TRUE} {$SETC B := A and not defined C} {$IFC B} a {$ENDC}", "identifier(a)"},
+      {{"X"}, "{$IFC not defined X or not X} a {$ELSEC} b {$ENDC}", "identifier(b)"},
+      {{}, "{$IFC undefined X} a {$ENDC}", "identifier(a)"},
+      {{}, "{$IFC NOPE} a {$ELIFC TRUE} b {$ELSEC} c {$ENDC} d", "identifier(b) identifier(d)"},
+      // Blocks nest with the other conditionals; $IFCPU is no $IFC.
+      {{}, "{$IFC NOPE} {$IFDEF A} a {$ENDIF} b {$ENDC} c", "identifier(c)"},
+      {{}, "{$IFDEF NOPE} {$IFC A} a {$ENDC} b {$ENDIF} c", "identifier(c)"},
+      {{"CPU X"}, "{$IFCPU X} a {$ENDIF}", "identifier(a)"},
+      // Inactive text sets nothing.
+      {{}, "{$IFC FALSE} {$SETC Y := 1} {$ENDC} {$IFC defined Y} a {$ENDC} b", "identifier(b)"},
+  };
+  for (const Row& row : rows) {
+    Lexing lexing;
+    lexing.defines = row.defines;
+    EXPECT_EQ(lexing.OutlineOf(row.text), row.expected) << row.text;
+  }
+}
+
 TEST(DelphiLexAn, BraceCommentsNestInTheFreePascalModes) {
   const OutlineRow rows[] = {
       {"{ a { b } c } x", "identifier(c) unknown symbol identifier(x)"},
