@@ -70,7 +70,7 @@ std::size_t PrepareText(std::string& text) {
   return text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
 }
 
-// Digits, ".", digits, then an optional exponent with at least one digit.
+// Digits, then "." and digits, an exponent with at least one digit, or both.
 bool ConvertFloat(std::string_view text, double& value) {
   std::size_t i = 0;
   const auto digits = [&] {
@@ -78,9 +78,11 @@ bool ConvertFloat(std::string_view text, double& value) {
     while (i < text.size() && IsDigit(text[i])) ++i;
     return i > from;
   };
-  if (!digits() || i >= text.size() || text[i] != '.') return false;
-  ++i;
-  digits();
+  if (!digits() || i >= text.size()) return false;
+  if (text[i] == '.') {
+    ++i;
+    digits();
+  }
   bool negative_exponent = false;
   if (i < text.size()) {
     if (text[i] != 'e' && text[i] != 'E') return false;
@@ -331,9 +333,15 @@ void TDelphiLexAn::ScanNumber(std::size_t start, std::size_t pos) {
   while (IsHexDigitOf(text[pos], hex)) ++pos;
   // "1..9" is a range: a fraction needs a "." that is not followed by another.
   bool fraction = false;
-  if (!hex && text[pos] == '.' && text[pos + 1] != '.') {
+  // 1E5 and 2e-3 are reals without a fraction.
+  const auto exponent_follows = [text](std::size_t at) {
+    if (text[at] != 'E' && text[at] != 'e') return false;
+    const char next = text[at + 1];
+    return IsDigit(next) || ((next == '+' || next == '-') && IsDigit(text[at + 2]));
+  };
+  if (!hex && ((text[pos] == '.' && text[pos + 1] != '.') || exponent_follows(pos))) {
     fraction = true;
-    ++pos;
+    if (text[pos] == '.') ++pos;
     while (IsDigit(text[pos])) ++pos;
     if (text[pos] == 'E' || text[pos] == 'e') {
       ++pos;

@@ -97,7 +97,9 @@ TEST(DelphiLexAn, ScansTokensAsDesigned) {
        "identifier(platform) identifier(deprecated) identifier(string) library at on out "
        "package inline object"},
       {"1..9", "number(1) .. number(9)"},
-      {"3.14 2.5E-3 1e5", "number(3.14) number(2.5E-3) number(1) identifier(e5)"},
+      {"3.14 2.5E-3 1e5", "number(3.14) number(2.5E-3) number(1e5)"},
+      // An exponent needs a digit; otherwise the letter starts a name.
+      {"2E+5 3e-2 1ex 1e+x", "number(2E+5) number(3e-2) number(1) identifier(ex) number(1) identifier(e) + identifier(x)"},
       {"-5", "- number(5)"},
       {"$FF $ffffffff $0000000001 $1G", "number($FF) number($ffffffff) number($0000000001) "
                                         "number($1) identifier(G)"},
