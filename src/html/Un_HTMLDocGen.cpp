@@ -1,6 +1,8 @@
 #include "html/Un_HTMLDocGen.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 
 #include "driver/Un_VersionReader.h"
@@ -62,7 +64,18 @@ constexpr std::string_view kLanguageWords[] = {
     "virtual", "while", "winapi", "with", "write", "writeonly", "xor",
 };
 
+// Bit L of entry c: some word above starts with letter c and has L letters.
+// Rules out most names without a search: they start like no word of their
+// length.
+constexpr std::array<uint32_t, 26> kLanguageWordShapes = [] {
+  std::array<uint32_t, 26> shapes{};
+  for (std::string_view word : kLanguageWords) shapes[word[0] - 'a'] |= uint32_t{1} << word.size();
+  return shapes;
+}();
+
 bool IsLanguageWord(std::string_view word) {
+  if (word.size() >= 32 || !platform::IsAsciiLetter(word[0])) return false;
+  if (!(kLanguageWordShapes[platform::LowerAscii(word[0]) - 'a'] >> word.size() & 1)) return false;
   const auto* end = std::end(kLanguageWords);
   const auto* it = std::lower_bound(std::begin(kLanguageWords), end, word,
                                     [](std::string_view a, std::string_view b) {
@@ -589,10 +602,12 @@ void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declarati
       i += item->Name.size();
       continue;
     }
-    if (const std::size_t length = NumberLength(declaration.substr(i)); length > 0) {
-      WriteString(EscapeHtml(declaration.substr(i, length)));
-      i += length;
-      continue;
+    if (platform::IsDigit(c) || c == '$' || c == '#' || c == '%' || c == '&') {
+      if (const std::size_t length = NumberLength(declaration.substr(i)); length > 0) {
+        WriteString(EscapeHtml(declaration.substr(i, length)));
+        i += length;
+        continue;
+      }
     }
     if (IsIdentifierStart(c)) {
       // A "." joins the parts of a qualified name, not the ends of a range.
@@ -616,8 +631,9 @@ void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declarati
       if (!after_colon || in_quote) {
         // Only what follows ":" or "=" names types and values.
       } else if (identifier.find('.') == std::string_view::npos) {
-        if (!IsLanguageWord(identifier) && !IsDeclaredName(declaration.substr(i)))
-          found = FindDeclaredName(identifier, *item);
+        // Most names find nothing: the rarer checks come after the look-up.
+        found = FindDeclaredName(identifier, *item);
+        if (found != nullptr && (IsLanguageWord(identifier) || IsDeclaredName(declaration.substr(i)))) found = nullptr;
       } else {
         TLinkParts parts;
         if (SplitLink(identifier, parts)) {
