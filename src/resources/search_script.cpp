@@ -147,16 +147,22 @@ const std::string_view kSearchScript = R"js(
   }
 
   function show(hits) {
+    if (hits.length === 0) { close(); return; }
+    // Where the field is, read before the page changes: one layout, not two.
+    var rect = field.getBoundingClientRect();
+    var root = document.documentElement;
+    var scrollX = window.pageXOffset || root.scrollLeft;
+    var scrollY = window.pageYOffset || root.scrollTop;
+    var width = root.clientWidth;
     if (!box) {
       addStyle();
       box = document.createElement("ul");
       box.id = "CorvaneSearchHits";
       document.body.appendChild(box);
     }
-    while (box.firstChild) box.removeChild(box.firstChild);
+    var rows = document.createDocumentFragment();
     links = [];
     active = -1;
-    if (hits.length === 0) { close(); return; }
     for (var h = 0; h < hits.length; h++) {
       var i = hits[h];
       var item = document.createElement("li");
@@ -177,16 +183,14 @@ const std::string_view kSearchScript = R"js(
         link.appendChild(owner);
       }
       item.appendChild(link);
-      box.appendChild(item);
+      rows.appendChild(item);
       links.push(link);
     }
-    var rect = field.getBoundingClientRect();
-    var scrollX = window.pageXOffset || document.documentElement.scrollLeft;
-    var scrollY = window.pageYOffset || document.documentElement.scrollTop;
-    box.style.display = "block";
+    while (box.firstChild) box.removeChild(box.firstChild);
+    box.appendChild(rows);
     box.style.top = (rect.bottom + scrollY) + "px";
-    var left = rect.right + scrollX - box.offsetWidth;
-    box.style.left = (left < 0 ? 0 : left) + "px";
+    box.style.right = Math.max(0, width - rect.right - scrollX) + "px";
+    box.style.display = "block";
   }
 
   function highlight(next) {
