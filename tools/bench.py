@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Speed and memory of Corvane, side by side with what it is measured against.
 
-    tools/bench.py BENCH_BUILD_DIR [--runs R] [--n N] [--only 1,2,3,4] [--keep DIR]
+    tools/bench.py BENCH_BUILD_DIR [--runs R] [--n N] [--only 1,2,3,4,5] [--keep DIR]
 
 BENCH_BUILD_DIR holds the optimised corvane and the bench tools
 (bench/corvane_measure, bench/corvane_io_floor). Prints one table:
@@ -11,7 +11,8 @@ BENCH_BUILD_DIR holds the optimised corvane and the bench tools
   2. the same work against the I/O floor (reading the same inputs, writing
      the same number of files of the same sizes);
   3. generated units at N, 2N, 4N and 8N: CPU time and peak memory per unit;
-  4. the large list end to end: time, peak memory, pages and bytes written.
+  4. the large list end to end: time, peak memory, pages and bytes written;
+  5. the slowest hostile input of a megabyte: time and bytes written.
 
 Every figure is the median of R runs after one warm-up run, and the programs
 compared are run in turn within each round, so that they share the state of
@@ -361,6 +362,29 @@ def part_large(args, tools, fpc_src, work, table):
     table.add("4", "large list, written", f"{html} pages, {len(pages)} files, {written / 1e6:.1f} MB")
 
 
+def part_hostile(args, tools, work, table):
+    """The slowest of the hostile inputs of tests/support/amplification.py: a
+    megabyte of the smallest class declarations, a page each, until the
+    output bound stops the writing."""
+    sys.path.insert(0, os.path.join(REPO, "tests", "support"))
+    import amplification
+    case = amplification.empty_classes
+    directory = os.path.join(work, "hostile")
+    args_of_case = case(directory)
+    source_bytes = sum(os.path.getsize(os.path.join(directory, name)) for name in os.listdir(directory))
+    out = os.path.join(work, "hostile-out")
+    job = Job("corvane hostile", [tools["corvane"], "-E" + out] + args_of_case, directory, out,
+              os.path.join(work, "hostile.log"))
+    note(f"Part 5: hostile input ({case.__name__})")
+    run_side_by_side(tools["meter"], [job], args.runs)
+    written = sum(size for _, size in output_listing(out))
+    wall = job.median("wall")
+    table.add("5", f"hostile input: {source_bytes / 1e6:.1f} MB of empty classes, wall / CPU",
+              f"{seconds(wall)} / {seconds(job.median('cpu'))}", "", "", table.goal(wall <= 10, "<= 10 s"))
+    table.add("5", "hostile input, written", f"{written / 1e6:.1f} MB", "", "",
+              table.goal(written <= amplification.MAX_OUTPUT, "<= 100 MB"))
+
+
 def machine_description():
     model = "unknown"
     with open("/proc/cpuinfo", encoding="utf-8") as f:
@@ -382,7 +406,7 @@ def main():
     parser.add_argument("build", help="the bench build directory")
     parser.add_argument("--runs", type=int, default=int(os.environ.get("BENCH_RUNS", "5")))
     parser.add_argument("--n", type=int, default=int(os.environ.get("BENCH_N", "500")))
-    parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", "1,2,3,4"))
+    parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", "1,2,3,4,5"))
     parser.add_argument("--keep", help="work in this directory and keep it")
     args = parser.parse_args()
     args.only = set(args.only.split(","))
@@ -424,6 +448,8 @@ def main():
                 table.add("4", "large list", f"skipped: no unit lists in {CORPORA}")
             else:
                 part_large(args, tools, fpc_src, work, table)
+        if "5" in args.only:
+            part_hostile(args, tools, work, table)
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

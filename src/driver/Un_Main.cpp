@@ -111,7 +111,8 @@ void TCorvane::LoadUnits() {
     if (!Quiet) PrintLine("Loading \"" + name + "\"...");
     // A file that cannot be opened ends the whole run: the parser is made
     // outside the guard below.
-    TDelphiParser parser(name, IncludePaths, Defines, Quiet);
+    TDelphiParser parser(std::make_unique<TDelphiLexAn>(name, IncludePaths, Defines, Quiet, &include_budget_),
+                         Quiet);
     try {
       std::unique_ptr<TFile> unit = parser.Parse();
       if (!unit) continue;
@@ -219,9 +220,16 @@ void TCorvane::WriteDocumentationSet() {
   generator->ProjectName = EffectiveProjectName();
   generator->Title = Title;
   generator->Units = &Units;
+  // Pages repeat their frame, the head and foot files and the overviews of
+  // the run: output grows with the sources, but a file of a few bytes per
+  // class can ask for kilobytes per page. Past this bound, which real code
+  // stays far below, writing stops with an error.
+  generator->OutputBound = kOutputBase + kOutputPerSourceByte * (include_budget_.SourcesSize() + Header.size() + Footer.size());
   generator->AssignLinks();
   generator->WriteBinaryFiles();
   generator->WriteDocumentation();
+  generator->CloseStream();
+  generator->CheckOutputBound();
 }
 
 // ---- The command line ------------------------------------------------------

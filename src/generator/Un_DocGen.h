@@ -87,6 +87,14 @@ class TDocGenerator {
   /// and parses every documentation comment.
   void AssignLinks();
 
+  /// Bytes the files written through CreateStream may take in all. Past
+  /// them the rest is not written, and the next CreateStream (or
+  /// CheckOutputBound) ends the run.
+  std::size_t OutputBound = static_cast<std::size_t>(-1);
+  /// Throws std::runtime_error with the complete message once the files
+  /// written passed OutputBound.
+  void CheckOutputBound() const;
+
   /// Closes any open file, then creates `file_name`. False when it cannot be
   /// created (the caller reports).
   bool CreateStream(const std::string& file_name);
@@ -149,6 +157,7 @@ class TDocGenerator {
   void BuildLookupIndex();
 
   platform::OutputFile stream_;
+  std::string stream_name_;  // the file last created
   std::unordered_set<std::string, platform::NameHash, platform::NameEqual> page_targets_;
   std::unordered_map<std::string, int, platform::NameHash, platform::NameEqual> next_page_numbers_;
   // Name -> what the first unit (in list order) makes visible under it.

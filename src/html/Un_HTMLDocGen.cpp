@@ -4,6 +4,9 @@
 
 namespace {
 
+// Ancestors a class page names in its drawing; farther ones are cut.
+constexpr std::size_t kMaxDrawnAncestors = 100;
+
 constexpr std::string_view kDocType =
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" "
     "\"http://www.w3.org/TR/REC-html40/loose.dtd\">";
@@ -762,19 +765,28 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
     }
     return false;
   };
+  // Real class trees are a few dozen deep at most. Past kMaxDrawnAncestors
+  // the farthest ancestors become one line "...": each level indents the
+  // next, so a drawing grows with the square of its depth, and every class
+  // of a long chain draws one.
+  bool cut = false;
   TItem* found = SearchLink(SplitTypeArguments(chain.back()).first, cio);
   for (;;) {
     auto* found_cio = dynamic_cast<TCIO*>(found);
     if (found_cio == nullptr || !found_cio->Ancestors || found_cio->Ancestors->empty()) break;
     const std::string& next = found_cio->Ancestors->front();
     if (seen(next)) break;
+    if (chain.size() > kMaxDrawnAncestors) {
+      cut = true;
+      break;
+    }
     chain.push_back(next);
     found = SearchLink(SplitTypeArguments(next).first, found_cio);
   }
   WriteLine("<PRE>");
-  WriteLine(DisplayTypeName(chain.back()));
+  WriteLine(cut ? std::string("...") : DisplayTypeName(chain.back()));
   std::size_t indent = 2;
-  for (std::size_t i = chain.size() - 1; i-- > 0;) {
+  for (std::size_t i = cut ? chain.size() : chain.size() - 1; i-- > 0;) {
     const std::string blanks(indent, ' ');
     WriteString(blanks);
     WriteLine("|");
