@@ -9,8 +9,9 @@ EXAMPLES   := $(wildcard examples/*.pas)
 FUZZ_BUILD ?= build-fuzz
 # Seconds of fuzzing in all, shared equally by the four targets.
 FUZZ_SECONDS ?= 240
+PREFIX     ?= /usr/local
 
-.PHONY: all run test deps test-deps build test-build clean bench corpus fuzz
+.PHONY: all run test deps test-deps build test-build clean bench corpus fuzz install package
 
 all: build
 
@@ -30,6 +31,15 @@ run: build
 	rm -rf Documentation
 	cd examples && ../$(BUILD)/corvane -E../Documentation -T"Corvane examples" $(notdir $(EXAMPLES))
 	@echo "Open $(CURDIR)/Documentation/Index.html in a browser."
+
+# The program and its manual page under PREFIX (bin/, share/man/man1/).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in $(BUILD)/ that installs under /usr.
+package: build
+	@bash tools/ensure-deps.sh package
+	cd $(BUILD) && cpack -G DEB
 
 $(TEST_BUILD)/build.ninja:
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \

@@ -17,6 +17,11 @@ if [ "$mode" = test ]; then
   # The icon test decodes the built-in GIFs with an independent decoder.
   /usr/bin/python3 -c 'import PIL' >/dev/null 2>&1 || optional+=(python3-pil)
 fi
+if [ "$mode" = test ] || [ "$mode" = package ]; then
+  # The Debian package reads its dependencies off the binary with
+  # dpkg-shlibdeps.
+  command -v dpkg-shlibdeps >/dev/null 2>&1 || missing+=(dpkg-dev)
+fi
 if [ "$mode" = fuzz ]; then
   # The fuzz targets: clang 14 with libFuzzer's runtime, which Debian ships
   # in libclang-rt-14-dev.

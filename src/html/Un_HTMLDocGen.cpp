@@ -1,6 +1,7 @@
 #include "html/Un_HTMLDocGen.h"
 
 #include "driver/Un_VersionReader.h"
+#include "html/search_index.h"
 
 namespace {
 
@@ -10,33 +11,6 @@ constexpr std::size_t kMaxDrawnAncestors = 100;
 constexpr std::string_view kDocType =
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" "
     "\"http://www.w3.org/TR/REC-html40/loose.dtd\">";
-
-// Length of the well-formed UTF-8 multi-byte sequence at `s[i]`, or 0.
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-  const auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + length > s.size()) return 0;
-  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-  }
-  return length;
-}
 
 // The entity of a byte that documentation text must not carry as it is, or
 // none.
@@ -116,7 +90,7 @@ void THTMLDocGenerator::AppendConverted(std::string& out, std::string_view s) {
     if (c >= 0x80) {
       // A UTF-8 character stays as it is; the entity table is for
       // single-byte text.
-      if (const std::size_t length = Utf8SequenceLength(s, i)) {
+      if (const std::size_t length = platform::Utf8SequenceLength(s, i)) {
         out.append(s.substr(i, length));
         i += length;
         continue;
@@ -221,6 +195,12 @@ void THTMLDocGenerator::WriteNavigation(bool top) {
     WriteString(Phrase(kLabels[i]));
     WriteString("</B></FONT>");
     WriteLine("</A></TD>");
+  }
+  if (top && SearchField) {
+    const std::string_view placeholder = Language == lnCzech ? "Hledat" : "Search";
+    WriteLine("<TD align=\"right\"><INPUT type=\"text\" id=\"CorvaneSearch\" size=\"24\" autocomplete=\"off\" placeholder=\"" +
+              std::string(placeholder) + "\" title=\"" + std::string(placeholder) +
+              "\"><SCRIPT type=\"text/javascript\" src=\"search.js\"></SCRIPT></TD>");
   }
   WriteLine("</TR>");
   WriteLine("</TABLE>");
@@ -334,6 +314,20 @@ void THTMLDocGenerator::WriteBinaryFiles() {
   WriteResourceToFile("PUBLIC", "public.gif");
   WriteResourceToFile("PUBLISHED", "published.gif");
   WriteResourceToFile("CSS", "styles.css");
+  if (SearchField && !HtmlHelp) WriteSearchFiles();
+}
+
+void THTMLDocGenerator::WriteSearchFiles() {
+  WriteResourceToFile("SEARCH", "search.js");
+  if (Units == nullptr) return;
+  const std::string name = "search-index.js";
+  platform::OutputFile file;
+  bool written = file.Open(OutputDir + name);
+  if (written) {
+    WriteSearchIndex(*Units, Language, file);
+    written = file.Close();
+  }
+  if (!written) Print("Error: Could not create file \"" + name + "\".");
 }
 
 // ---- Comments and declarations --------------------------------------------

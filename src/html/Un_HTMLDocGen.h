@@ -17,6 +17,9 @@ class THTMLDocGenerator : public TDocGenerator {
 
   std::string ContentsFile;
   bool HtmlHelp = false;
+  /// A search field in the top navigation bar of every page, with its
+  /// script and index beside the pages (HTML output only).
+  bool SearchField = false;
 
   std::string CreateLink(std::string_view name, std::string_view target) override;
   std::string ConvertChar(char c) override;
@@ -80,6 +83,7 @@ class THTMLDocGenerator : public TDocGenerator {
   void WriteDeclaration(TItem* item, std::string_view declaration, std::string_view own_link);
 
   // HtmlHelp.
+  void WriteSearchFiles();
   void WriteHtmlHelpFiles();
   void CompileHtmlHelp();
 

@@ -23,6 +23,10 @@ bool StartsWithName(std::string_view text, std::string_view prefix);
 /// Hash that agrees with SameName.
 std::size_t HashName(std::string_view name);
 
+/// Length of the well-formed UTF-8 multi-byte sequence at `s[i]`, or 0 (also
+/// for an ASCII byte).
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
+
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 

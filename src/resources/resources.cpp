@@ -5,6 +5,9 @@
 #include <vector>
 
 namespace resources {
+
+extern const std::string_view kSearchScript;
+
 namespace {
 
 constexpr std::string_view kStyleSheet =
@@ -131,12 +134,13 @@ const std::string* Find(std::string_view name) {
     std::string_view name;
     std::string bytes;
   };
-  static const std::array<Resource, 5> kResources = {{
+  static const std::array<Resource, 6> kResources = {{
       {"CSS", std::string(kStyleSheet)},
       {"PRIVATE", MakeVisibilityIcon(0xFF3F00)},
       {"PROTECTED", MakeVisibilityIcon(0xFFBF00)},
       {"PUBLIC", MakeVisibilityIcon(0x00BF00)},
       {"PUBLISHED", MakeVisibilityIcon(0x00BFFF)},
+      {"SEARCH", std::string(kSearchScript.substr(1))},
   }};
   for (const auto& resource : kResources) {
     if (resource.name == name) return &resource.bytes;

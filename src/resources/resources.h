@@ -1,6 +1,6 @@
 #pragma once
 // The files every documentation set carries: the style sheet and the four
-// visibility icons.
+// visibility icons; and the script of the search field.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,7 +8,7 @@
 namespace resources {
 
 /// The bytes of the built-in resource `name` ("CSS", "PRIVATE", "PROTECTED",
-/// "PUBLIC", "PUBLISHED"), or none.
+/// "PUBLIC", "PUBLISHED", "SEARCH" the script of the search field), or none.
 const std::string* Find(std::string_view name);
 
 /// A 9 by 13 GIF89a icon: an 8 by 8 square of `rgb` with a grey shadow on a

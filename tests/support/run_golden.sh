@@ -6,7 +6,9 @@
 #   CASE/env               extra KEY=VALUE settings, one per line (optional)
 #   CASE/expected/stdout   standard output with the varying parts masked
 #   CASE/expected/status   the exit status
-#   CASE/expected/files/   every file the run writes or changes, byte for byte
+#   CASE/expected/files/   every file the run writes or changes, byte for byte;
+#                          a file that several cases expect is a link into
+#                          golden/shared/ (compared through the link)
 #
 # Masked in stdout: the program's absolute path as <CORVANE>, the working
 # directory as <WORKDIR>, the seconds of the time line as <TIME>.
@@ -29,6 +31,21 @@ if [ -f "$case_dir/env" ]; then
     [ -n "$line" ] && env_settings+=("${line//@WORK@/$work}")
   done < "$case_dir/env"
 fi
+
+# Replaces every file below $1 that is byte for byte a file of golden/shared/
+# by a relative link to it.
+link_shared_files() {
+  local shared_dir file candidate
+  shared_dir=$(cd "$case_dir/../shared" && pwd) || return 0
+  find "$1" -type f -print0 | while IFS= read -r -d '' file; do
+    while IFS= read -r -d '' candidate; do
+      if cmp -s "$file" "$candidate"; then
+        ln -sfn "$(realpath --relative-to="$(dirname "$file")" "$candidate")" "$file"
+        break
+      fi
+    done < <(find "$shared_dir" -type f ! -name README.md -size "$(stat -c %s "$file")c" -print0)
+  done
+}
 
 program_abs=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 cd "$work/run" || exit 1
@@ -54,6 +71,7 @@ if [ "${CORVANE_REGENERATE:-}" = 1 ]; then
   cp "$work/stdout" "$case_dir/expected/stdout"
   echo "$status" > "$case_dir/expected/status"
   cp -a "$work/written/." "$case_dir/expected/files/"
+  link_shared_files "$case_dir/expected/files"
   echo "regenerated $case_dir"
   exit 0
 fi

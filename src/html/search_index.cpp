@@ -1,0 +1,212 @@
+#include "html/search_index.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/Un_DelphiClasses.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+
+namespace {
+
+enum Kind : uint8_t {
+  kUnit, kClass, kInterface, kObject, kDispInterface, kMethod, kField, kProperty,
+  kFunction, kProcedure, kType, kConstant, kVariable, kKindCount
+};
+
+// The kind words of the results, written as JavaScript strings.
+constexpr std::array<std::string_view, kKindCount> kEnglishKinds = {
+    "unit", "class", "interface", "object", "dispinterface", "method", "field", "property",
+    "function", "procedure", "type", "constant", "variable"};
+constexpr std::array<std::string_view, kKindCount> kCzechKinds = {
+    "jednotka", "t\\u0159\\u00edda", "rozhran\\u00ed", "objekt", "dispinterface", "metoda",
+    "polo\\u017eka", "vlastnost", "funkce", "procedura", "typ", "konstanta", "prom\\u011bnn\\u00e1"};
+
+Kind CIOKind(TCIOType type) {
+  switch (type) {
+    case ctClass: return kClass;
+    case ctDispInterface: return kDispInterface;
+    case ctInterface: return kInterface;
+    case ctObject: return kObject;
+  }
+  return kClass;
+}
+
+/// A routine is a function when its declaration says so ("function ...",
+/// "class function ...") or it is an operator, which gives a result too.
+Kind RoutineKind(const TItem& routine) {
+  std::string_view text = routine.FullDeclaration;
+  if (text.starts_with("class ")) text.remove_prefix(6);
+  return text.starts_with("function") || text.starts_with("operator") ? kFunction : kProcedure;
+}
+
+/// Appends `text` as the inside of a JavaScript string: ASCII letters, digits
+/// and harmless punctuation as they are, everything else as \uXXXX. UTF-8
+/// sequences become their code points; a byte that begins none stands for
+/// itself (as in Latin-1). Control characters become blanks, so that a name
+/// never spans lines of the index.
+void AppendJsText(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  auto escape = [&out](uint32_t unit) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += ' ';
+      ++i;
+    } else if (c < 0x80) {
+      if (c == '"' || c == '\\' || c == '<' || c == '>' || c == '&' || c == '\'' || c == '|') {
+        escape(c);
+      } else {
+        out += static_cast<char>(c);
+      }
+      ++i;
+    } else {
+      const std::size_t length = platform::Utf8SequenceLength(text, i);
+      uint32_t code = c;
+      if (length > 0) {
+        code = c & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      }
+      i += length > 0 ? length : 1;
+      if (code >= 0x10000) {
+        code -= 0x10000;
+        escape(0xD800 + (code >> 10));
+        escape(0xDC00 + (code & 0x3FF));
+      } else {
+        escape(code);
+      }
+    }
+  }
+}
+
+struct Entry {
+  // The first eight bytes of the name in name order (a..z folded to upper
+  // case, big-endian, zero-padded): most comparisons end here, without a
+  // look at the name's characters elsewhere in memory.
+  uint64_t key;
+  const TItem* item;
+  int32_t owner;     // index into the owners, -1 for none
+  uint32_t sequence;  // order of adding: the last tie-break
+};
+
+uint64_t SortKey(std::string_view name) {
+  uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    key <<= 8;
+    if (i < name.size()) key |= static_cast<unsigned char>(platform::UpperAscii(name[i]));
+  }
+  return key;
+}
+
+bool InNameOrder(const Entry& a, const Entry& b) {
+  if (a.key != b.key) return a.key < b.key;
+  const std::string_view name_a = a.item->Name, name_b = b.item->Name;
+  const int by_name = platform::CompareNames(name_a, name_b);
+  if (by_name != 0) return by_name < 0;
+  if (name_a != name_b) return name_a < name_b;
+  return a.sequence < b.sequence;
+}
+
+class IndexBuilder {
+ public:
+  void AddUnit(const TFile& unit) {
+    Add(unit, kUnit, -1);
+    const int unit_owner = Owner(unit.Name.str());
+    AddAll(unit.Constants.get(), kConstant, unit_owner);
+    AddAll(unit.Types.get(), kType, unit_owner);
+    AddAll(unit.Variables.get(), kVariable, unit_owner);
+    if (unit.FuncsProcs) {
+      for (const auto& routine : *unit.FuncsProcs) Add(*routine, RoutineKind(*routine), unit_owner);
+    }
+    if (!unit.CIOs) return;
+    for (const auto& entry : *unit.CIOs) {
+      const auto& cio = static_cast<const TCIO&>(*entry);
+      Add(cio, CIOKind(cio.CIOType), unit_owner);
+      const int class_owner = Owner(unit.Name + "." + cio.Name);
+      AddAll(cio.Fields.get(), kField, class_owner);
+      AddAll(cio.Methods.get(), kMethod, class_owner);
+      AddAll(cio.Properties.get(), kProperty, class_owner);
+    }
+  }
+
+  /// Writes the index into `file`, piece by piece.
+  void Write(TLanguage language, platform::OutputFile& file) {
+    std::sort(entries_.begin(), entries_.end(), InNameOrder);
+    std::string& out = file.Buffer();
+    out += "CorvaneSearchIndex({\"kinds\": [";
+    const auto& kinds = language == lnCzech ? kCzechKinds : kEnglishKinds;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      if (i > 0) out += ", ";
+      out.append("\"").append(kinds[i]).append("\"");
+    }
+    out += "],\n\"owners\": [";
+    AppendList(out, owners_);
+    out += "],\n\"entries\": \"";
+    // Pages are numbered in the order the entries first name them.
+    std::vector<std::string> pages;
+    std::unordered_map<std::string, int> page_numbers;
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+      const Entry& entry = entries_[e];
+      const LinkTargetText target = entry.item->LinkTarget();
+      const std::string_view text = target;
+      const std::size_t hash = text.find('#');
+      auto [slot, added] = page_numbers.try_emplace(std::string(text.substr(0, hash)), static_cast<int>(pages.size()));
+      if (added) pages.push_back(slot->first);
+      if (e > 0) out += "\\n";
+      out += std::to_string(kinds_[entry.sequence]);
+      out += '|';
+      if (entry.owner >= 0) out += std::to_string(entry.owner);
+      out += '|';
+      out += std::to_string(slot->second);
+      out += '|';
+      if (hash != std::string_view::npos) AppendJsText(out, text.substr(hash + 1));
+      out += '|';
+      AppendJsText(out, entry.item->Name);
+      file.Flush();
+    }
+    out += "\",\n\"pages\": [";
+    AppendList(out, pages);
+    out += "]});\n";
+  }
+
+ private:
+  void Add(const TItem& item, Kind kind, int owner) {
+    if (item.LinkTarget().empty()) return;
+    entries_.push_back({SortKey(item.Name), &item, owner, static_cast<uint32_t>(entries_.size())});
+    kinds_.push_back(kind);
+  }
+  void AddAll(const TItemList* list, Kind kind, int owner) {
+    if (!list) return;
+    for (const auto& item : *list) Add(*item, kind, owner);
+  }
+  int Owner(std::string name) {
+    owners_.push_back(std::move(name));
+    return static_cast<int>(owners_.size()) - 1;
+  }
+  static void AppendList(std::string& out, const std::vector<std::string>& texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      out += i > 0 ? ",\"" : "\"";
+      AppendJsText(out, texts[i]);
+      out += '"';
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<Kind> kinds_;  // by sequence
+  std::vector<std::string> owners_;
+};
+
+}  // namespace
+
+void WriteSearchIndex(const TFileList& units, TLanguage language, platform::OutputFile& file) {
+  IndexBuilder builder;
+  for (const auto& unit : units) builder.AddUnit(static_cast<const TFile&>(*unit));
+  builder.Write(language, file);
+}
