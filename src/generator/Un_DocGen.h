@@ -106,6 +106,9 @@ class TDocGenerator {
     stream_.Buffer().append(s);
     stream_.Buffer().append("\r\n", 2);
     stream_.Flush();
+    // A single file can be the one that grows without end (a contents file
+    // that repeats the list of every class on each line): stop it at once.
+    if (stream_.LimitReached()) CheckOutputBound();
   }
   void WriteChar(char c) { stream_.Buffer().push_back(c); }
   std::string ConvertString(std::string_view s);

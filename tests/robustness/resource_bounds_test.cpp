@@ -169,6 +169,30 @@ TEST(ResourceBounds, IncludeBoundIsSharedByTheUnitsOfARun) {
   EXPECT_EQ(UnitNames(corvane), (std::vector<std::string>{"U0", "U1", "U2", "U3", "U4", "U5", "U6"}));
 }
 
+// The parser reads ahead and returns: an include read again after a return
+// is charged once, or real units that look ahead over includes would spend
+// the bound many times over.
+TEST(ResourceBounds, IncludeReadAgainAfterALookAheadIsChargedOnce) {
+  TempDir dir;
+  ASSERT_TRUE(platform::WriteWholeFile(dir.File("one.inc"), "x"));
+  const std::string main = "a {$I one.inc} b";
+  ASSERT_TRUE(platform::WriteWholeFile(dir.File("main.pas"), main));
+  IncludeBudget budget;
+  std::vector<std::string> defines;
+  const std::vector<std::string> include_paths;
+  TDelphiLexAn lexer(dir.File("main.pas"), include_paths, defines, true, &budget);
+  EXPECT_EQ(budget.Bound(), 4194304 + 4 * main.size());
+  const TDelphiLexAnState start = lexer.SaveState();
+  for (int pass = 0; pass < 3; ++pass) {
+    lexer.RestoreState(start);
+    std::string tokens;
+    for (; lexer.Token != tokEndOfInput; lexer.NextToken()) tokens += lexer.TokenText;
+    EXPECT_EQ(tokens, "axb");
+    EXPECT_EQ(budget.Spent(), 1u + 256u);
+    EXPECT_EQ(budget.Bound(), 4194304 + 4 * (main.size() + 1));
+  }
+}
+
 // ---- Nesting that is counted, not recursed ----------------------------------
 
 TEST(ResourceBounds, MillionfoldNestedBracketsAreCountedNotRecursed) {
