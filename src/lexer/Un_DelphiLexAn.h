@@ -54,9 +54,9 @@ struct TFileNestItem {
 /// unit to billions of includes. One budget serves all the analysers of a run.
 class IncludeBudget {
  public:
-  static constexpr std::size_t kBase = std::size_t{4} << 20;
+  static constexpr std::size_t kBase = std::size_t{16} << 20;
   static constexpr std::size_t kPerInclude = 256;
-  static constexpr std::size_t kSourceFactor = 4;
+  static constexpr std::size_t kSourceFactor = 16;
 
   /// Counts a file read for the first time under its canonical path.
   void AddSource(const std::string& identity, std::size_t size);

@@ -144,29 +144,36 @@ TEST(ResourceBounds, IncludeBoundIsSharedByTheUnitsOfARun) {
   TempDir dir;
   const std::string shared = "{" + std::string((std::size_t{1} << 20) + 4096, 'x') + "}";
   ASSERT_TRUE(platform::WriteWholeFile(dir.File("shared.inc"), shared));
+  constexpr int kUnits = 34;
   std::vector<std::string> files;
-  std::size_t mains = 0;
-  for (int i = 0; i < 10; ++i) {
-    const std::string text = "unit U" + std::to_string(i) + "; interface {$I shared.inc} const C" +
-                             std::to_string(i) + " = 1; implementation end.";
-    files.push_back(dir.File("U" + std::to_string(i) + ".pas"));
+  std::size_t main_size = 0;
+  for (int i = 0; i < kUnits; ++i) {
+    const std::string name = Numbered("U", i);
+    const std::string text = "unit " + name + "; interface {$I shared.inc} const C = 1; implementation end.";
+    files.push_back(dir.File(name + ".pas"));
     ASSERT_TRUE(platform::WriteWholeFile(files.back(), text));
-    mains += text.size();
+    main_size = text.size();
   }
-  // Every inclusion costs the file's size and 256 bytes. With seven units
-  // documented, the eighth passes the bound it sees.
-  const std::size_t per_unit = mains / 10;
-  ASSERT_LE(7 * (shared.size() + 256), 4194304 + 4 * (shared.size() + 7 * per_unit));
-  ASSERT_GT(8 * (shared.size() + 256), 4194304 + 4 * (shared.size() + 10 * per_unit));
+  // Each inclusion costs the file's size and kPerInclude; the bound grows
+  // with each unit's own file. With 31 units documented, the 32nd passes
+  // the bound it sees.
+  const auto cost = [&](std::size_t units) { return units * (shared.size() + IncludeBudget::kPerInclude); };
+  const auto bound = [&](std::size_t units) {
+    return IncludeBudget::kBase + IncludeBudget::kSourceFactor * (shared.size() + units * main_size);
+  };
+  ASSERT_LE(cost(31), bound(31));
+  ASSERT_GT(cost(32), bound(kUnits));
   TCorvane corvane;
   const std::string printed = Load(corvane, files);
   std::string expected;
-  for (int i = 7; i < 10; ++i) {
+  for (std::size_t i = 32; i <= kUnits; ++i) {
     expected += "Include file " + dir.File("shared.inc") + " would take the text read through include files past " +
-                std::to_string(4194304 + 4 * (shared.size() + (i + 1) * per_unit)) + " bytes\n";
+                std::to_string(bound(i)) + " bytes\n";
   }
   EXPECT_EQ(printed, expected);
-  EXPECT_EQ(UnitNames(corvane), (std::vector<std::string>{"U0", "U1", "U2", "U3", "U4", "U5", "U6"}));
+  const std::vector<std::string> names = UnitNames(corvane);
+  ASSERT_EQ(names.size(), 31u);
+  EXPECT_EQ(names.back(), Numbered("U", 30));
 }
 
 // The parser reads ahead and returns: an include read again after a return
@@ -181,15 +188,15 @@ TEST(ResourceBounds, IncludeReadAgainAfterALookAheadIsChargedOnce) {
   std::vector<std::string> defines;
   const std::vector<std::string> include_paths;
   TDelphiLexAn lexer(dir.File("main.pas"), include_paths, defines, true, &budget);
-  EXPECT_EQ(budget.Bound(), 4194304 + 4 * main.size());
+  EXPECT_EQ(budget.Bound(), IncludeBudget::kBase + IncludeBudget::kSourceFactor * main.size());
   const TDelphiLexAnState start = lexer.SaveState();
   for (int pass = 0; pass < 3; ++pass) {
     lexer.RestoreState(start);
     std::string tokens;
     for (; lexer.Token != tokEndOfInput; lexer.NextToken()) tokens += lexer.TokenText;
     EXPECT_EQ(tokens, "axb");
-    EXPECT_EQ(budget.Spent(), 1u + 256u);
-    EXPECT_EQ(budget.Bound(), 4194304 + 4 * (main.size() + 1));
+    EXPECT_EQ(budget.Spent(), 1 + IncludeBudget::kPerInclude);
+    EXPECT_EQ(budget.Bound(), IncludeBudget::kBase + IncludeBudget::kSourceFactor * (main.size() + 1));
   }
 }
 
