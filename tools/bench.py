@@ -12,7 +12,7 @@ BENCH_BUILD_DIR holds the optimised corvane and the bench tools
      the same number of files of the same sizes);
   3. generated units at N, 2N, 4N and 8N: CPU time and peak memory per unit;
   4. the large list end to end: time, peak memory, pages and bytes written;
-  5. the slowest hostile input of a megabyte: time and bytes written.
+  5. the slowest hostile inputs of a megabyte: time, bytes written, memory.
 
 Every figure is the median of R runs after one warm-up run, and the programs
 compared are run in turn within each round, so that they share the state of
@@ -363,26 +363,29 @@ def part_large(args, tools, fpc_src, work, table):
 
 
 def part_hostile(args, tools, work, table):
-    """The slowest of the hostile inputs of tests/support/amplification.py: a
-    megabyte of the smallest class declarations, a page each, until the
-    output bound stops the writing."""
+    """The slowest of the hostile inputs of tests/support/amplification.py:
+    a megabyte of the smallest class declarations, a page each, until the
+    output bound stops the writing; many units that include one large file
+    of declarations, until the include bound fails them."""
     sys.path.insert(0, os.path.join(REPO, "tests", "support"))
     import amplification
-    case = amplification.empty_classes
-    directory = os.path.join(work, "hostile")
-    args_of_case = case(directory)
-    source_bytes = sum(os.path.getsize(os.path.join(directory, name)) for name in os.listdir(directory))
-    out = os.path.join(work, "hostile-out")
-    job = Job("corvane hostile", [tools["corvane"], "-E" + out] + args_of_case, directory, out,
-              os.path.join(work, "hostile.log"))
-    note(f"Part 5: hostile input ({case.__name__})")
-    run_side_by_side(tools["meter"], [job], args.runs)
-    written = sum(size for _, size in output_listing(out))
-    wall = job.median("wall")
-    table.add("5", f"hostile input: {source_bytes / 1e6:.1f} MB of empty classes, wall / CPU",
-              f"{seconds(wall)} / {seconds(job.median('cpu'))}", "", "", table.goal(wall <= 10, "<= 10 s"))
-    table.add("5", "hostile input, written", f"{written / 1e6:.1f} MB", "", "",
-              table.goal(written <= amplification.MAX_OUTPUT, "<= 100 MB"))
+    for case, label in ((amplification.empty_classes, "a page per tiny class"),
+                        (amplification.shared_include, "units sharing a large include file")):
+        directory = os.path.join(work, case.__name__)
+        args_of_case = case(directory)
+        source_bytes = sum(os.path.getsize(os.path.join(directory, name)) for name in os.listdir(directory))
+        out = os.path.join(work, case.__name__ + "-out")
+        job = Job(f"corvane {case.__name__}", [tools["corvane"], "-E" + out] + args_of_case, directory, out,
+                  os.path.join(work, case.__name__ + ".log"))
+        note(f"Part 5: hostile input ({case.__name__})")
+        run_side_by_side(tools["meter"], [job], args.runs)
+        written = sum(size for _, size in output_listing(out))
+        wall = job.median("wall")
+        table.add("5", f"hostile input, {label} ({source_bytes / 1e6:.2f} MB): wall / CPU",
+                  f"{seconds(wall)} / {seconds(job.median('cpu'))}", "", "", table.goal(wall <= 10, "<= 10 s"))
+        table.add("5", f"hostile input, {label}: written, peak memory",
+                  f"{written / 1e6:.1f} MB, {megabytes(job.median('rss_kb'))}", "", "",
+                  table.goal(written <= amplification.MAX_OUTPUT, "<= 100 MB"))
 
 
 def machine_description():
