@@ -56,6 +56,7 @@ corpus: build
 	  echo "== $$list list"; \
 	  bash tools/corpus.sh $(BUILD)/corvane ../shared/corpora/$$list.txt; \
 	done
+	@cmake --build $(BUILD) --target corvane_members > /dev/null && python3 tools/member_oracle.py $(BUILD)/corvane_members ../shared/corpora/medium.txt ../shared/corpora/large.txt
 
 # Fuzz targets (libFuzzer, clang++) in a tree of their own; each crash or
 # timeout found is minimised into tests/fuzz_regressions/.

@@ -3,6 +3,10 @@
 #include "driver/Un_VersionReader.h"
 #include "html/search_index.h"
 
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
+
 namespace {
 
 // Ancestors a class page names in its drawing; farther ones are cut.
@@ -110,6 +114,7 @@ std::vector<std::string> THTMLDocGenerator::ReservedPageNames() const {
   // name must not overwrite them.
   std::vector<std::string> names(OverviewFileNames.begin(), OverviewFileNames.end());
   names.emplace_back(HtmlHelp ? "Legend" : "Index");
+  if (HierarchyPage) names.emplace_back(kHierarchyFileName);
   return names;
 }
 
@@ -187,19 +192,23 @@ void THTMLDocGenerator::WriteNavigation(bool top) {
   WriteLine("<TABLE class=\"NavBarCell\" border=\"0\" cellspacing=\"3\" cellpadding=\"1\" width=\"100%\">");
   WriteLine("<TR align=\"left\" valign=\"top\">");
   const std::string extension = GetFileExtension();
-  for (std::size_t i = 0; i < kLabels.size(); ++i) {
+  auto cell = [&](std::string_view file, TPhrase label) {
     WriteString("<TD align=\"center\"><A href=\"");
-    WriteString(OverviewFileNames[i]);
+    WriteString(file);
     WriteString(extension);
     WriteString("\"><FONT CLASS=\"NavBarFont\"><B>");
-    WriteString(Phrase(kLabels[i]));
+    WriteString(Phrase(label));
     WriteString("</B></FONT>");
     WriteLine("</A></TD>");
+  };
+  for (std::size_t i = 0; i < kLabels.size(); ++i) {
+    cell(OverviewFileNames[i], kLabels[i]);
+    if (HierarchyPage && kLabels[i] == phClassesInterfacesObjects) cell(kHierarchyFileName, phHierarchy);
   }
   if (top && SearchField) {
-    const std::string_view placeholder = Language == lnCzech ? "Hledat" : "Search";
+    const std::string& placeholder = Phrase(phSearch);
     WriteLine("<TD align=\"right\"><INPUT type=\"text\" id=\"CorvaneSearch\" size=\"24\" autocomplete=\"off\" placeholder=\"" +
-              std::string(placeholder) + "\" title=\"" + std::string(placeholder) +
+              placeholder + "\" title=\"" + placeholder +
               "\"><SCRIPT type=\"text/javascript\" src=\"search.js\"></SCRIPT></TD>");
   }
   WriteLine("</TR>");
@@ -586,28 +595,35 @@ void THTMLDocGenerator::WriteUnit(int heading_level, TFile* unit) {
 void THTMLDocGenerator::WriteItemsSummary(int, std::string_view heading, std::string_view anchor_name,
                                           TItemList* items, bool show_visibility) {
   WriteLine("<!-- =========== " + UpperAnchor(anchor_name) + " =========== -->");
-  if (items == nullptr || items->Empty()) {
+  std::optional<TMemberKind> member_kind;
+  if (anchor_name == anchors::kFieldsSummary) member_kind = TMemberKind::Fields;
+  if (anchor_name == anchors::kPropertiesSummary) member_kind = TMemberKind::Properties;
+  const bool inherited = member_kind && HasInheritedMembers(*member_kind);
+  if ((items == nullptr || items->Empty()) && !inherited) {
     WriteLine("&nbsp;");
     WriteLine("");
     return;
   }
   if (!anchor_name.empty()) WriteLine("<A name=\"" + std::string(anchor_name) + "\"></A>");
   WriteTableHeader(heading, 1);
-  for (const auto& entry : *items) {
-    TItem* item = entry.get();
-    WriteRowStart();
-    WriteCellStart();
-    WriteCodeStart();
-    if (show_visibility) WriteVisibilityImage(item);
-    WriteLinkStart(item->LinkTarget());
-    WriteBold(DisplayName(item));
-    WriteLinkEnd();
-    WriteCodeEnd();
-    WriteLine("<BR>");
-    WriteAbstractCell(item);
-    WriteCellEnd();
-    WriteRowEnd();
+  if (items != nullptr) {
+    for (const auto& entry : *items) {
+      TItem* item = entry.get();
+      WriteRowStart();
+      WriteCellStart();
+      WriteCodeStart();
+      if (show_visibility) WriteVisibilityImage(item);
+      WriteLinkStart(item->LinkTarget());
+      WriteBold(DisplayName(item));
+      WriteLinkEnd();
+      WriteCodeEnd();
+      WriteLine("<BR>");
+      WriteAbstractCell(item);
+      WriteCellEnd();
+      WriteRowEnd();
+    }
   }
+  if (inherited) WriteInheritedRows(*member_kind);
   WriteTableEnd();
   WriteLine("&nbsp;");
   WriteLine("");
@@ -615,7 +631,8 @@ void THTMLDocGenerator::WriteItemsSummary(int, std::string_view heading, std::st
 
 void THTMLDocGenerator::WriteFuncsProcsSummary(int, bool is_methods, TItemList* items) {
   WriteLine("<!-- =========== FUNCSPROCS_SUMMARY =========== -->");
-  if (items == nullptr || items->Empty()) {
+  const bool inherited = is_methods && HasInheritedMembers(TMemberKind::Methods);
+  if ((items == nullptr || items->Empty()) && !inherited) {
     WriteLine("&nbsp;");
     WriteLine("");
     return;
@@ -627,19 +644,22 @@ void THTMLDocGenerator::WriteFuncsProcsSummary(int, bool is_methods, TItemList* 
     WriteLine("<A name=\"FuncsProcs_Summary\"></A>");
     WriteTableHeader(Phrase(phFunctionsProceduresSummary), 1);
   }
-  for (const auto& entry : *items) {
-    TItem* routine = entry.get();
-    WriteRowStart();
-    WriteCellStart();
-    WriteCodeStart();
-    if (is_methods) WriteVisibilityImage(routine);
-    WriteCodeEnd();
-    WriteDeclaration(routine, routine->FullDeclaration, routine->LinkTarget());
-    WriteLine("<BR>");
-    WriteAbstractCell(routine);
-    WriteCellEnd();
-    WriteRowEnd();
+  if (items != nullptr) {
+    for (const auto& entry : *items) {
+      TItem* routine = entry.get();
+      WriteRowStart();
+      WriteCellStart();
+      WriteCodeStart();
+      if (is_methods) WriteVisibilityImage(routine);
+      WriteCodeEnd();
+      WriteDeclaration(routine, routine->FullDeclaration, routine->LinkTarget());
+      WriteLine("<BR>");
+      WriteAbstractCell(routine);
+      WriteCellEnd();
+      WriteRowEnd();
+    }
   }
+  if (inherited) WriteInheritedRows(TMemberKind::Methods);
   WriteTableEnd();
   WriteLine("&nbsp;");
   WriteLine("");
@@ -732,14 +752,17 @@ void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   }
   WriteLine(kind_name + "</H2>");
   WriteHierarchy(cio);
+  if (HierarchyPage) WriteDescendants(cio);
   WriteHorizontalRule();
   WriteCIODeclaration(heading_level, cio);
   WriteHorizontalRule();
   WriteLine("");
   const int level = heading_level + 1;
+  if (InheritedMembers) summary_class_ = cio;
   WriteFieldsSummary(level, cio->Fields.get());
   WriteFuncsProcsSummary(level, true, cio->Methods.get());
   if (cio->CIOType != ctObject) WritePropertiesSummary(level, cio->Properties.get());
+  summary_class_ = nullptr;
   WriteFieldsDetailed(level, cio->Fields.get());
   WriteFuncsProcsDetailed(level, true, cio->Methods.get());
   if (cio->CIOType != ctObject) WritePropertiesDetailed(level, cio->Properties.get());
@@ -828,7 +851,185 @@ void THTMLDocGenerator::WriteCIODeclaration(int heading_level, TCIO* cio) {
 void THTMLDocGenerator::WriteDocumentation() {
   WriteUnits(2);
   WriteOverviewFiles();
+  if (HierarchyPage) WriteHierarchyFile();
   if (HtmlHelp) CompileHtmlHelp();
+}
+
+// ---- Hierarchy page, descendants and inherited members ---------------------
+
+namespace {
+
+// Ancestors beyond this many are not followed for the inherited members,
+// and an inherited table lists at most this many names: real code stays far
+// below both, while made-up chains would otherwise repeat without bound on
+// every page.
+constexpr std::size_t kMaxInheritedAncestors = 100;
+constexpr std::size_t kMaxInheritedNames = 1000;
+
+}  // namespace
+
+TCIO* THTMLDocGenerator::FindAncestorType(TCIO& type, std::string_view name) {
+  TLinkParts parts;
+  if (!SplitLink(SplitTypeArguments(name).first, parts)) return nullptr;
+  TItem* found = type.FindRelatedItem(parts.Name1, parts.Name2, parts.Name3, parts.PartCount);
+  if (found == nullptr) found = FindGlobal(parts);
+  return dynamic_cast<TCIO*>(found);
+}
+
+const TClassTree& THTMLDocGenerator::ClassTree() {
+  if (!class_tree_) {
+    static const TFileList kNoUnits;
+    class_tree_ = std::make_unique<TClassTree>(
+        Units != nullptr ? *Units : kNoUnits, [this](const TCIO& type, std::string_view name) -> const TCIO* {
+          return FindAncestorType(const_cast<TCIO&>(type), name);
+        });
+  }
+  return *class_tree_;
+}
+
+void THTMLDocGenerator::WriteDescendants(const TCIO* cio) {
+  const TClassTree::TNode* node = ClassTree().NodeOf(cio);
+  if (node == nullptr || node->Children.empty()) return;
+  WriteString("<P>" + Phrase(phDirectDescendants));
+  for (std::size_t i = 0; i < node->Children.size(); ++i) {
+    const TCIO* child = node->Children[i]->Type;
+    if (i > 0) WriteString(", ");
+    WriteLinkStart(child->LinkTarget());
+    WriteString(DisplayName(child));
+    WriteLinkEnd();
+  }
+  WriteParagraphEnd();
+}
+
+void THTMLDocGenerator::WriteHierarchyFile() {
+  const std::string base_name(kHierarchyFileName);
+  if (!CreateStream(OutputDir + base_name + GetFileExtension())) {
+    Print("Error: Could not create output file \"" + base_name + "\".");
+    return;
+  }
+  Progress("Writing overview file " + OutputDir + base_name + ".html" + "...");
+  WriteStartOfDocument(Phrase(phClassHierarchy));
+  if (!HtmlHelp) WriteNavigation(true);
+  WriteLine("");
+  WriteTableHeader(Phrase(phClassHierarchy), 1);
+  WriteTableEnd();
+  static constexpr std::array<TPhrase, TClassTree::kGroupCount> kHeadings = {phClass, phInterface, phObject};
+  const TClassTree& tree = ClassTree();
+  for (std::size_t group = 0; group < TClassTree::kGroupCount; ++group) {
+    const auto& roots = tree.Roots(static_cast<TClassTree::TGroup>(group));
+    if (roots.empty()) continue;
+    WriteHeading(3, Phrase(kHeadings[group]));
+    // Depth first without recursion: chains of ancestors may be long.
+    struct Level {
+      const std::vector<const TClassTree::TNode*>* nodes;
+      std::size_t next;
+    };
+    std::vector<Level> levels{{&roots, 0}};
+    WriteLine("<UL>");
+    while (!levels.empty()) {
+      Level& level = levels.back();
+      if (level.next == level.nodes->size()) {
+        levels.pop_back();
+        WriteLine("</UL>");
+        if (!levels.empty()) WriteLine("</LI>");
+        continue;
+      }
+      const TClassTree::TNode* node = (*level.nodes)[level.next++];
+      WriteString("<LI>");
+      if (node->Type != nullptr) {
+        WriteLinkStart(node->Type->LinkTarget());
+        WriteString(DisplayName(node->Type));
+        WriteLinkEnd();
+      } else {
+        WriteString(DisplayTypeName(node->Name));
+      }
+      if (node->Children.empty()) {
+        WriteLine("</LI>");
+      } else {
+        WriteLine("");
+        WriteLine("<UL>");
+        levels.push_back({&node->Children, 0});
+      }
+    }
+  }
+  WritePageFoot();
+  if (!CloseStream()) Print("Error: Could not create output file \"" + base_name + "\".");
+}
+
+std::vector<TCIO*> THTMLDocGenerator::DocumentedAncestors(TCIO* cio) {
+  std::vector<TCIO*> chain;
+  TCIO* current = cio;
+  while (chain.size() < kMaxInheritedAncestors && current->Ancestors && !current->Ancestors->empty()) {
+    TCIO* found = FindAncestorType(*current, current->Ancestors->front());
+    if (found == nullptr || found == cio || std::find(chain.begin(), chain.end(), found) != chain.end()) break;
+    chain.push_back(found);
+    current = found;
+  }
+  return chain;
+}
+
+namespace {
+
+const TItemList* MembersOf(const TCIO* cio, int kind) {
+  switch (kind) {
+    case 0: return cio->Fields.get();
+    case 1: return cio->Methods.get();
+    default: return cio->CIOType == ctObject ? nullptr : cio->Properties.get();
+  }
+}
+
+}  // namespace
+
+bool THTMLDocGenerator::HasInheritedMembers(TMemberKind kind) {
+  if (summary_class_ == nullptr) return false;
+  for (TCIO* ancestor : DocumentedAncestors(summary_class_)) {
+    const TItemList* members = MembersOf(ancestor, static_cast<int>(kind));
+    if (members != nullptr && !members->Empty()) return true;
+  }
+  return false;
+}
+
+void THTMLDocGenerator::WriteInheritedRows(TMemberKind kind) {
+  // Names shown by a nearer class are left out: overrides, re-declared
+  // properties, and the overloads of one name after its first.
+  std::unordered_set<std::string_view, platform::NameHash, platform::NameEqual> shown;
+  if (const TItemList* own = MembersOf(summary_class_, static_cast<int>(kind))) {
+    for (const auto& member : *own) shown.insert(member->Name);
+  }
+  std::size_t written = 0;
+  for (TCIO* ancestor : DocumentedAncestors(summary_class_)) {
+    const TItemList* members = MembersOf(ancestor, static_cast<int>(kind));
+    if (members == nullptr) continue;
+    std::vector<const TItem*> row;
+    for (const auto& member : *members) {
+      if (shown.insert(member->Name).second) row.push_back(member.get());
+    }
+    if (row.empty()) continue;
+    std::stable_sort(row.begin(), row.end(), [](const TItem* a, const TItem* b) {
+      return platform::CompareNames(a->Name, b->Name) < 0;
+    });
+    WriteRowStart();
+    WriteCellStart();
+    WriteString(Phrase(phInheritedFrom));
+    WriteLinkStart(ancestor->LinkTarget());
+    WriteString(DisplayName(ancestor));
+    WriteLinkEnd();
+    WriteString(": ");
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) WriteString(", ");
+      if (written++ == kMaxInheritedNames) {
+        WriteString("...");
+        break;
+      }
+      WriteLinkStart(row[i]->LinkTarget());
+      WriteString(DisplayName(row[i]));
+      WriteLinkEnd();
+    }
+    WriteLine("");
+    WriteCellEnd();
+    WriteRowEnd();
+    if (written > kMaxInheritedNames) break;
+  }
 }
 
 void THTMLDocGenerator::WriteIndexFile() {

@@ -2,14 +2,18 @@
 // The HTML generator: HTML 4.0 pages in one directory, and for the HtmlHelp
 // format the project files of a compiled help file.
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "generator/Un_DocGen.h"
+#include "html/class_tree.h"
 
 /// Base names of the seven overview pages, in navigation-bar order.
 inline constexpr std::array<std::string_view, 7> OverviewFileNames = {
     "AllUnits", "AllClass", "AllTypes", "AllVaria", "AllConst", "AllFuncs", "AllIdent"};
+/// Base name of the class hierarchy page.
+inline constexpr std::string_view kHierarchyFileName = "Hierarchy";
 
 class THTMLDocGenerator : public TDocGenerator {
  public:
@@ -20,6 +24,12 @@ class THTMLDocGenerator : public TDocGenerator {
   /// A search field in the top navigation bar of every page, with its
   /// script and index beside the pages (HTML output only).
   bool SearchField = false;
+  /// A class hierarchy page (Hierarchy.html) with its cell in the navigation
+  /// bar, and the direct descendants on each class page.
+  bool HierarchyPage = false;
+  /// The members each class inherits from its documented ancestors, after
+  /// its own in the summary tables.
+  bool InheritedMembers = false;
 
   std::string CreateLink(std::string_view name, std::string_view target) override;
   std::string ConvertChar(char c) override;
@@ -84,6 +94,11 @@ class THTMLDocGenerator : public TDocGenerator {
 
   // HtmlHelp.
   void WriteSearchFiles();
+  /// The documented type that `type` names as an ancestor under `name`
+  /// (type arguments aside), or none; never a warning.
+  TCIO* FindAncestorType(TCIO& type, std::string_view name);
+  void WriteHierarchyFile();
+  void WriteDescendants(const TCIO* cio);
   void WriteHtmlHelpFiles();
   void CompileHtmlHelp();
 
@@ -95,6 +110,23 @@ class THTMLDocGenerator : public TDocGenerator {
   void WritePageFoot();
   /// The head line that names the generator, the maker and the time.
   std::string GeneratorComment() const;
+
+ private:
+  /// Which members a summary table lists.
+  enum class TMemberKind : uint8_t { Fields, Methods, Properties };
+  const TClassTree& ClassTree();
+  /// The rows "Inherited from ..." of `kind` for the class whose page is
+  /// being written, or nothing when there is none or the option is off.
+  void WriteInheritedRows(TMemberKind kind);
+  bool HasInheritedMembers(TMemberKind kind);
+  /// The documented ancestors of `cio`, nearest first, cut as the ancestor
+  /// drawing is.
+  std::vector<TCIO*> DocumentedAncestors(TCIO* cio);
+
+  std::unique_ptr<TClassTree> class_tree_;
+  // The class whose summaries are being written (with --inherited), none
+  // while any other page is.
+  TCIO* summary_class_ = nullptr;
 };
 
 /// Escapes "&", "<", ">" and the double quote for HTML text and attributes.

@@ -152,6 +152,7 @@ void THtmlHelpWriter::WriteOverviewSection(std::string_view caption) {
     gen_.WriteLine("<PARAM name=\"Local\" value=\"" + std::string(OverviewFileNames[i]) + ".html\">");
     gen_.WriteLine("</OBJECT>");
   }
+  if (gen_.HierarchyPage) WriteSitemapEntry(Phrase(phClassHierarchy), std::string(kHierarchyFileName) + ".html");
   gen_.WriteLine("</UL>");
 }
 
@@ -321,6 +322,7 @@ bool THtmlHelpWriter::WriteProjectFile() {
   gen_.WriteLine("Default=\"" + t + "\",\"" + p + ".hhc\",\"" + p + ".hhk\",,,,,,,0x23520,,0x300e,,,,,,,,0");
   gen_.WriteLine("");
   gen_.WriteLine("[FILES]");
+  if (gen_.HierarchyPage) gen_.WriteLine(std::string(kHierarchyFileName) + ".html");
   gen_.WriteLine("");
   gen_.WriteLine("[INFOTYPES]");
   gen_.WriteLine("");

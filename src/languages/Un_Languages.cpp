@@ -57,6 +57,11 @@ constexpr std::array<std::string_view, kPhraseCount> kEnglish = {
     "All Types",
     "All Units",
     "All Variables",
+    "Hierarchy",
+    "Class Hierarchy",
+    "Direct descendants: ",
+    "Inherited from ",
+    "Search",
 };
 
 constexpr std::array<std::string_view, kPhraseCount> kCzech = {
@@ -110,6 +115,11 @@ constexpr std::array<std::string_view, kPhraseCount> kCzech = {
     "V\x9A" "echny typy",
     "V\x9A" "echny jednotky",
     "V\x9A" "echny prom\xECnn\xE9",
+    "Hierarchie",
+    "Hierarchie t\xF8\xED" "d",
+    "P\xF8\xEDm\xED potomci: ",
+    "Zd\xEC" "d\xEC" "no z ",
+    "Hledat",
 };
 
 void Load(const std::array<std::string_view, kPhraseCount>& texts) {

@@ -59,9 +59,15 @@ enum TPhrase : uint8_t {
   phAllTypes,
   phAllUnits,
   phAllVariables,
+  // The extensions' texts.
+  phHierarchy,
+  phClassHierarchy,
+  phDirectDescendants,
+  phInheritedFrom,
+  phSearch,
 };
-constexpr int kPhraseCount = 50;
-static_assert(phAllVariables + 1 == kPhraseCount);
+constexpr int kPhraseCount = 55;
+static_assert(phSearch + 1 == kPhraseCount);
 
 struct TLanguageRecord {
   std::string_view Name;

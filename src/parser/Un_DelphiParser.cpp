@@ -18,6 +18,15 @@ constexpr std::string_view kMoreRoutineDirectives[] = {
     "public",      "alias",       "extdecl",       "overload",
 };
 
+// What may follow a procedural type's ";" besides hints: calling
+// conventions and their modifiers.
+constexpr std::string_view kProceduralDirectives[] = {
+    "cdecl",      "stdcall",    "pascal",   "register", "safecall",       "cppdecl",        "varargs",
+    "far",        "near",       "far16",    "export",   "oldfpccall",     "mwpascal",       "winapi",
+    "vectorcall", "hardfloat",  "softfloat", "extdecl", "ms_abi_default", "ms_abi_cdecl",   "sysv_abi_default",
+    "sysv_abi_cdecl", "syscall",
+};
+
 // Words that make a class-like type in Free Pascal's Objective-C, C++ and
 // Java modes.
 constexpr std::string_view kForeignClassWords[] = {"objcclass", "cppclass", "javaclass"};
@@ -313,7 +322,10 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     if (!Quiet) Progress("Parsing constant " + name);
     if (!SkipDeclaration()) RaiseError("Could not skip declaration of constant " + name);
     if (!SkippedText.empty() && SkippedText[0] == '=') SkippedText.insert(0, 1, ' ');
-    item->FullDeclaration = name + SkippedText;
+    std::string text = name + SkippedText;
+    if (SkippedProcedural && !SkipProceduralDirectives(text, TDeclarationKind::kConstant))
+      RaiseError("Could not skip declaration of constant " + name);
+    item->FullDeclaration = std::move(text);
     unit.AddConstant(std::move(item));
   }
 }
@@ -396,6 +408,9 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
       break;
   }
   if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration");
+  std::string text = name + type_params + " = " + SkippedText;
+  if (SkippedProcedural && !SkipProceduralDirectives(text, TDeclarationKind::kType))
+    RaiseError("Could not skip rest of declaration");
   std::unique_ptr<TItem> item;
   if (type_params.empty()) {
     item = std::make_unique<TItem>(name, comment);
@@ -404,7 +419,7 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     generic->GenericParams = type_params;
     item = std::move(generic);
   }
-  item->FullDeclaration = name + type_params + " = " + SkippedText;
+  item->FullDeclaration = std::move(text);
   unit.AddType(std::move(item));
   return true;
 }
@@ -428,9 +443,12 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
     // Directive parts after the type (absolute, external 'lib' name 'x';)
     // follow; a word followed by ":" or "," is the next variable. After
     // standard directive words the declaration shows the last part; with
-    // other words (cvar; external;) it shows the type and every part.
+    // other words (cvar; external;) or after a procedural type with its
+    // calling convention it shows the type and every part.
     std::string text = SkippedText;
-    bool other_words = false;
+    bool other_words = SkippedProcedural;
+    if (SkippedProcedural && !SkipProceduralDirectives(text, TDeclarationKind::kVariable))
+      RaiseError("Could not skip constant declaration");
     for (;;) {
       if (Token() != tokIdentifier) break;
       const bool standard = StandardDirectiveIndex(TokenText()) != sdNone;
@@ -453,7 +471,8 @@ void TDelphiParser::ParseLabelSection() { SkipDeclaration(); }
 // ---- Routines ----------------------------------------------------------------
 
 bool TDelphiParser::IsRoutineDirective(TRoutineContext context) {
-  if (Token() == tokInline) return true;
+  // "library" is a hint here, as "platform" is.
+  if (Token() == tokInline || Token() == tokLibrary) return true;
   if (Token() != tokIdentifier) return false;
   bool directive = false;
   switch (StandardDirectiveIndex(TokenText())) {
@@ -548,17 +567,34 @@ void TDelphiParser::ParseRoutineDirectives(std::string& text, TRoutineContext co
       text += TokenText();
       Advance();
     }
-    Expect(tokSemicolon);
+    // Not Expect: it would pass over a hint after the ";", which belongs to
+    // this routine's text.
+    if (Token() != tokSemicolon) Expect(tokSemicolon);
+    Advance();
     text += ';';
   }
 }
 
-// Routine = Keyword QualifiedIdent Header ";" { Directive { Argument } ";" }
+// Routine = Keyword QualifiedIdent [TypeParams] Header ";" { Directive { Argument } ";" }
+// In a class, a method resolution clause (function IFoo.Get = GetFoo;
+// function IBar<Integer>.Get = GetInt;) is read over and gives none: it
+// declares no member.
 std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, std::string keyword,
                                                       TRoutineContext context) {
   Advance();
   std::string comment = TakeComment();
   std::string name = ParseQualifiedIdentifier();
+  // The type parameters may hold ";" ("<K; V: class>"), which ends no header.
+  std::string type_params;
+  if (Token() == tokLess) {
+    bool equal_follows = false;
+    type_params = ParseTypeParams(equal_follows);
+  }
+  if (context == TRoutineContext::kClass &&
+      ((Token() == tokEqual && name.find('.') != std::string::npos) || Token() == tokPeriod)) {
+    if (!SkipDeclaration()) RaiseError("Declaration expected");
+    return nullptr;
+  }
   auto method = std::make_unique<TMethod>(name, std::move(comment));
   if (SameName(keyword, "Constructor")) {
     method->MethodType = mtConstructor;
@@ -573,7 +609,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
     text += prefix;
     text += ' ';
   }
-  text += keyword + " " + name;
+  text += keyword + " " + name + type_params;
   ParseRoutineHeader(text, false);
   ParseRoutineDirectives(text, context);
   method->FullDeclaration = text;
@@ -611,8 +647,14 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
 // omit its ";"); the "end" stays current.
 bool TDelphiParser::SkipDeclaration(bool may_end_body) {
   SkippedText.clear();
+  SkippedProcedural = false;
   int paren_depth = 0;
   int record_depth = 0;
+  // Type parameter lists of generic methods inside records: their "record"
+  // constraint ("<T: record>") opens no record. A "<" may also be a
+  // comparison, so a constraint is told by what stands around the word too.
+  int angle_depth = 0;
+  TTokenKind previous = tokEndOfInput;
   do {
     if (Token() == tokEndOfInput) return false;
     if (may_end_body && Token() == tokEnd && paren_depth == 0 && record_depth == 0 && !SkippedText.empty()) {
@@ -622,8 +664,26 @@ bool TDelphiParser::SkipDeclaration(bool may_end_body) {
     switch (Token()) {
       case tokLParen: ++paren_depth; break;
       case tokRParen: --paren_depth; break;
-      case tokRecord: ++record_depth; break;
+      case tokRecord:
+        if (!(angle_depth > 0 && (previous == tokColon || previous == tokComma) &&
+              TTokenSet{tokGreater, tokGreaterEqual, tokComma, tokSemicolon}.Contains(PeekToken())))
+          ++record_depth;
+        break;
       case tokEnd: --record_depth; break;
+      case tokLess: ++angle_depth; break;
+      case tokGreater:
+      case tokGreaterEqual:
+        if (angle_depth > 0) --angle_depth;
+        break;
+      // A procedural type takes directives after its ";" until a value
+      // ("= nil") is given.
+      case tokProcedure:
+      case tokFunction:
+        if (paren_depth == 0 && record_depth == 0) SkippedProcedural = true;
+        break;
+      case tokEqual:
+        if (paren_depth == 0 && record_depth == 0) SkippedProcedural = false;
+        break;
       default: break;
     }
     if (SkippedText.empty()) {
@@ -640,11 +700,48 @@ bool TDelphiParser::SkipDeclaration(bool may_end_body) {
         }
       }
     }
+    previous = Token();
     Advance();
   } while (!(Token() == tokSemicolon && paren_depth == 0 && record_depth == 0));
   if (!SkippedText.empty() && SkippedText.back() == ' ') SkippedText.pop_back();
   SkippedText += TokenText();
   Advance();
+  return true;
+}
+
+bool TDelphiParser::IsProceduralDirective(TDeclarationKind kind) {
+  if (Token() == tokLibrary) return PeekToken() == tokSemicolon;
+  if (Token() != tokIdentifier) return false;
+  if (kind == TDeclarationKind::kField && IsVisibilityWord(TokenText())) return false;
+  bool known = IsHintDirective();
+  for (std::string_view word : kProceduralDirectives) {
+    if (SameName(TokenText(), word)) known = true;
+  }
+  switch (PeekToken()) {
+    // A word before "=" names the next declaration, except where a value
+    // follows the type (a typed constant or an initialised variable:
+    // "stdcall = nil").
+    case tokEqual:
+      return known && (kind == TDeclarationKind::kConstant || kind == TDeclarationKind::kVariable);
+    // Any word directly before its ";" is a directive: a name would need a
+    // ":" or "=" (calling-convention macros such as "extdecl").
+    case tokSemicolon: return true;
+    case tokEnd: return known && kind == TDeclarationKind::kField;
+    // Arguments: deprecated 'use X', syscall 42.
+    case tokString: case tokNumber: case tokIdentifier: return known;
+    default: return false;
+  }
+}
+
+// ProceduralDirectives = { Directive { Argument } ( ";" | "=" Value ";" ) }
+bool TDelphiParser::SkipProceduralDirectives(std::string& text, TDeclarationKind kind) {
+  while (IsProceduralDirective(kind)) {
+    const bool value_follows = PeekToken() == tokEqual;
+    if (!SkipDeclaration(kind == TDeclarationKind::kField)) return false;
+    text += ' ';
+    text += SkippedText;
+    if (value_follows) break;
+  }
   return true;
 }
 
@@ -765,8 +862,10 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
       case tokConstructor:
       case tokDestructor: {
         auto method = ParseFuncProc(prefix, TokenText(), TRoutineContext::kClass);
-        method->Visibility = visibility;
-        cio->AddMethod(std::move(method));
+        if (method) {
+          method->Visibility = visibility;
+          cio->AddMethod(std::move(method));
+        }
         section = TMemberSection::kFields;
         break;
       }
@@ -854,7 +953,12 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, bool& abandon
     if (Token() != tokComma) break;
     Advance();
   }
-  if (!SkipDeclaration(true)) {
+  std::string text;
+  if (SkipDeclaration(true)) {
+    text = SkippedText;
+    if (SkippedProcedural && !SkipProceduralDirectives(text, TDeclarationKind::kField)) text.clear();
+  }
+  if (text.empty()) {
     // A class body cut off by the end of the file is dropped; the section
     // loop then reports the end of input.
     abandoned = true;
@@ -862,12 +966,12 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, bool& abandon
   }
   // Free Pascal's static field modifier belongs to the fields before it.
   if (IsWord("static") && PeekToken() == tokSemicolon) {
-    SkippedText += " static;";
+    text += " static;";
     Advance();
     Advance();
   }
   for (auto& field : group) {
-    field->FullDeclaration = field->Name + SkippedText;
+    field->FullDeclaration = field->Name + text;
     cio.AddField(std::move(field));
   }
 }

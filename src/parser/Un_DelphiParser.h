@@ -30,6 +30,9 @@ class TDelphiParser {
   std::string FileName;
   std::unique_ptr<TDelphiLexAn> Lexer;
   std::string SkippedText;
+  /// Whether the last `SkipDeclaration` collected a procedural type that
+  /// directives (cdecl, stdcall ...) may still follow after its ";".
+  bool SkippedProcedural = false;
   bool Quiet;
 
  private:
@@ -37,6 +40,8 @@ class TDelphiParser {
   enum class TRoutineContext { kUnit, kClass };
   /// Which declarations the words of a class body start.
   enum class TMemberSection { kFields, kConstants, kTypes };
+  /// What a declaration text belongs to, for the words that may follow it.
+  enum class TDeclarationKind { kType, kConstant, kVariable, kField };
 
   std::string ParseQualifiedIdentifier();
   std::unique_ptr<TFile> ParseUnit();
@@ -54,6 +59,12 @@ class TDelphiParser {
   void ParseRoutineHeader(std::string& text, bool result_name);
   void ParseRoutineDirectives(std::string& text, TRoutineContext context);
   bool SkipDeclaration(bool may_end_body = false);
+  /// True when the current word continues the procedural type before it: a
+  /// calling convention or hint, or any word right before a ";".
+  bool IsProceduralDirective(TDeclarationKind kind);
+  /// Appends the directives after a procedural type's ";" to `text`; false
+  /// when the input ends inside one.
+  bool SkipProceduralDirectives(std::string& text, TDeclarationKind kind);
   bool IsHintDirective() const;
   void SkipHintDirectives();
   [[noreturn]] void RaiseError(std::string_view message);

@@ -172,8 +172,8 @@ TEST(DelphiParser, ReadsRoutineHeaders) {
       {"procedure IFoo.Bar;", "routines:\n  IFoo.Bar routine \"procedure IFoo.Bar;\"\n"},
       {"procedure Foo; platform;", "routines:\n  Foo routine \"procedure Foo; platform;\"\n"},
       {"procedure Foo; deprecated 'use Bar';", "routines:\n  Foo routine \"procedure Foo; deprecated 'use Bar';\"\n"},
-      // The hint word after a directive's ";" is passed over by the lexer.
-      {"procedure Foo; overload; deprecated;", "routines:\n  Foo routine \"procedure Foo; overload;\"\n"},
+      // A hint after another directive stays in the text too.
+      {"procedure Foo; overload; deprecated;", "routines:\n  Foo routine \"procedure Foo; overload; deprecated;\"\n"},
       // Routines are sorted by name.
       {"procedure B; function A: Integer;",
        "routines:\n  A routine \"function A: Integer;\"\n  B routine \"procedure B;\"\n"},

@@ -389,6 +389,130 @@ TEST(RealWorldCode, RoutineDirectivesOfBothDialects) {
   });
 }
 
+// ---- Procedural types, generic methods and hints ------------------------------------
+
+TEST(RealWorldCode, ProceduralTypesKeepEveryDirectiveWhereverTheyStand) {
+  ExpectInterfaces({
+      {"type TCallback = procedure(Code: Integer); stdcall; TNext = Integer;",
+       "types:\n  TCallback \"TCallback = procedure(Code: Integer); stdcall;\"\n  TNext \"TNext = Integer;\"\n"},
+      {"type TCb = procedure(P: Pointer); cdecl; varargs; TM = procedure(Sender: TObject) of object; stdcall; "
+       "TN = function: Integer is nested; register; TRef = reference to function(const S: string): Integer; stdcall;",
+       "types:\n  TCb \"TCb = procedure(P: Pointer); cdecl; varargs;\"\n"
+       "  TM \"TM = procedure(Sender: TObject)of object; stdcall;\"\n"
+       "  TN \"TN = function: Integer is nested; register;\"\n"
+       "  TRef \"TRef = reference to function(const S: string): Integer; stdcall;\"\n"},
+      // Fields: the directives are no members, and the members after them stay.
+      {"type TLib = class\n"
+       "  Open: function(Name: PChar): Integer; cdecl;\n"
+       "  Log: procedure(Fmt: PChar); cdecl; varargs;\n"
+       "  FOnX: procedure of object; stdcall;\n"
+       "  Free: procedure(P: Pointer); extdecl;\n"
+       "  procedure Close; virtual;\n"
+       "  property Handle: Integer read FHandle;\n"
+       "end;",
+       "classes:\n  class TLib\n    fields:\n"
+       "      public FOnX \"FOnX: procedure of object; stdcall;\"\n"
+       "      public Free \"Free: procedure(P: Pointer); extdecl;\"\n"
+       "      public Log \"Log: procedure(Fmt: PChar); cdecl; varargs;\"\n"
+       "      public Open \"Open: function(Name: PChar): Integer; cdecl;\"\n"
+       "    methods:\n      public Close routine \"procedure Close; virtual;\"\n"
+       "    properties:\n      public Handle type=\"Integer\" \"property Handle: Integer;\"\n"},
+      {"var Open: function(Name: PChar): Integer; cdecl; Hook: procedure; cdecl; external 'lib' name 'hook'; "
+       "Count: Integer; Init: procedure(A: Integer); stdcall = nil;",
+       "variables:\n  Count \"Count: Integer;\"\n  Hook \"Hook: procedure; cdecl; external 'lib' name 'hook';\"\n"
+       "  Init \"Init: procedure(A: Integer); stdcall = nil;\"\n"
+       "  Open \"Open: function(Name: PChar): Integer; cdecl;\"\n"},
+      {"const Handler: procedure(Code: Integer); cdecl = nil; Next = 1;",
+       "constants:\n  Handler \"Handler: procedure(Code: Integer); cdecl = nil;\"\n  Next \"Next = 1;\"\n"},
+      // Nested in records, inside a class or not.
+      {"type TVTable = record Open: function(Name: PChar): Integer; cdecl; Close: procedure; stdcall; end; "
+       "TC = class FTable: record Open: procedure; cdecl; end; FNext: Integer; end;",
+       "types:\n  TVTable \"TVTable = record Open: function(Name: PChar): Integer; cdecl; Close: procedure; stdcall; end;\"\n"
+       "classes:\n  class TC\n    fields:\n"
+       "      public FNext \"FNext: Integer;\"\n      public FTable \"FTable: record Open: procedure; cdecl; end;\"\n"},
+      // A directive word followed by ":" names the next field.
+      {"type TC = class F: procedure; cdecl: Integer; end;",
+       "classes:\n  class TC\n    fields:\n      public cdecl \"cdecl: Integer;\"\n      public F \"F: procedure;\"\n"},
+      // What follows a procedural type without being its directive.
+      {"var A, B: procedure(X: Integer); stdcall; C: Integer; type TP = procedure; [Attr] TQ = Integer; "
+       "TR = function: Integer; TS<T> = class end;",
+       "types:\n  TP \"TP = procedure;\"\n  TQ \"TQ = Integer;\"\n  TR \"TR = function: Integer;\"\n"
+       "variables:\n  A \"A: procedure(X: Integer); stdcall;\"\n  B \"B: procedure(X: Integer); stdcall;\"\n"
+       "  C \"C: Integer;\"\n"
+       "classes:\n  class TS\ndetails:\n  TS params=\"<T>\"\n"},
+      {"type TC = class F: procedure; private G: procedure; cdecl; public H: Integer; K: procedure; cdecl end;",
+       "classes:\n  class TC\n    fields:\n      public F \"F: procedure;\"\n      private G \"G: procedure; cdecl;\"\n"
+       "      public H \"H: Integer;\"\n      public K \"K: procedure; cdecl;\"\n"},
+  });
+}
+
+TEST(RealWorldCode, GenericMethodsWithAnyTypeParameterList) {
+  ExpectInterfaces({
+      {"type TContainer = class\n"
+       "  procedure Reg<TIntf: IInterface; TImpl: class>(const Name: string); overload; virtual;\n"
+       "  function Make<T: class, constructor; U: record>(A: U): T;\n"
+       "  procedure Sort<T: IComparable<T>>(var A: array of T);\n"
+       "  procedure Last;\n"
+       "end;",
+       "classes:\n  class TContainer\n    methods:\n"
+       "      public Last routine \"procedure Last;\"\n"
+       "      public Make routine \"function Make<T: class, constructor; U: record>(A: U): T;\"\n"
+       "      public Reg routine \"procedure Reg<TIntf: IInterface; TImpl: class>(const Name: string); overload; virtual;\"\n"
+       "      public Sort routine \"procedure Sort<T: IComparable<T>>(var A: array of T);\"\n"},
+      // A "record" constraint inside a record opens no record.
+      {"type TR = record procedure Store<T: record>(const V: T); function Get<K; V: class>: V; end; TNext = Integer;",
+       "types:\n  TNext \"TNext = Integer;\"\n"
+       "  TR \"TR = record procedure Store < T: record >(const V: T); function Get < K; V: class >: V; end;\"\n"},
+      // A "<" that compares opens no type parameter list.
+      {"type TR = record B: array[0..Ord(X < Y)] of Integer; C: record X: Integer; end; end; TNext = Integer;",
+       "types:\n  TNext \"TNext = Integer;\"\n"
+       "  TR \"TR = record B: array [0 .. Ord(X < Y)] of Integer; C: record X: Integer; end; end;\"\n"},
+      {"type TH = class helper for TObject function Cast<T: IInterface>: T; procedure Each<T; U>(const A: T; const B: U); end; "
+       "IReg = interface procedure Add<T: IInterface; U: T>; end;",
+       "classes:\n  interface IReg\n    methods:\n      public Add routine \"procedure Add<T: IInterface; U: T>;\"\n"
+       "  class TH\n    methods:\n"
+       "      public Cast routine \"function Cast<T: IInterface>: T;\"\n"
+       "      public Each routine \"procedure Each<T; U>(const A: T; const B: U);\"\n"
+       "details:\n  TH kind=\"class helper\" for=\"TObject\"\n"},
+      {"procedure Reg<TIntf: IInterface; TImpl: class>(const A: Integer); "
+       "function Pick<T: record; U: class, constructor>(const A: T): U; overload; "
+       "generic procedure Swap<A; B: class>(X: A);",
+       "routines:\n"
+       "  Pick routine \"function Pick<T: record; U: class, constructor>(const A: T): U; overload;\"\n"
+       "  Reg routine \"procedure Reg<TIntf: IInterface; TImpl: class>(const A: Integer);\"\n"
+       "  Swap routine \"generic procedure Swap<A; B: class>(X: A);\"\n"},
+  });
+}
+
+TEST(RealWorldCode, HintsStayAfterOtherRoutineDirectives) {
+  ExpectInterfaces({
+      {"procedure A; deprecated 'use B'; procedure B; overload; deprecated 'use C'; procedure C; overload; platform; "
+       "procedure D; cdecl; library; procedure E; inline; experimental; procedure F; stdcall; deprecated;",
+       "routines:\n"
+       "  A routine \"procedure A; deprecated 'use B';\"\n"
+       "  B routine \"procedure B; overload; deprecated 'use C';\"\n"
+       "  C routine \"procedure C; overload; platform;\"\n"
+       "  D routine \"procedure D; cdecl; library;\"\n"
+       "  E routine \"procedure E; inline; experimental;\"\n"
+       "  F routine \"procedure F; stdcall; deprecated;\"\n"},
+      {"type TC = class procedure B; overload; deprecated 'use C'; procedure C; virtual; abstract; experimental; "
+       "procedure L; virtual; library; function D: Integer; deprecated; end;",
+       "classes:\n  class TC\n    methods:\n"
+       "      public B routine \"procedure B; overload; deprecated 'use C';\"\n"
+       "      public C routine \"procedure C; virtual; abstract; experimental;\"\n"
+       "      public D routine \"function D: Integer; deprecated;\"\n"
+       "      public L routine \"procedure L; virtual; library;\"\n"},
+  });
+}
+
+TEST(RealWorldCode, MethodResolutionClausesAreNoMembers) {
+  ExpectInterfaces({
+      {"type TC = class(TInterfacedObject, IFoo, IBar<Integer>) function IFoo.Get = GetFoo; procedure IFoo.Put = PutFoo; "
+       "function IBar<Integer>.Get = GetFoo; function GetFoo: Integer; end;",
+       "classes:\n  class TC(TInterfacedObject, IFoo, IBar<Integer>)\n    methods:\n      public GetFoo routine \"function GetFoo: Integer;\"\n"},
+  });
+}
+
 // ---- Types ----------------------------------------------------------------------------
 
 TEST(RealWorldCode, ProceduralAndAliasTypes) {
@@ -400,7 +524,7 @@ TEST(RealWorldCode, ProceduralAndAliasTypes) {
       {"type TM = procedure of object; TN = procedure(X: Integer) is nested;",
        "types:\n  TM \"TM = procedure of object;\"\n  TN \"TN = procedure(X: Integer)is nested;\"\n"},
       {"type TCb = procedure(P: Pointer); cdecl; TInt = type Integer; TAlias = Sys.Integer;",
-       "types:\n  TAlias \"TAlias = Sys . Integer;\"\n  TCb \"TCb = procedure(P: Pointer);\"\n  TInt \"TInt = type Integer;\"\n"},
+       "types:\n  TAlias \"TAlias = Sys . Integer;\"\n  TCb \"TCb = procedure(P: Pointer); cdecl;\"\n  TInt \"TInt = type Integer;\"\n"},
   });
 }
 

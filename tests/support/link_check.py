@@ -7,13 +7,16 @@ refresh <META> must name an existing file (relative to the page), and a
 "#fragment" must name an anchor (<A name>, or any id) of that file. Links
 with a scheme (http:, https:, mailto: ...) and links that leave the page's
 directory are not part of the set and are skipped. A page that declares the
-same anchor twice is reported too, since a link to it is ambiguous.
+same anchor twice is reported too, since a link to it is ambiguous. The
+src of a <SCRIPT> must name a file; where the pages' folder holds the search
+index (search-index.js), every target it names is checked like a link.
 
 Pages are read as bytes: they may be UTF-8, Windows-1250 or Latin-1.
 Prints one line per fault and exits 1 when there is any.
 """
 
 import html.parser
+import json
 import os
 import re
 import sys
@@ -45,7 +48,7 @@ class PageParser(html.parser.HTMLParser):
             self._anchor(values["id"] or "")
         if tag in ("a", "link") and "href" in values:
             self.links.append((line, "href", values["href"] or ""))
-        if tag == "img" and "src" in values:
+        if tag in ("img", "script") and "src" in values:
             self.links.append((line, "src", values["src"] or ""))
         if tag == "meta" and (values.get("http-equiv") or "").lower() == "refresh":
             match = REFRESH_URL.search(values.get("content") or "")
@@ -104,6 +107,35 @@ def check_page(label, page):
     return faults, len(parser.links)
 
 
+def check_search_index(label, directory):
+    """The targets of the search index: page, then "#" and anchor."""
+    faults = []
+    path = os.path.join(directory, "search-index.js")
+    with open(path, encoding="ascii") as script:
+        text = script.read()
+    prefix, suffix = "CorvaneSearchIndex(", ");\n"
+    if not (text.startswith(prefix) and text.endswith(suffix)):
+        return [f"{label}: search-index.js: not a call of CorvaneSearchIndex"], 0
+    data = json.loads(text[len(prefix):-len(suffix)])
+    entries = data["entries"].split("\n") if data["entries"] else []
+    for number, entry in enumerate(entries, 1):
+        kind, owner, page, anchor, name = entry.split("|", 4)
+        where = f"{label}: search-index.js: entry {number} ({name})"
+        if not (kind.isdigit() and int(kind) < len(data["kinds"])):
+            faults.append(f"{where}: no kind {kind}")
+        if owner and not (owner.isdigit() and int(owner) < len(data["owners"])):
+            faults.append(f"{where}: no owner {owner}")
+        if not (page.isdigit() and int(page) < len(data["pages"])):
+            faults.append(f"{where}: no page {page}")
+            continue
+        file = os.path.join(directory, data["pages"][int(page)])
+        if not os.path.isfile(file):
+            faults.append(f"{where}: no file \"{data['pages'][int(page)]}\"")
+        elif anchor and anchor not in parse(file).anchors:
+            faults.append(f"{where}: \"{data['pages'][int(page)]}\" has no anchor \"{anchor}\"")
+    return faults, len(entries)
+
+
 def main(argv):
     if len(argv) < 3:
         print("usage: link_check.py LABEL PAGE...")
@@ -115,6 +147,11 @@ def main(argv):
         page_faults, page_links = check_page(label, page)
         faults += page_faults
         links += page_links
+    for directory in sorted({os.path.dirname(os.path.abspath(page)) for page in pages}):
+        if os.path.isfile(os.path.join(directory, "search-index.js")):
+            index_faults, targets = check_search_index(label, directory)
+            faults += index_faults
+            links += targets
     for fault in faults:
         print(fault)
     print(f"{label}: {len(pages)} pages, {links} links, {len(faults)} faults")

@@ -1,0 +1,92 @@
+// Lists the class-like types of units and their members as the parser reads
+// them, one line each, for tools/member_oracle.py to compare with makeskel:
+//
+//   corvane_members LIST [-Idir ...] [-DSYMBOL ...]
+//
+// LIST names one source file per line. Each unit is read on its own, with only
+// the given symbols defined, and private members are kept. Output, per listed
+// file:
+//
+//   file PATH
+//   class NAME KIND               (KIND: class, interface, object, dispinterface)
+//   member CLASS.NAME field|method|property
+//   error MESSAGE                 (the unit failed; its first line)
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/Un_DelphiClasses.h"
+#include "parser/Un_DelphiParser.h"
+
+namespace {
+
+const char* const kCIOKinds[] = {"class", "dispinterface", "interface", "object"};
+
+void ListMembers(std::string& out, const TCIO& cio, const TItemList* list, const char* kind) {
+  if (list == nullptr) return;
+  for (const auto& item : *list) {
+    out += "member ";
+    out += cio.Name.str();
+    out += '.';
+    out += item->Name.str();
+    out += ' ';
+    out += kind;
+    out += '\n';
+  }
+}
+
+std::string Describe(const TFile& unit) {
+  std::string out;
+  if (unit.CIOs == nullptr) return out;
+  for (const auto& item : *unit.CIOs) {
+    const auto& cio = static_cast<const TCIO&>(*item);
+    out += "class " + cio.Name.str() + ' ' + kCIOKinds[cio.CIOType] + '\n';
+    ListMembers(out, cio, cio.Fields.get(), "field");
+    ListMembers(out, cio, cio.Methods.get(), "method");
+    ListMembers(out, cio, cio.Properties.get(), "property");
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: corvane_members LIST [-Idir ...]\n");
+    return 2;
+  }
+  std::ifstream list(argv[1]);
+  if (!list) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 2;
+  }
+  std::vector<std::string> include_paths;
+  std::vector<std::string> symbols;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("-I", 0) == 0) include_paths.push_back(arg.substr(2));
+    if (arg.rfind("-D", 0) == 0) symbols.push_back(arg.substr(2));
+  }
+  std::string path;
+  while (std::getline(list, path)) {
+    if (!path.empty() && path.back() == '\r') path.pop_back();
+    if (path.empty()) continue;
+    std::string out = "file " + path + '\n';
+    try {
+      std::vector<std::string> defines = symbols;
+      TDelphiParser parser(path, include_paths, defines, true);
+      std::unique_ptr<TFile> unit = parser.Parse();
+      if (unit) out += Describe(*unit);
+    } catch (const std::exception& error) {
+      std::string message = error.what();
+      message = message.substr(0, message.find_first_of("\r\n"));
+      out += "error " + message + '\n';
+    }
+    std::cout << out;
+  }
+  return 0;
+}
