@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "comments/xml_doc.h"
 #include "platform/text.h"
 
 namespace {
@@ -277,6 +278,10 @@ bool TCommentParser::Parse() {
 }
 
 std::unique_ptr<TComment> TCommentParser::ParseComment(std::string_view text) {
+  if (!text.empty() && text[0] == '/') {
+    text.remove_prefix(1);
+    if (HoldsXmlDocTag(text)) return ReadXmlDoc(text);
+  }
   auto comment = std::make_unique<TComment>();
   TCommentParser parser(text);
   parser.Comment = comment.get();

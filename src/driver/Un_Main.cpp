@@ -1,7 +1,9 @@
 #include "driver/Un_Main.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -51,6 +53,38 @@ constexpr std::string_view kHelpTail[] = {
     "",
 };
 constexpr std::size_t kLanguageSpecifierWidth = 28;
+// Switch and long-option descriptions start in column 31.
+constexpr std::size_t kHelpDescriptionColumn = 30;
+
+enum class TOptionValue : uint8_t { kNone, kRequired, kOptional };
+
+// The long options, in the order --help lists them. An option joins the
+// program with one row: its name (without the dashes), the value it takes,
+// how --help shows that value, its help text, and what it sets. Apply gets
+// the value, none when the argument had no "="; false means the value
+// cannot be used.
+struct TLongOption {
+  std::string_view Name;
+  TOptionValue Value;
+  std::string_view HelpValue;
+  std::string_view Description;
+  bool (*Apply)(TExtensionSettings& settings, std::optional<std::string_view> value);
+};
+
+constexpr TLongOption kLongOptions[] = {
+    {"xmldoc", TOptionValue::kNone, "", "Read /// comments as documentation (XML or @tags)",
+     [](TExtensionSettings& settings, std::optional<std::string_view>) {
+       settings.XmlDoc = true;
+       return true;
+     }},
+};
+
+const TLongOption* FindLongOption(std::string_view name) {
+  for (const TLongOption& option : kLongOptions) {
+    if (option.Name == name) return &option;
+  }
+  return nullptr;
+}
 
 bool IsPattern(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
@@ -111,8 +145,9 @@ void TCorvane::LoadUnits() {
     if (!Quiet) PrintLine("Loading \"" + name + "\"...");
     // A file that cannot be opened ends the whole run: the parser is made
     // outside the guard below.
-    TDelphiParser parser(std::make_unique<TDelphiLexAn>(name, IncludePaths, Defines, Quiet, &include_budget_),
-                         Quiet);
+    TDelphiParser parser(
+        std::make_unique<TDelphiLexAn>(name, IncludePaths, Defines, Quiet, Extensions.XmlDoc, &include_budget_),
+        Quiet);
     try {
       std::unique_ptr<TFile> unit = parser.Parse();
       if (!unit) continue;
@@ -239,6 +274,10 @@ bool TCorvane::ParseCommandLine(const std::vector<std::string>& arguments) {
     const std::string& argument = arguments[index];
     if (argument.empty() || (argument[0] != '-' && !IsSlashSwitch(argument))) {
       AddSourceFileName(argument);
+      continue;
+    }
+    if (argument.starts_with("--")) {
+      if (!ParseLongOption(argument)) return false;
       continue;
     }
     if (argument.size() == 1) {
@@ -423,6 +462,58 @@ void TCorvane::WriteHelp() {
   }
   for (std::string_view line : kHelpTail) PrintLine(line);
   PrintLine("Visit the Corvane homepage: " + std::string(kHomePage));
+}
+
+void TCorvane::WriteExtensionsHelp() {
+  for (const TLongOption& option : kLongOptions) {
+    std::string line = " --" + std::string(option.Name) + std::string(option.HelpValue);
+    line.resize(std::max(line.size() + 1, kHelpDescriptionColumn), ' ');
+    line += option.Description;
+    PrintLine(line);
+  }
+}
+
+// --name or --name=value; names are compared exactly. --help and --version
+// mirror -? and -V and are no extensions, so --help does not list them.
+bool TCorvane::ParseLongOption(const std::string& argument) {
+  const std::string_view body = std::string_view(argument).substr(2);
+  const std::size_t equals = body.find('=');
+  const std::string_view name = body.substr(0, equals);
+  std::optional<std::string_view> value;
+  if (equals != std::string_view::npos) value = body.substr(equals + 1);
+  const std::string dashed = "--" + std::string(name);
+  auto invalid_value = [&dashed, &value] {
+    PrintLine("Error: Invalid value for option " + dashed + " (" + std::string(*value) + "), skipping.");
+  };
+
+  if (name == "help" || name == "version") {
+    if (value) {
+      invalid_value();
+      return true;
+    }
+    if (name == "version") {
+      PrintLine(ProgramName);
+      return false;
+    }
+    WriteUsage();
+    WriteHelp();
+    PrintLine("");
+    PrintLine("Extensions:");
+    WriteExtensionsHelp();
+    return false;
+  }
+
+  const TLongOption* option = FindLongOption(name);
+  if (option == nullptr) {
+    PrintLine("Error: Unknown switch (\"" + argument + "\"), skipping.");
+    return true;
+  }
+  if (option->Value == TOptionValue::kRequired && !value) {
+    PrintLine("Error: Option " + dashed + " needs a value.");
+  } else if ((option->Value == TOptionValue::kNone && value) || !option->Apply(Extensions, value)) {
+    invalid_value();
+  }
+  return true;
 }
 
 void TCorvane::AddDefine(std::string_view symbol) {

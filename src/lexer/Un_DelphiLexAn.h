@@ -109,15 +109,17 @@ class TDelphiLexAn {
   /// Throws EDelphiLexAn "File <name> coudn't be opened" when it cannot be
   /// read, and whatever reading the first token throws. The two lists stay
   /// owned by the caller and must outlive the analyser.
+  /// With `xml_doc`, a "///" block is a documentation comment as well.
   /// `budget` is the run's (see IncludeBudget); without one the analyser
   /// keeps a budget of its own.
   TDelphiLexAn(const std::string& file_name, const std::vector<std::string>& include_paths,
-               std::vector<std::string>& defines, bool quiet, IncludeBudget* budget = nullptr);
+               std::vector<std::string>& defines, bool quiet, bool xml_doc = false,
+               IncludeBudget* budget = nullptr);
   /// Lexes `source` as the content of a file named `file_name` (which need not
   /// exist; include files are looked up beside it). Otherwise as above.
   TDelphiLexAn(const std::string& file_name, TSourceText source,
                const std::vector<std::string>& include_paths, std::vector<std::string>& defines,
-               bool quiet, IncludeBudget* budget = nullptr);
+               bool quiet, bool xml_doc = false, IncludeBudget* budget = nullptr);
   virtual ~TDelphiLexAn();
   TDelphiLexAn(const TDelphiLexAn&) = delete;
   TDelphiLexAn& operator=(const TDelphiLexAn&) = delete;
@@ -135,7 +137,8 @@ class TDelphiLexAn {
   /// Line counter of the current text, 1-based.
   int32_t Line = 1;
   /// The last documentation comment passed and not yet taken, its leading
-  /// "*" included.
+  /// "*" included; a "///" block keeps the third "/" of its first line as
+  /// its first character.
   std::string PendingComment;
 
   /// Scans one raw token, comments and directives included. The end of an
@@ -201,6 +204,9 @@ class TDelphiLexAn {
   void ScanRadixNumber(std::size_t start, std::size_t pos, int radix);
   void ScanString(std::size_t start);
   void ScanComment(std::size_t from, std::size_t to, std::size_t resume);
+  void ScanDocBlock(std::size_t from);
+  /// The current comment token is kept as the pending documentation comment.
+  bool IsDocComment() const;
   TDirectiveClass ClassifyDirective() const;
   static bool OpensConditional(TDirectiveClass kind);
   std::string DirectiveArgument(std::size_t name_length) const;
@@ -241,6 +247,10 @@ class TDelphiLexAn {
   std::unique_ptr<IncludeBudget> OwnBudget;  // when the run gives none
   IncludeBudget* Budget;
   bool Quiet;
+  bool XmlDoc;
+  // The current comment token is a "///" block (set by ScanDocBlock, cleared
+  // by every other comment).
+  bool DocBlock = false;
   // One entry per open conditional block, innermost last (kTaken, kEndsAtIfEnd).
   std::vector<uint8_t> Conditionals;
   // Every change made to PendingComment (the text it replaced), to

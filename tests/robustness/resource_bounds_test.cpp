@@ -187,7 +187,7 @@ TEST(ResourceBounds, IncludeReadAgainAfterALookAheadIsChargedOnce) {
   IncludeBudget budget;
   std::vector<std::string> defines;
   const std::vector<std::string> include_paths;
-  TDelphiLexAn lexer(dir.File("main.pas"), include_paths, defines, true, &budget);
+  TDelphiLexAn lexer(dir.File("main.pas"), include_paths, defines, true, false, &budget);
   EXPECT_EQ(budget.Bound(), IncludeBudget::kBase + IncludeBudget::kSourceFactor * main.size());
   const TDelphiLexAnState start = lexer.SaveState();
   for (int pass = 0; pass < 3; ++pass) {
