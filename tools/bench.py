@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Speed and memory of Corvane, side by side with what it is measured against.
 
-    tools/bench.py BENCH_BUILD_DIR [--runs R] [--n N] [--only 1,2,3,4,5] [--keep DIR]
+    tools/bench.py BENCH_BUILD_DIR [--runs R] [--n N] [--only 1,2,3,4,5,6] [--keep DIR]
 
 BENCH_BUILD_DIR holds the optimised corvane and the bench tools
 (bench/corvane_measure, bench/corvane_io_floor). Prints one table:
@@ -13,7 +13,8 @@ BENCH_BUILD_DIR holds the optimised corvane and the bench tools
   3. generated units at N, 2N, 4N and 8N: CPU time and peak memory per unit;
   4. the large list end to end: time, peak memory, pages and bytes written;
   5. the medium list with every extension switched on against the classic
-     run, CPU time.
+     run, CPU time;
+  6. the slowest hostile inputs of a megabyte: time, bytes written, memory.
 
 Every figure is the median of R runs after one warm-up run, and the programs
 compared are run in turn within each round, so that they share the state of
@@ -381,6 +382,32 @@ def part_large(args, tools, fpc_src, work, table):
     table.add("4", "large list, written", f"{html} pages, {len(pages)} files, {written / 1e6:.1f} MB")
 
 
+def part_hostile(args, tools, work, table):
+    """The slowest of the hostile inputs of tests/support/amplification.py:
+    a megabyte of the smallest class declarations, a page each, until the
+    output bound stops the writing; many units that include one large file
+    of declarations, until the include bound fails them."""
+    sys.path.insert(0, os.path.join(REPO, "tests", "support"))
+    import amplification
+    for case, label in ((amplification.empty_classes, "a page per tiny class"),
+                        (amplification.shared_include, "units sharing a large include file")):
+        directory = os.path.join(work, case.__name__)
+        args_of_case = case(directory)
+        source_bytes = sum(os.path.getsize(os.path.join(directory, name)) for name in os.listdir(directory))
+        out = os.path.join(work, case.__name__ + "-out")
+        job = Job(f"corvane {case.__name__}", [tools["corvane"], "-E" + out] + args_of_case, directory, out,
+                  os.path.join(work, case.__name__ + ".log"))
+        note(f"Part 6: hostile input ({case.__name__})")
+        run_side_by_side(tools["meter"], [job], args.runs)
+        written = sum(size for _, size in output_listing(out))
+        wall = job.median("wall")
+        table.add("6", f"hostile input, {label} ({source_bytes / 1e6:.2f} MB): wall / CPU",
+                  f"{seconds(wall)} / {seconds(job.median('cpu'))}", "", "", table.goal(wall <= 10, "<= 10 s"))
+        table.add("6", f"hostile input, {label}: written, peak memory",
+                  f"{written / 1e6:.1f} MB, {megabytes(job.median('rss_kb'))}", "", "",
+                  table.goal(written <= amplification.MAX_OUTPUT, "<= 100 MB"))
+
+
 def machine_description():
     model = "unknown"
     with open("/proc/cpuinfo", encoding="utf-8") as f:
@@ -402,7 +429,7 @@ def main():
     parser.add_argument("build", help="the bench build directory")
     parser.add_argument("--runs", type=int, default=int(os.environ.get("BENCH_RUNS", "5")))
     parser.add_argument("--n", type=int, default=int(os.environ.get("BENCH_N", "500")))
-    parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", "1,2,3,4,5"))
+    parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", "1,2,3,4,5,6"))
     parser.add_argument("--keep", help="work in this directory and keep it")
     args = parser.parse_args()
     args.only = set(args.only.split(","))
@@ -451,6 +478,8 @@ def main():
                 table.add("5", "medium list with extensions", f"skipped: no unit lists in {CORPORA}")
             else:
                 part_extensions(args, tools, fpc_src, work, table)
+        if "6" in args.only:
+            part_hostile(args, tools, work, table)
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

@@ -191,7 +191,7 @@ void TCorvane::LoadUnits() {
 // stands, its error and its effect on Defines included.
 std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
   auto lexer = std::make_unique<TDelphiLexAn>(name, IncludePaths, Defines, Quiet,
-                                              TLexOptions{.XmlDoc = Extensions.XmlDoc});
+                                              TLexOptions{.XmlDoc = Extensions.XmlDoc, .Budget = &include_budget_});
   TDelphiLexAn& first = *lexer;
   TDelphiParser parser(std::move(lexer), Quiet);
   if (Extensions.Verbatim) parser.KeepVerbatim();
@@ -208,7 +208,7 @@ std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
   try {
     TDelphiParser again(std::make_unique<TDelphiLexAn>(
                             name, IncludePaths, Defines, Quiet,
-                            TLexOptions{.XmlDoc = Extensions.XmlDoc, .NestedComments = true}),
+                            TLexOptions{.XmlDoc = Extensions.XmlDoc, .NestedComments = true, .Budget = &include_budget_}),
                         Quiet);
     if (Extensions.Verbatim) again.KeepVerbatim();
     if (std::unique_ptr<TFile> unit = again.Parse()) return unit;
@@ -314,9 +314,16 @@ void TCorvane::WriteDocumentationSet() {
   generator->HierarchyPage = Extensions.Hierarchy;
   generator->InheritedMembers = Extensions.Inherited;
   generator->SearchField = Extensions.Search;
+  // Pages repeat their frame, the head and foot files and the overviews of
+  // the run: output grows with the sources, but a file of a few bytes per
+  // class can ask for kilobytes per page. Past this bound, which real code
+  // stays far below, writing stops with an error.
+  generator->OutputBound = kOutputBase + kOutputPerSourceByte * (include_budget_.SourcesSize() + Header.size() + Footer.size());
   generator->AssignLinks();
   generator->WriteBinaryFiles();
   generator->WriteDocumentation();
+  generator->CloseStream();
+  generator->CheckOutputBound();
 }
 
 // ---- The command line ------------------------------------------------------

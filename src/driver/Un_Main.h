@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "languages/Un_Languages.h"
+#include "lexer/Un_DelphiLexAn.h"
 #include "model/Un_DelphiClasses.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -127,6 +128,13 @@ class TCorvane {
   std::unordered_set<std::string>& QueuedFiles();
   std::unordered_set<std::string> queued_files_;
   std::size_t canonical_indexed_ = 0;
+  /// What include files may still add to the text of the run's units; it
+  /// also counts the sources read.
+  IncludeBudget include_budget_;
+  /// The output may take kOutputBase bytes plus kOutputPerSourceByte for
+  /// each byte of the sources, head and foot files read.
+  static constexpr std::size_t kOutputBase = std::size_t{32} << 20;
+  static constexpr std::size_t kOutputPerSourceByte = 64;
   /// Replaces OutputDir by its absolute form and creates every missing
   /// directory of it; a failure shows later, when the files are written.
   void PrepareOutputDirectory();

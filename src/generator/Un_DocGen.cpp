@@ -1,5 +1,7 @@
 #include "generator/Un_DocGen.h"
 
+#include <stdexcept>
+
 #include "resources/resources.h"
 
 using platform::SameName;
@@ -29,12 +31,21 @@ void TDocGenerator::WriteConverted(std::string_view s) { AppendConverted(stream_
 
 bool TDocGenerator::CreateStream(const std::string& file_name) {
   CloseStream();
+  CheckOutputBound();
+  stream_.SetLimit(OutputBound);
+  stream_name_ = file_name;
   // Quiet runs skip building the message: this runs for every page.
   if (!Quiet) Progress("Creating output stream \"" + file_name + "\".");
   return stream_.Open(file_name);
 }
 
 bool TDocGenerator::CloseStream() { return stream_.Close(); }
+
+void TDocGenerator::CheckOutputBound() const {
+  if (stream_.LimitReached())
+    throw std::runtime_error("Error: The documentation passed its bound of " + std::to_string(OutputBound) +
+                             " bytes; writing stopped at \"" + stream_name_ + "\".");
+}
 
 std::string TDocGenerator::GetCIOTypeName(TCIOType cio_type) const {
   switch (cio_type) {

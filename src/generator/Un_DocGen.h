@@ -87,6 +87,14 @@ class TDocGenerator {
   /// and parses every documentation comment.
   void AssignLinks();
 
+  /// Bytes the files written through CreateStream may take in all. Past
+  /// them the rest is not written, and the next CreateStream (or
+  /// CheckOutputBound) ends the run.
+  std::size_t OutputBound = static_cast<std::size_t>(-1);
+  /// Throws std::runtime_error with the complete message once the files
+  /// written passed OutputBound.
+  void CheckOutputBound() const;
+
   /// Closes any open file, then creates `file_name`. False when it cannot be
   /// created (the caller reports).
   bool CreateStream(const std::string& file_name);
@@ -98,6 +106,9 @@ class TDocGenerator {
     stream_.Buffer().append(s);
     stream_.Buffer().append("\r\n", 2);
     stream_.Flush();
+    // A single file can be the one that grows without end (a contents file
+    // that repeats the list of every class on each line): stop it at once.
+    if (stream_.LimitReached()) CheckOutputBound();
   }
   void WriteChar(char c) { stream_.Buffer().push_back(c); }
   std::string ConvertString(std::string_view s);
@@ -154,6 +165,7 @@ class TDocGenerator {
   void BuildLookupIndex();
 
   platform::OutputFile stream_;
+  std::string stream_name_;  // the file last created
   std::unordered_set<std::string, platform::NameHash, platform::NameEqual> page_targets_;
   std::unordered_map<std::string, int, platform::NameHash, platform::NameEqual> next_page_numbers_;
   // Name -> what the first unit (in list order) makes visible under it.

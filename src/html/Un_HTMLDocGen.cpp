@@ -14,6 +14,9 @@
 
 namespace {
 
+// Ancestors a class page names in its drawing; farther ones are cut.
+constexpr std::size_t kMaxDrawnAncestors = 100;
+
 constexpr std::string_view kDocType =
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" "
     "\"http://www.w3.org/TR/REC-html40/loose.dtd\">";
@@ -956,6 +959,11 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
     if (item == nullptr && dot != std::string_view::npos) item = SearchLink(name.substr(dot + 1), context);
     return item;
   };
+  // Real class trees are a few dozen deep at most. Past kMaxDrawnAncestors
+  // the farthest ancestors become one line "...": each level indents the
+  // next, so a drawing grows with the square of its depth, and every class
+  // of a long chain draws one.
+  bool cut = false;
   std::vector<const TCIO*> visited{cio};
   TItem* found = find_ancestor(chain.back(), cio);
   for (;;) {
@@ -965,13 +973,17 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
     visited.push_back(found_cio);
     const std::string& next = found_cio->Ancestors->front();
     if (seen(next)) break;
+    if (chain.size() > kMaxDrawnAncestors) {
+      cut = true;
+      break;
+    }
     chain.push_back(next);
     found = find_ancestor(next, found_cio);
   }
   WriteLine("<PRE>");
-  WriteLine(DisplayTypeName(chain.back()));
+  WriteLine(cut ? std::string("...") : DisplayTypeName(chain.back()));
   std::size_t indent = 2;
-  for (std::size_t i = chain.size() - 1; i-- > 0;) {
+  for (std::size_t i = cut ? chain.size() : chain.size() - 1; i-- > 0;) {
     const std::string blanks(indent, ' ');
     WriteString(blanks);
     WriteLine("|");

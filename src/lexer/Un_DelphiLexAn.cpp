@@ -133,11 +133,14 @@ TDelphiLexAn::TDelphiLexAn(const std::string& file_name,
 TDelphiLexAn::TDelphiLexAn(const std::string& file_name, TSourceText source,
                            const std::vector<std::string>& include_paths,
                            std::vector<std::string>& defines, bool quiet, TLexOptions options)
-    : FileName(file_name), MainFile(file_name), IncludePaths(include_paths), Defines(defines), Quiet(quiet),
-      XmlDoc(options.XmlDoc), NestedComments(options.NestedComments) {
+    : FileName(file_name), MainFile(file_name), IncludePaths(include_paths), Defines(defines),
+      OwnBudget(options.Budget ? nullptr : std::make_unique<IncludeBudget>()),
+      Budget(options.Budget ? options.Budget : OwnBudget.get()), Quiet(quiet), XmlDoc(options.XmlDoc),
+      NestedComments(options.NestedComments) {
   auto main = std::make_unique<TSource>();
   main->Identity = platform::CanonicalPath(file_name);
   main->Text = std::move(source.Text);
+  Budget->AddSource(main->Identity, main->Text.size());
   main->Start = PrepareText(main->Text);
   TextByIdentity.emplace(main->Identity, 0);
   Texts.push_back(std::move(main));
@@ -687,6 +690,7 @@ TDelphiLexAnState TDelphiLexAn::SaveState() const {
   state.VerbatimSize = Verbatim.size();
   state.VerbatimBlankAt = VerbatimBlankAt;
   state.VerbatimTokenAt = VerbatimTokenAt;
+  state.IncludeSpent = Budget->Spent();
   return state;
 }
 
@@ -696,6 +700,8 @@ void TDelphiLexAn::RestoreState(const TDelphiLexAnState& state) {
     (void)entry;
   }
   NestStack = state.NestStack;
+  // Includes entered after the save are entered again when read again.
+  Budget->Refund(state.IncludeSpent);
   SelectText(NestStack.empty() ? 0 : NestStack.back().Content);
   TokenStart = std::min(state.TokenStart, TextSize);
   Position = std::min(state.Position, TextSize);
@@ -1030,22 +1036,58 @@ void TDelphiLexAn::RemoveDefine(std::string_view symbol) {
 
 // ---- Include files ---------------------------------------------------------
 
+void IncludeBudget::AddSource(const std::string& identity, std::size_t size) {
+  if (sources_.insert(identity).second) sources_size_ += size;
+}
+
+bool IncludeBudget::Charge(std::size_t size) {
+  const std::size_t cost = size + kPerInclude;
+  if (cost > Bound() - spent_) return false;
+  spent_ += cost;
+  return true;
+}
+
 void TDelphiLexAn::IncludeFile(std::size_t name_length) {
   std::string name = DirectiveArgument(name_length);
   // {$I %DATE%} and the like insert compiler information, not a file.
   if (!name.empty() && name[0] == '%') return;
   // Names in sources come from Windows code: a backslash separates directories.
   std::replace(name.begin(), name.end(), '\\', '/');
-  const std::string path = FindIncludeFile(name);
+  // The same name in the same folder finds the same file every time: the
+  // search and the canonical path, which cost a walk over every folder of a
+  // long path, are made once.
+  const std::size_t slash = FileName.rfind('/');
+  std::string key = name;
+  key += '\n';
+  if (slash != std::string::npos) key.append(FileName, 0, slash + 1);
+  auto known = IncludeLookups.find(key);
+  const std::string path = known != IncludeLookups.end() ? known->second.first : FindIncludeFile(name);
   if (NestStack.size() >= kMaxIncludeDepth)
     throw EDelphiLexAn("Include file " + path + " is nested more than " +
                        std::to_string(kMaxIncludeDepth) + " levels deep");
-  const std::size_t content = LoadIncludeText(path);
+  std::size_t content = 0;
+  if (known != IncludeLookups.end()) {
+    content = known->second.second;
+    CheckNotOpen(Texts[content]->Identity, path);
+  } else {
+    content = LoadIncludeText(path);
+    IncludeLookups.emplace(std::move(key), std::make_pair(path, content));
+  }
+  if (!Budget->Charge(Texts[content]->Text.size()))
+    throw EDelphiLexAn("Include file " + path + " would take the text read through include files past " +
+                       std::to_string(Budget->Bound()) + " bytes");
   NestStack.push_back({FileName, TokenStart, Position, Line, content});
   FileName = path;
   SelectText(content);
   TokenStart = Position = Texts[content]->Start;
   Line = 1;
+}
+
+void TDelphiLexAn::CheckNotOpen(const std::string& identity, const std::string& path) const {
+  bool open = Texts[0]->Identity == identity;
+  for (const TFileNestItem& entry : NestStack)
+    open = open || Texts[entry.Content]->Identity == identity;
+  if (open) throw EDelphiLexAn("File " + path + " includes itself");
 }
 
 // The first existing file among: beside the including file, in each include
@@ -1077,10 +1119,7 @@ std::string TDelphiLexAn::FindIncludeFile(const std::string& name) const {
 
 std::size_t TDelphiLexAn::LoadIncludeText(const std::string& path) {
   std::string identity = platform::CanonicalPath(path);
-  bool open = Texts[0]->Identity == identity;
-  for (const TFileNestItem& entry : NestStack)
-    open = open || Texts[entry.Content]->Identity == identity;
-  if (open) throw EDelphiLexAn("File " + path + " includes itself");
+  CheckNotOpen(identity, path);
   if (const auto it = TextByIdentity.find(identity); it != TextByIdentity.end()) return it->second;
   // Only regular files: a device or pipe named in a source could block or
   // never end.
@@ -1089,6 +1128,7 @@ std::size_t TDelphiLexAn::LoadIncludeText(const std::string& path) {
     throw EDelphiLexAn("File " + path + " coudn't be opened");
   source->Start = PrepareText(source->Text);
   source->Identity = std::move(identity);
+  Budget->AddSource(source->Identity, source->Text.size());
   const std::size_t index = Texts.size();
   TextByIdentity.emplace(source->Identity, index);
   Texts.push_back(std::move(source));

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "lexer/Un_DelphiLexEl.h"
@@ -52,6 +54,37 @@ struct TFileNestItem {
   std::size_t Content = 0;    // the included file's text among the analyser's texts
 };
 
+/// What include files may add to the text read in one run. Each inclusion
+/// costs its file's size plus kPerInclude (the search for it), every time the
+/// file is included; the bound is kBase plus kSourceFactor times the size of
+/// the distinct files read so far (main files and include files, each once).
+/// Real code spends a small part of it; a file that includes another twice,
+/// which includes the next twice, and so on, would otherwise expand one short
+/// unit to billions of includes. One budget serves all the analysers of a run.
+class IncludeBudget {
+ public:
+  static constexpr std::size_t kBase = std::size_t{16} << 20;
+  static constexpr std::size_t kPerInclude = 256;
+  static constexpr std::size_t kSourceFactor = 16;
+
+  /// Counts a file read for the first time under its canonical path.
+  void AddSource(const std::string& identity, std::size_t size);
+  /// Charges one inclusion of a text of `size` bytes; false, charging
+  /// nothing, when it would pass the bound.
+  bool Charge(std::size_t size);
+  std::size_t Bound() const { return kBase + kSourceFactor * sources_size_; }
+  std::size_t Spent() const { return spent_; }
+  /// Size of the distinct files read.
+  std::size_t SourcesSize() const { return sources_size_; }
+  /// Sets back what was spent, for an analyser that returns to a saved state.
+  void Refund(std::size_t spent) { spent_ = spent; }
+
+ private:
+  std::unordered_set<std::string> sources_;
+  std::size_t sources_size_ = 0;
+  std::size_t spent_ = 0;
+};
+
 /// A snapshot taken by SaveState. Restoring it puts the analyser back exactly
 /// where it was: position, current token, pending comment, open conditional
 /// blocks, open include files, and the symbols that directives defined or
@@ -75,6 +108,7 @@ struct TDelphiLexAnState {
   std::size_t VerbatimSize = 0;
   std::size_t VerbatimBlankAt = 0;
   std::size_t VerbatimTokenAt = 0;
+  std::size_t IncludeSpent = 0;
 };
 
 /// Source text handed to the analyser directly instead of a file name.
@@ -88,6 +122,9 @@ struct TLexOptions {
   bool XmlDoc = false;
   /// Brace comments nest from the start, as in Free Pascal's default mode.
   bool NestedComments = false;
+  /// The run's budget of include text (see IncludeBudget); without one the
+  /// analyser keeps a budget of its own.
+  IncludeBudget* Budget = nullptr;
 };
 
 class TDelphiLexAn {
@@ -240,6 +277,8 @@ class TDelphiLexAn {
   void IncludeFile(std::size_t name_length);
   std::string FindIncludeFile(const std::string& name) const;
   std::size_t LoadIncludeText(const std::string& path);
+  /// Throws "File <path> includes itself" when the file is being read.
+  void CheckNotOpen(const std::string& identity, const std::string& path) const;
   bool IsHintWord() const;
 
   std::string MainFile;
@@ -249,11 +288,16 @@ class TDelphiLexAn {
   // until the analyser goes, so that saved states always point at live text.
   std::vector<std::unique_ptr<TSource>> Texts;
   std::unordered_map<std::string, std::size_t> TextByIdentity;
+  // Include name, a line feed and the including file's folder -> the path
+  // found and its text.
+  std::unordered_map<std::string, std::pair<std::string, std::size_t>> IncludeLookups;
   const char* Text = nullptr;  // the current text
   std::size_t TextSize = 0;
   std::vector<TFileNestItem> NestStack;
   const std::vector<std::string>& IncludePaths;
   std::vector<std::string>& Defines;
+  std::unique_ptr<IncludeBudget> OwnBudget;  // when the run gives none
+  IncludeBudget* Budget;
   bool Quiet;
   bool XmlDoc;
   // The current comment token is a "///" block (set by ScanDocBlock, cleared

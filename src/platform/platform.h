@@ -105,11 +105,18 @@ class OutputFile {
   }
   /// Writes the buffer and closes. False when any writing failed.
   bool Close();
+  /// Bytes this object may write over all the files it opens; a buffer that
+  /// would pass them is dropped, and so is everything after it.
+  void SetLimit(std::size_t limit) { limit_ = limit; }
+  bool LimitReached() const { return limit_reached_; }
 
  private:
   void WriteBuffer();
   int fd_ = -1;
   bool failed_ = false;
+  bool limit_reached_ = false;
+  std::size_t written_ = 0;
+  std::size_t limit_ = static_cast<std::size_t>(-1);
   std::string buffer_;
 };
 

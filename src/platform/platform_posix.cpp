@@ -398,8 +398,15 @@ static bool WriteAll(int fd, std::string_view bytes) {
 }
 
 void OutputFile::WriteBuffer() {
-  // After a failure the rest is dropped, as a failed whole write would.
-  if (!failed_ && !WriteAll(fd_, buffer_)) failed_ = true;
+  if (limit_reached_ || buffer_.size() > limit_ - written_) {
+    limit_reached_ = true;
+  } else if (!failed_) {
+    // After a failure the rest is dropped, as a failed whole write would.
+    if (WriteAll(fd_, buffer_))
+      written_ += buffer_.size();
+    else
+      failed_ = true;
+  }
   buffer_.clear();
 }
 

@@ -772,6 +772,38 @@ TEST_F(HtmlGen, HierarchyFollowsTheFirstAncestorWhileItIsDocumented) {
   EXPECT_EQ(Render([&] { gen.WriteHierarchy(plain); }), "");
 }
 
+TEST_F(HtmlGen, HierarchyOfAFarDescendantCutsItsFarthestAncestors) {
+  // P0 = class(P1), P1 = class(P2), ...: P0 has `depth` ancestors, the last
+  // of them not documented.
+  const auto chain = [this](const std::string& prefix, int depth) {
+    TFile* unit = AddUnit(units, prefix + "Unit");
+    for (int n = 0; n < depth; ++n)
+      AddClass(*unit, prefix + std::to_string(n), ctClass, {prefix + std::to_string(n + 1)});
+    return static_cast<TCIO*>(unit->CIOs->FindName(prefix + "0"));
+  };
+  // The drawing of P0 and its nearest `drawn` ancestors, under `top`.
+  const auto drawing = [](const std::string& prefix, const std::string& top, int drawn) {
+    std::string lines = "<PRE>\r\n" + top + "\r\n";
+    std::size_t indent = 2;
+    for (int n = drawn; n >= 0; --n) {
+      const std::string name = prefix + std::to_string(n);
+      lines += std::string(indent, ' ') + "|\r\n" + std::string(indent, ' ') + "+--" +
+               (n == 0 ? "<B>" + name + "</B>" : name) + "\r\n";
+      indent += 5;
+    }
+    return lines + "</PRE>\r\n";
+  };
+  TCIO* hundred = chain("A", 100);
+  TCIO* hundred_and_one = chain("B", 101);
+  TCIO* thousand = chain("C", 1000);
+  gen.AssignLinks();
+
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(hundred); }), drawing("A", "A100", 99));
+  // One ancestor more, or many: the nearest hundred, under "...".
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(hundred_and_one); }), drawing("B", "...", 100));
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(thousand); }), drawing("C", "...", 100));
+}
+
 TEST_F(HtmlGen, LoopingAncestorsEndBeforeANameRepeats) {
   TFile* a = AddUnit(units, "A");
   TCIO* x = AddClass(*a, "TX", ctClass, {"TY"});

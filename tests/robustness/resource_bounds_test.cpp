@@ -113,6 +113,93 @@ TEST(ResourceBounds, DeepNestingFailsItsOwnFileAndTheRunGoesOn) {
   }
 }
 
+// Include files that each include the next one twice expand a unit of a few
+// hundred bytes to billions of includes; no cycle, no depth beyond a few
+// dozen. What include files add to a run is bounded: the unit that would
+// pass the bound fails, and the run goes on.
+TEST(ResourceBounds, IncludeFilesDoublingAtEachLevelFailTheirUnit) {
+  TempDir dir;
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_TRUE(platform::WriteWholeFile(dir.File("f" + std::to_string(i) + ".inc"),
+                                         "{$I f" + std::to_string(i + 1) + ".inc}{$I f" + std::to_string(i + 1) + ".inc}\n"));
+  }
+  ASSERT_TRUE(platform::WriteWholeFile(dir.File("f40.inc"), "const Leaf = 1;\n"));
+  ASSERT_TRUE(platform::WriteWholeFile(dir.File("Bomb.pas"), "unit Bomb; interface {$I f0.inc} implementation end."));
+  ASSERT_TRUE(platform::WriteWholeFile(dir.File("Next.pas"), "unit Next; interface const A = 1; implementation end."));
+  TCorvane corvane;
+  const std::string printed = Load(corvane, {dir.File("Bomb.pas"), dir.File("Next.pas")});
+  const std::string start = "Include file " + dir.File("f");
+  const std::string middle = ".inc would take the text read through include files past ";
+  EXPECT_EQ(printed.substr(0, start.size()), start) << printed;
+  EXPECT_NE(printed.find(middle), std::string::npos) << printed;
+  EXPECT_TRUE(printed.ends_with(" bytes\n")) << printed;
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+  EXPECT_EQ(UnitNames(corvane), std::vector<std::string>{"Next"});
+}
+
+// The bound is the run's: units that each include the same large file spend
+// it together, until the bound (a base plus a multiple of the distinct
+// sources read) is reached; each unit after that fails with the message.
+TEST(ResourceBounds, IncludeBoundIsSharedByTheUnitsOfARun) {
+  TempDir dir;
+  const std::string shared = "{" + std::string((std::size_t{1} << 20) + 4096, 'x') + "}";
+  ASSERT_TRUE(platform::WriteWholeFile(dir.File("shared.inc"), shared));
+  constexpr int kUnits = 34;
+  std::vector<std::string> files;
+  std::size_t main_size = 0;
+  for (int i = 0; i < kUnits; ++i) {
+    const std::string name = Numbered("U", i);
+    const std::string text = "unit " + name + "; interface {$I shared.inc} const C = 1; implementation end.";
+    files.push_back(dir.File(name + ".pas"));
+    ASSERT_TRUE(platform::WriteWholeFile(files.back(), text));
+    main_size = text.size();
+  }
+  // Each inclusion costs the file's size and kPerInclude; the bound grows
+  // with each unit's own file. With 31 units documented, the 32nd passes
+  // the bound it sees.
+  const auto cost = [&](std::size_t units) { return units * (shared.size() + IncludeBudget::kPerInclude); };
+  const auto bound = [&](std::size_t units) {
+    return IncludeBudget::kBase + IncludeBudget::kSourceFactor * (shared.size() + units * main_size);
+  };
+  ASSERT_LE(cost(31), bound(31));
+  ASSERT_GT(cost(32), bound(kUnits));
+  TCorvane corvane;
+  const std::string printed = Load(corvane, files);
+  std::string expected;
+  for (std::size_t i = 32; i <= kUnits; ++i) {
+    expected += "Include file " + dir.File("shared.inc") + " would take the text read through include files past " +
+                std::to_string(bound(i)) + " bytes\n";
+  }
+  EXPECT_EQ(printed, expected);
+  const std::vector<std::string> names = UnitNames(corvane);
+  ASSERT_EQ(names.size(), 31u);
+  EXPECT_EQ(names.back(), Numbered("U", 30));
+}
+
+// The parser reads ahead and returns: an include read again after a return
+// is charged once, or real units that look ahead over includes would spend
+// the bound many times over.
+TEST(ResourceBounds, IncludeReadAgainAfterALookAheadIsChargedOnce) {
+  TempDir dir;
+  ASSERT_TRUE(platform::WriteWholeFile(dir.File("one.inc"), "x"));
+  const std::string main = "a {$I one.inc} b";
+  ASSERT_TRUE(platform::WriteWholeFile(dir.File("main.pas"), main));
+  IncludeBudget budget;
+  std::vector<std::string> defines;
+  const std::vector<std::string> include_paths;
+  TDelphiLexAn lexer(dir.File("main.pas"), include_paths, defines, true, TLexOptions{.Budget = &budget});
+  EXPECT_EQ(budget.Bound(), IncludeBudget::kBase + IncludeBudget::kSourceFactor * main.size());
+  const TDelphiLexAnState start = lexer.SaveState();
+  for (int pass = 0; pass < 3; ++pass) {
+    lexer.RestoreState(start);
+    std::string tokens;
+    for (; lexer.Token != tokEndOfInput; lexer.NextToken()) tokens += lexer.TokenText;
+    EXPECT_EQ(tokens, "axb");
+    EXPECT_EQ(budget.Spent(), 1 + IncludeBudget::kPerInclude);
+    EXPECT_EQ(budget.Bound(), IncludeBudget::kBase + IncludeBudget::kSourceFactor * (main.size() + 1));
+  }
+}
+
 // ---- Nesting that is counted, not recursed ----------------------------------
 
 TEST(ResourceBounds, MillionfoldNestedBracketsAreCountedNotRecursed) {
@@ -219,6 +306,36 @@ TEST(ResourceBounds, MegabyteCommentWithManyTagsIsWrittenInOnePass) {
   const std::string page = ReadFile(dir.File("Big.html"));
   EXPECT_NE(page.find("word&amp;&lt;99999&gt;<BR>"), std::string::npos);
   EXPECT_TRUE(page.ends_with("</HTML>\r\n"));
+}
+
+TEST(ResourceBounds, WritingStopsAtTheOutputBound) {
+  TempDir dir;
+  LoadLanguage(lnEnglish);
+  TFileList units;
+  TFile* unit = AddUnit(units, "Big");
+  for (int n = 0; n < 50; ++n) AddClass(*unit, "T" + std::to_string(n));
+  THTMLDocGenerator generator(true);
+  generator.Units = &units;
+  generator.OutputDir = dir.Path();
+  generator.OutputBound = 20000;
+  generator.AssignLinks();
+  std::string message;
+  try {
+    generator.WriteDocumentation();
+  } catch (const std::runtime_error& error) {
+    message = error.what();
+  }
+  const std::string start = "Error: The documentation passed its bound of 20000 bytes; writing stopped at \"" + dir.Path();
+  ASSERT_EQ(message.substr(0, start.size()), start);
+  // What was written stays within the bound; the file named is the one cut,
+  // and nothing after it was created.
+  const std::string cut = message.substr(start.size(), message.size() - start.size() - 2);
+  std::size_t written = 0;
+  for (const std::string& name : platform::MatchFiles(dir.Path(), "*")) written += ReadFile(dir.File(name)).size();
+  EXPECT_LE(written, 20000u);
+  EXPECT_TRUE(platform::FileExists(dir.Path() + cut)) << cut;
+  EXPECT_FALSE(platform::FileExists(dir.File("AllIdent.html")));
+  EXPECT_FALSE(platform::FileExists(dir.File("T49.html")));
 }
 
 // ---- Pending ------------------------------------------------------------------
