@@ -8,6 +8,7 @@
 
 #include "driver/Un_VersionReader.h"
 #include "html/Un_HTMLDocGen.h"
+#include "json/model_json.h"
 #include "parser/Un_DelphiParser.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -93,9 +94,10 @@ void TCorvane::Run(const std::vector<std::string>& arguments) {
   if (!Quiet) {
     PrintLine("Creating " + std::string(OutputFormatNames[OutputFormat]) + " documentation file(s)...");
   }
-  WriteDocumentationSet();
+  const TReportOutcome outcome = WriteDocumentationSet();
   PrintLine("Done, worked " + platform::FormatSeconds(platform::MonotonicSeconds() - start) +
             " second(s).");
+  FinishPipelineReport(Pipeline, outcome);
 }
 
 void TCorvane::LoadUnits() {
@@ -204,7 +206,7 @@ std::string TCorvane::EffectiveProjectName() const {
   return ProjectName.empty() ? Phrase(phHelp) : ProjectName;
 }
 
-void TCorvane::WriteDocumentationSet() {
+TReportOutcome TCorvane::WriteDocumentationSet() {
   auto generator = std::make_unique<THTMLDocGenerator>(Quiet);
   if (OutputFormat == ofHtmlHelp) {
     generator->ContentsFile = ContentsFile;
@@ -220,8 +222,14 @@ void TCorvane::WriteDocumentationSet() {
   generator->Title = Title;
   generator->Units = &Units;
   generator->AssignLinks();
+  // Findings are printed, and the model written as data, before the pages:
+  // writing the pages frees the look-up tables that both use.
+  TReportOutcome outcome;
+  if (Pipeline.AnyReport()) outcome = PrintPipelineReport(Pipeline, Units, *generator);
+  if (!Pipeline.JsonFile.empty()) WriteModelJson(Pipeline.JsonFile, Units, *generator);
   generator->WriteBinaryFiles();
   generator->WriteDocumentation();
+  return outcome;
 }
 
 // ---- The command line ------------------------------------------------------
@@ -235,6 +243,10 @@ bool TCorvane::ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (argument.size() == 1) {
       PrintLine("Error: Empty switch (" + std::to_string(index + 1) + ").");
+      continue;
+    }
+    if (argument.starts_with("--")) {
+      ParseLongOption(argument);
       continue;
     }
     const char letter = argument[1];
@@ -397,6 +409,24 @@ bool TCorvane::ParseCommandLine(const std::vector<std::string>& arguments) {
     Languages[Language].LoadPhrases();
   }
   return true;
+}
+
+// --name or --name=value; names are compared exactly.
+void TCorvane::ParseLongOption(const std::string& argument) {
+  const std::string_view body = std::string_view(argument).substr(2);
+  const std::size_t equals = body.find('=');
+  const std::string_view name = body.substr(0, equals);
+  std::optional<std::string_view> value;
+  if (equals != std::string_view::npos) value = body.substr(equals + 1);
+  const std::string dashed = "--" + std::string(name);
+  switch (ApplyPipelineOption(Pipeline, name, value)) {
+    case TOptionResult::kApplied: break;
+    case TOptionResult::kUnknown: PrintLine("Error: Unknown switch (\"" + argument + "\"), skipping."); break;
+    case TOptionResult::kNeedsValue: PrintLine("Error: Option " + dashed + " needs a value."); break;
+    case TOptionResult::kInvalidValue:
+      PrintLine("Error: Invalid value for option " + dashed + " (" + std::string(*value) + "), skipping.");
+      break;
+  }
 }
 
 void TCorvane::WriteUsage() {

@@ -12,6 +12,7 @@
 #include "model/Un_DelphiClasses.h"
 #include "platform/platform.h"
 #include "platform/text.h"
+#include "report/pipeline_report.h"
 
 enum TOutputFormat : uint8_t { ofNone, ofHtml, ofHtmlHelp };
 
@@ -50,6 +51,8 @@ class TCorvane {
   std::string Title;
   bool ExcludeHomePage = false;
   bool Quiet = true;
+  /// Warnings, coverage, exit status and the JSON model for build pipelines.
+  TPipelineSettings Pipeline;
   TFileList Units;
 
   /// The whole run. `arguments` are the command line without the program
@@ -62,6 +65,8 @@ class TCorvane {
   bool ParseCommandLine(const std::vector<std::string>& arguments);
   void WriteUsage();
   void WriteHelp();
+  /// Reads one argument that begins with "--".
+  void ParseLongOption(const std::string& argument);
   /// Appends `symbol` in upper case unless Defines holds it already.
   void AddDefine(std::string_view symbol);
   /// False, after its message, when a different language was chosen before.
@@ -106,8 +111,8 @@ class TCorvane {
   /// directory of it; a failure shows later, when the files are written.
   void PrepareOutputDirectory();
   /// The writing phase: hands the settings and Units to the generator and
-  /// lets it write every file.
-  void WriteDocumentationSet();
+  /// lets it write every file. Returns what the pipeline report found.
+  TReportOutcome WriteDocumentationSet();
 
   // Folded index of SourceFiles[0, source_files_indexed_); caught up on each
   // look-up, which is sound because the list only grows.

@@ -204,8 +204,10 @@ std::unique_ptr<TFile> TDelphiParser::Parse() {
 std::unique_ptr<TFile> TDelphiParser::ParseFileHeader(TTokenKind keyword) {
   Expect(keyword);
   std::string comment = TakeComment();
+  const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
   auto unit = std::make_unique<TFile>(std::move(name), std::move(comment));
+  unit->SetPlace(place);
   SkipHintDirectives();  // unit Foo deprecated 'use Bar';
   Expect(tokSemicolon);
   return unit;
@@ -263,6 +265,9 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
         do {
           auto prop = ParseProperty(after_keyword);
           auto item = std::make_unique<TItem>(prop->Name, prop->RawDescription);
+          item->Line = prop->Line;
+          item->Column = prop->Column;
+          item->FileIndex = prop->FileIndex;
           item->FullDeclaration = prop->FullDeclaration;
           unit.AddVariable(std::move(item));
           after_keyword = true;
@@ -317,8 +322,10 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     if (!IsNameToken()) break;
     if ((IsWord("operator") || IsWord("generic")) && !TTokenSet{tokEqual, tokColon}.Contains(PeekToken())) break;
     std::string comment = TakeComment();
+    const TSourcePlace place = TokenPlace();
     std::string name = ParseQualifiedIdentifier();
     auto item = std::make_unique<TItem>(name, std::move(comment));
+    item->SetPlace(place);
     if (!Quiet) Progress("Parsing constant " + name);
     if (!SkipDeclaration()) RaiseError("Could not skip declaration of constant " + name);
     if (!SkippedText.empty() && SkippedText[0] == '=') SkippedText.insert(0, 1, ' ');
@@ -347,6 +354,8 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     const TTokenKind next = PeekToken();
     if (next != tokEqual && next != tokLess && next != tokSemicolon && next != tokPeriod) return false;
   }
+  type_place_ = TokenPlace();
+  const TSourcePlace place = type_place_;
   std::string name = ParseQualifiedIdentifier();
   std::string type_params;
   bool equal_follows = false;
@@ -420,6 +429,7 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     item = std::move(generic);
   }
   item->FullDeclaration = std::move(text);
+  item->SetPlace(place);
   unit.AddType(std::move(item));
   return true;
 }
@@ -434,8 +444,10 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
     std::vector<std::unique_ptr<TItem>> group;
     do {
       std::string comment = TakeComment();
+      const TSourcePlace place = TokenPlace();
       std::string name = ParseQualifiedIdentifier();
       group.push_back(std::make_unique<TItem>(std::move(name), std::move(comment)));
+      group.back()->SetPlace(place);
       if (Token() == tokComma) Advance();
     } while (Token() != tokColon);
     Expect(tokColon);
@@ -583,6 +595,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
                                                       TRoutineContext context) {
   Advance();
   std::string comment = TakeComment();
+  const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
   // The type parameters may hold ";" ("<K; V: class>"), which ends no header.
   std::string type_params;
@@ -596,6 +609,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
     return nullptr;
   }
   auto method = std::make_unique<TMethod>(name, std::move(comment));
+  method->SetPlace(place);
   if (SameName(keyword, "Constructor")) {
     method->MethodType = mtConstructor;
   } else if (SameName(keyword, "Destructor")) {
@@ -620,6 +634,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
 std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, TRoutineContext context) {
   Advance();
   std::string comment = TakeComment();
+  const TSourcePlace place = TokenPlace();
   std::string name;
   while (Token() != tokLParen && Token() != tokSemicolon && Token() != tokEndOfInput) {
     name += TokenText();
@@ -627,6 +642,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
   }
   if (name.empty()) Lexer->CheckToken(TTokenSet{tokIdentifier});
   auto method = std::make_unique<TMethod>(name, std::move(comment));
+  method->SetPlace(place);
   method->MethodType = mtProcedureFunction;
   if (!Quiet) Progress("Parsing operator " + name);
   std::string text;
@@ -781,11 +797,13 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
   if (cio_type == ctClass && plain_class && Token() == tokOf) {
     if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration");
     auto item = std::make_unique<TItem>(name, raw_description);
+    item->SetPlace(type_place_);
     item->FullDeclaration = name + " = class " + SkippedText;
     unit.AddType(std::move(item));
     return;
   }
   auto cio = std::make_unique<TCIO>(name, raw_description);
+  cio->SetPlace(type_place_);
   cio->CIOType = cio_type;
   cio->GenericParams = type_params;
   const std::string_view keyword = cio_type == ctClass       ? "class"
@@ -945,8 +963,10 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, bool& abandon
   std::vector<std::unique_ptr<TItem>> group;
   for (;;) {
     std::string comment = TakeComment();
+    const TSourcePlace place = TokenPlace();
     std::string name = ParseQualifiedIdentifier();
     auto field = std::make_unique<TItem>(name, std::move(comment));
+    field->SetPlace(place);
     if (!Quiet) Progress("Parse field " + name);
     field->Visibility = visibility;
     group.push_back(std::move(field));
@@ -980,8 +1000,10 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, bool& abandon
 std::unique_ptr<TProperty> TDelphiParser::ParseProperty(bool after_keyword) {
   if (!after_keyword) Advance();
   std::string comment = TakeComment();
+  const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
   auto prop = std::make_unique<TProperty>(name, std::move(comment));
+  prop->SetPlace(place);
   if (!Quiet) Progress("Parsing property " + name);
   if (Token() == tokLBracket) {
     Advance();
