@@ -367,12 +367,10 @@ TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFil
 
 void FinishPipelineReport(const TPipelineSettings& settings, const TReportOutcome& outcome) {
   if (settings.FailUnder) {
-    // Compared as shown, with one decimal: "80.0%" is never below 80.
-    const std::string shown = TPipelineReport::FormatPercent(outcome.TotalPercent);
-    double rounded = 0;
-    std::from_chars(shown.data(), shown.data() + shown.size(), rounded);
-    if (rounded < *settings.FailUnder) {
-      platform::PrintLine("Error: Documentation coverage " + shown + "% is below " + settings.FailUnderText + "%.");
+    // Compared exactly: 1999 of 2000 shows as 100.0% yet is below 100.
+    if (outcome.TotalPercent < *settings.FailUnder) {
+      platform::PrintLine("Error: Documentation coverage " + TPipelineReport::FormatPercent(outcome.TotalPercent) +
+                          "% is below " + settings.FailUnderText + "%.");
       platform::SetErrorExit();
     }
   }
