@@ -7,7 +7,7 @@ BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLES   := $(wildcard examples/*.pas)
 FUZZ_BUILD ?= build-fuzz
-# Seconds of fuzzing in all, shared equally by the four targets.
+# Seconds of fuzzing in all, shared equally by the five targets.
 FUZZ_SECONDS ?= 240
 PREFIX     ?= /usr/local
 

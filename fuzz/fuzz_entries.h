@@ -285,24 +285,22 @@ inline Outcome RunParser(std::string_view bytes) {
 
 // ---- Comment parser and comment rendering ------------------------------------
 
-/// The bytes as a documentation comment: parsed on their own, then as the
-/// comment of a unit, a class, a method and a constant of a small model whose
-/// unit and class pages are written (links resolved, text rendered).
-inline Outcome RunComment(std::string_view bytes) {
-  Outcome outcome;
-  const std::unique_ptr<TComment> alone = TCommentParser::ParseComment(bytes);
-  outcome.kind = alone ? "comment" : "none";
+namespace detail {
 
-  detail::LoadEnglish();
+/// `raw` as the comment of a unit, a class, a method and a constant of the
+/// small model, whose unit and class pages are then written (links resolved,
+/// text rendered). True when the unit got a parsed comment.
+inline bool RenderInModel(const std::string& raw) {
+  LoadEnglish();
   const std::string out = FixtureDir() + "out/comment/";
-  detail::MakeDirectory(out);
+  MakeDirectory(out);
   TFileList units;
-  units.Add(detail::ParseModelUnit());
+  units.Add(ParseModelUnit());
   TFile* unit = units.GetFile(0);
   TCIO* widget = unit->GetCIO(0);
   for (TItem* item : {static_cast<TItem*>(unit), static_cast<TItem*>(widget), widget->Methods->GetItem(0),
                       unit->Constants->GetItem(0)}) {
-    item->RawDescription = std::string(bytes);
+    item->RawDescription = raw;
   }
   THTMLDocGenerator generator(true);
   generator.OutputDir = out;
@@ -310,8 +308,73 @@ inline Outcome RunComment(std::string_view bytes) {
   generator.Units = &units;
   generator.AssignLinks();
   generator.WriteUnits(2);
+  return unit->Description != nullptr;
+}
+
+/// The pairing that the pages rely on: one text entry per name.
+inline bool SectionsPaired(const TComment& comment) {
+  auto paired = [](const auto& names, const auto& texts) {
+    return names.has_value() == texts.has_value() && (!names || names->size() == texts->size());
+  };
+  return paired(comment.ParamNames, comment.ParamTexts) && paired(comment.RaisesNames, comment.RaisesTexts);
+}
+
+}  // namespace detail
+
+/// The bytes as a documentation comment: parsed on their own, then as the
+/// comment of the small model's items with their pages written.
+inline Outcome RunComment(std::string_view bytes) {
+  Outcome outcome;
+  const std::unique_ptr<TComment> alone = TCommentParser::ParseComment(bytes);
+  outcome.kind = alone ? "comment" : "none";
   // The parse inside the model must agree with the parse alone.
-  outcome.documented = (unit->Description != nullptr) == (alone != nullptr);
+  outcome.documented = detail::RenderInModel(std::string(bytes)) == (alone != nullptr);
+  return outcome;
+}
+
+// ---- "///" blocks -------------------------------------------------------------
+
+/// The bytes as the lines of a "///" block: each line written after "/// "
+/// in front of a routine of a unit read with XML documentation on, which
+/// must give the routine exactly those lines as its comment; then the block
+/// is read (XML or tag syntax) and rendered in the small model.
+inline Outcome RunXmlDoc(std::string_view bytes) {
+  Outcome outcome;
+  std::string source = "unit X; interface\n";
+  std::string expected = "/";
+  for (std::size_t start = 0;;) {
+    const std::size_t lf = bytes.find('\n', start);
+    std::string_view line = bytes.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
+    source += "/// ";
+    source += line;
+    source += '\n';
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (start > 0) expected += '\n';
+    expected += ' ';
+    expected += line;
+    if (lf == std::string_view::npos) break;
+    start = lf + 1;
+  }
+  source += "procedure P;\nimplementation end.\n";
+
+  // A NUL ends a source text, so such blocks are only read, not lexed.
+  if (bytes.find('\0') == std::string_view::npos) {
+    std::vector<std::string> include_paths;
+    std::vector<std::string> defines;
+    auto lexer = std::make_unique<TDelphiLexAn>("X.pas", TSourceText{source}, include_paths, defines, true, true);
+    TDelphiParser parser(std::move(lexer), true);
+    const std::unique_ptr<TFile> unit = parser.Parse();
+    const TItem* routine = unit && unit->FuncsProcs && unit->FuncsProcs->Count() == 1 ? unit->FuncsProcs->GetItem(0)
+                                                                                     : nullptr;
+    if (routine == nullptr || routine->RawDescription.str() != expected) {
+      return {"block", routine ? routine->RawDescription.str() : "no routine", false};
+    }
+  }
+
+  const std::unique_ptr<TComment> alone = TCommentParser::ParseComment(expected);
+  outcome.kind = alone ? "comment" : "none";
+  outcome.documented = (!alone || detail::SectionsPaired(*alone)) &&
+                       detail::RenderInModel(expected) == (alone != nullptr);
   return outcome;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Speed and memory of Corvane, side by side with what it is measured against.
 
-    tools/bench.py BENCH_BUILD_DIR [--runs R] [--n N] [--only 1,2,3,4] [--keep DIR]
+    tools/bench.py BENCH_BUILD_DIR [--runs R] [--n N] [--only 1,2,3,4,5] [--keep DIR]
 
 BENCH_BUILD_DIR holds the optimised corvane and the bench tools
 (bench/corvane_measure, bench/corvane_io_floor). Prints one table:
@@ -11,7 +11,9 @@ BENCH_BUILD_DIR holds the optimised corvane and the bench tools
   2. the same work against the I/O floor (reading the same inputs, writing
      the same number of files of the same sizes);
   3. generated units at N, 2N, 4N and 8N: CPU time and peak memory per unit;
-  4. the large list end to end: time, peak memory, pages and bytes written.
+  4. the large list end to end: time, peak memory, pages and bytes written;
+  5. the medium list with every extension switched on against the classic
+     run, CPU time.
 
 Every figure is the median of R runs after one warm-up run, and the programs
 compared are run in turn within each round, so that they share the state of
@@ -30,6 +32,8 @@ import tempfile
 FPC_SOURCE_CANDIDATES = ["/usr/share/fpcsrc/3.2.2"]
 RTL_INCLUDES = ["rtl/inc", "rtl/objpas", "rtl/objpas/sysutils", "rtl/objpas/classes", "rtl/unix",
                 "rtl/linux", "rtl/linux/x86_64", "rtl/x86_64"]
+# The long options that part 5 switches on: every extension joins this list.
+EXTENSION_OPTIONS = ["--xmldoc"]
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 
@@ -309,6 +313,22 @@ def part_medium(args, tools, fpc_src, work, table):
                   f"{c_rss / l_rss:.2f}x")
 
 
+def part_extensions(args, tools, fpc_src, work, table):
+    corpus = Corpus(fpc_src, os.path.join(CORPORA, "medium.txt"), work)
+    options = " ".join(EXTENSION_OPTIONS)
+    classic_out = os.path.join(corpus.work, "classic-out")
+    extended_out = os.path.join(corpus.work, "extended-out")
+    classic = Job("corvane medium, classic", corpus.corvane_argv(tools["corvane"], classic_out), corpus.work,
+                  classic_out, os.path.join(corpus.work, "classic.log"))
+    extended = Job("corvane medium, " + options, corpus.corvane_argv(tools["corvane"], extended_out) + EXTENSION_OPTIONS,
+                   corpus.work, extended_out, os.path.join(corpus.work, "extended.log"))
+    note(f"Part 5: medium list with {options}")
+    run_side_by_side(tools["meter"], [classic, extended], args.runs)
+    c_cpu, e_cpu = classic.median("cpu"), extended.median("cpu")
+    table.add("5", f"medium list with {options}, CPU", seconds(e_cpu), "classic " + seconds(c_cpu),
+              f"{e_cpu / c_cpu:.2f}x", table.goal(e_cpu / c_cpu <= 1.15, "<= 1.15x"))
+
+
 def part_scaling(args, tools, work, table):
     n = args.n
     sizes = [n, 2 * n, 4 * n, 8 * n]
@@ -382,7 +402,7 @@ def main():
     parser.add_argument("build", help="the bench build directory")
     parser.add_argument("--runs", type=int, default=int(os.environ.get("BENCH_RUNS", "5")))
     parser.add_argument("--n", type=int, default=int(os.environ.get("BENCH_N", "500")))
-    parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", "1,2,3,4"))
+    parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", "1,2,3,4,5"))
     parser.add_argument("--keep", help="work in this directory and keep it")
     args = parser.parse_args()
     args.only = set(args.only.split(","))
@@ -424,6 +444,13 @@ def main():
                 table.add("4", "large list", f"skipped: no unit lists in {CORPORA}")
             else:
                 part_large(args, tools, fpc_src, work, table)
+        if "5" in args.only:
+            if fpc_src is None:
+                table.add("5", "medium list with extensions", "skipped: Free Pascal sources (fpc-source-3.2.2) are not installed")
+            elif not corpora_present:
+                table.add("5", "medium list with extensions", f"skipped: no unit lists in {CORPORA}")
+            else:
+                part_extensions(args, tools, fpc_src, work, table)
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "comments/xml_doc.h"
 #include "platform/text.h"
 
 namespace {
@@ -300,6 +301,14 @@ std::unique_ptr<TComment> TCommentParser::ParseComment(std::string_view text) {
 }
 
 std::unique_ptr<TComment> TCommentParser::ParseComment(std::string_view text, std::string* reason) {
+  if (!text.empty() && text[0] == '/') {
+    text.remove_prefix(1);
+    if (HoldsXmlDocTag(text)) {
+      std::unique_ptr<TComment> xml = ReadXmlDoc(text);
+      if (!xml && reason != nullptr) *reason = "its XML documentation holds no text in any section";
+      return xml;
+    }
+  }
   auto comment = std::make_unique<TComment>();
   TCommentParser parser(text);
   const bool blank = parser.Symbol == csEnd;

@@ -10,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
-enum TTextItemKind : uint8_t { tiText, tiSee, tiLink, tiBreak, tiTab };
+// The kinds after tiTab come only from XML documentation ("///" blocks):
+// words shown as code, in bold, in italics, and a preformatted block whose
+// Text keeps its line breaks (LF).
+enum TTextItemKind : uint8_t { tiText, tiSee, tiLink, tiBreak, tiTab, tiCode, tiBold, tiItalic, tiPre };
 
 struct TTextItem {
   TTextItemKind Kind = tiText;
@@ -78,7 +81,8 @@ TCommentTag CommentTagIndex(std::string_view word);
 class TCommentParser {
  public:
   /// The parsed comment, or none for an empty or malformed one. Never throws
-  /// ECommentException.
+  /// ECommentException. A text that begins with "/" is a "///" block: read
+  /// as XML documentation when it holds one of its tags, else as above.
   static std::unique_ptr<TComment> ParseComment(std::string_view text);
   /// As above; when the result is none, `reason` (if given) says why in
   /// words a writer of the comment can act on.

@@ -1,7 +1,9 @@
 #include "driver/Un_Main.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -52,6 +54,61 @@ constexpr std::string_view kHelpTail[] = {
     "",
 };
 constexpr std::size_t kLanguageSpecifierWidth = 28;
+// Switch and long-option descriptions start in column 31.
+constexpr std::size_t kHelpDescriptionColumn = 30;
+
+enum class TOptionValue : uint8_t { kNone, kRequired, kOptional };
+
+// The long options, in the order --help lists them. An option joins the
+// program with one row: its name (without the dashes), the value it takes,
+// how --help shows that value, its help text, and what it sets. Apply gets
+// the value, none when the argument had no "="; false means the value
+// cannot be used.
+struct TLongOption {
+  std::string_view Name;
+  TOptionValue Value;
+  std::string_view HelpValue;
+  std::string_view Description;
+  bool (*Apply)(TExtensionSettings& settings, std::optional<std::string_view> value);
+};
+
+// The name of a pipeline option, as a template argument.
+template <std::size_t N>
+struct TOptionName {
+  char Text[N];
+  constexpr TOptionName(const char (&text)[N]) { std::copy_n(text, N, Text); }
+};
+
+// The Apply of the pipeline options: one function, told the option's name.
+template <TOptionName Name>
+bool ApplyPipeline(TExtensionSettings& settings, std::optional<std::string_view> value) {
+  return ApplyPipelineOption(settings.Pipeline, Name.Text, value) == TOptionResult::kApplied;
+}
+
+constexpr TLongOption kLongOptions[] = {
+    {"xmldoc", TOptionValue::kNone, "", "Read /// comments as documentation (XML or @tags)",
+     [](TExtensionSettings& settings, std::optional<std::string_view>) {
+       settings.XmlDoc = true;
+       return true;
+     }},
+    {"warnings", TOptionValue::kOptional, "[=KINDS]", "Print warnings (undocumented,comments,references,params)",
+     ApplyPipeline<"warnings">},
+    {"coverage", TOptionValue::kNone, "", "Print the documentation coverage",
+     ApplyPipeline<"coverage">},
+    {"fail-under", TOptionValue::kRequired, "=PCT", "Exit status 1 when the coverage is below PCT",
+     ApplyPipeline<"fail-under">},
+    {"werror", TOptionValue::kNone, "", "Exit status 1 when any warning was printed",
+     ApplyPipeline<"werror">},
+    {"json", TOptionValue::kRequired, "=FILE", "Write the documentation model as JSON to FILE",
+     ApplyPipeline<"json">},
+};
+
+const TLongOption* FindLongOption(std::string_view name) {
+  for (const TLongOption& option : kLongOptions) {
+    if (option.Name == name) return &option;
+  }
+  return nullptr;
+}
 
 bool IsPattern(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
@@ -97,7 +154,7 @@ void TCorvane::Run(const std::vector<std::string>& arguments) {
   const TReportOutcome outcome = WriteDocumentationSet();
   PrintLine("Done, worked " + platform::FormatSeconds(platform::MonotonicSeconds() - start) +
             " second(s).");
-  FinishPipelineReport(Pipeline, outcome);
+  FinishPipelineReport(Extensions.Pipeline, outcome);
 }
 
 void TCorvane::LoadUnits() {
@@ -113,7 +170,7 @@ void TCorvane::LoadUnits() {
     if (!Quiet) PrintLine("Loading \"" + name + "\"...");
     // A file that cannot be opened ends the whole run: the parser is made
     // outside the guard below.
-    TDelphiParser parser(name, IncludePaths, Defines, Quiet);
+    TDelphiParser parser(name, IncludePaths, Defines, Quiet, Extensions.XmlDoc);
     try {
       std::unique_ptr<TFile> unit = parser.Parse();
       if (!unit) continue;
@@ -225,8 +282,9 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   // Findings are printed, and the model written as data, before the pages:
   // writing the pages frees the look-up tables that both use.
   TReportOutcome outcome;
-  if (Pipeline.AnyReport()) outcome = PrintPipelineReport(Pipeline, Units, *generator);
-  if (!Pipeline.JsonFile.empty()) WriteModelJson(Pipeline.JsonFile, Units, *generator);
+  const TPipelineSettings& pipeline = Extensions.Pipeline;
+  if (pipeline.AnyReport()) outcome = PrintPipelineReport(pipeline, Units, *generator);
+  if (!pipeline.JsonFile.empty()) WriteModelJson(pipeline.JsonFile, Units, *generator);
   generator->WriteBinaryFiles();
   generator->WriteDocumentation();
   return outcome;
@@ -241,12 +299,12 @@ bool TCorvane::ParseCommandLine(const std::vector<std::string>& arguments) {
       AddSourceFileName(argument);
       continue;
     }
-    if (argument.size() == 1) {
-      PrintLine("Error: Empty switch (" + std::to_string(index + 1) + ").");
+    if (argument.starts_with("--")) {
+      if (!ParseLongOption(argument)) return false;
       continue;
     }
-    if (argument.starts_with("--")) {
-      ParseLongOption(argument);
+    if (argument.size() == 1) {
+      PrintLine("Error: Empty switch (" + std::to_string(index + 1) + ").");
       continue;
     }
     const char letter = argument[1];
@@ -411,24 +469,6 @@ bool TCorvane::ParseCommandLine(const std::vector<std::string>& arguments) {
   return true;
 }
 
-// --name or --name=value; names are compared exactly.
-void TCorvane::ParseLongOption(const std::string& argument) {
-  const std::string_view body = std::string_view(argument).substr(2);
-  const std::size_t equals = body.find('=');
-  const std::string_view name = body.substr(0, equals);
-  std::optional<std::string_view> value;
-  if (equals != std::string_view::npos) value = body.substr(equals + 1);
-  const std::string dashed = "--" + std::string(name);
-  switch (ApplyPipelineOption(Pipeline, name, value)) {
-    case TOptionResult::kApplied: break;
-    case TOptionResult::kUnknown: PrintLine("Error: Unknown switch (\"" + argument + "\"), skipping."); break;
-    case TOptionResult::kNeedsValue: PrintLine("Error: Option " + dashed + " needs a value."); break;
-    case TOptionResult::kInvalidValue:
-      PrintLine("Error: Invalid value for option " + dashed + " (" + std::string(*value) + "), skipping.");
-      break;
-  }
-}
-
 void TCorvane::WriteUsage() {
   PrintLine(ProgramBanner);
   PrintLine("Documentation generator for Object Pascal source code files.");
@@ -445,6 +485,58 @@ void TCorvane::WriteHelp() {
   }
   for (std::string_view line : kHelpTail) PrintLine(line);
   PrintLine("Visit the Corvane homepage: " + std::string(kHomePage));
+}
+
+void TCorvane::WriteExtensionsHelp() {
+  for (const TLongOption& option : kLongOptions) {
+    std::string line = " --" + std::string(option.Name) + std::string(option.HelpValue);
+    line.resize(std::max(line.size() + 1, kHelpDescriptionColumn), ' ');
+    line += option.Description;
+    PrintLine(line);
+  }
+}
+
+// --name or --name=value; names are compared exactly. --help and --version
+// mirror -? and -V and are no extensions, so --help does not list them.
+bool TCorvane::ParseLongOption(const std::string& argument) {
+  const std::string_view body = std::string_view(argument).substr(2);
+  const std::size_t equals = body.find('=');
+  const std::string_view name = body.substr(0, equals);
+  std::optional<std::string_view> value;
+  if (equals != std::string_view::npos) value = body.substr(equals + 1);
+  const std::string dashed = "--" + std::string(name);
+  auto invalid_value = [&dashed, &value] {
+    PrintLine("Error: Invalid value for option " + dashed + " (" + std::string(*value) + "), skipping.");
+  };
+
+  if (name == "help" || name == "version") {
+    if (value) {
+      invalid_value();
+      return true;
+    }
+    if (name == "version") {
+      PrintLine(ProgramName);
+      return false;
+    }
+    WriteUsage();
+    WriteHelp();
+    PrintLine("");
+    PrintLine("Extensions:");
+    WriteExtensionsHelp();
+    return false;
+  }
+
+  const TLongOption* option = FindLongOption(name);
+  if (option == nullptr) {
+    PrintLine("Error: Unknown switch (\"" + argument + "\"), skipping.");
+    return true;
+  }
+  if (option->Value == TOptionValue::kRequired && !value) {
+    PrintLine("Error: Option " + dashed + " needs a value.");
+  } else if ((option->Value == TOptionValue::kNone && value) || !option->Apply(Extensions, value)) {
+    invalid_value();
+  }
+  return true;
 }
 
 void TCorvane::AddDefine(std::string_view symbol) {

@@ -20,6 +20,15 @@ enum TOutputFormat : uint8_t { ofNone, ofHtml, ofHtmlHelp };
 inline constexpr std::array<std::string_view, 3> OutputFormatNames = {"", "HTML", "HTML Help"};
 constexpr TOutputFormat DefaultOutputFormat = ofHtml;
 
+/// Settings of the extensions, each switched on by a long option. All off
+/// leaves the classic run untouched.
+struct TExtensionSettings {
+  /// "///" comments are documentation comments.
+  bool XmlDoc = false;
+  /// Warnings, coverage, exit status and the JSON model for build pipelines.
+  TPipelineSettings Pipeline;
+};
+
 /// True when `list` holds `name`, a..z folded: the look-up of the driver's
 /// conditional symbols, which the lexer also changes.
 bool ListHoldsName(const std::vector<std::string>& list, std::string_view name);
@@ -51,8 +60,7 @@ class TCorvane {
   std::string Title;
   bool ExcludeHomePage = false;
   bool Quiet = true;
-  /// Warnings, coverage, exit status and the JSON model for build pipelines.
-  TPipelineSettings Pipeline;
+  TExtensionSettings Extensions;
   TFileList Units;
 
   /// The whole run. `arguments` are the command line without the program
@@ -65,8 +73,11 @@ class TCorvane {
   bool ParseCommandLine(const std::vector<std::string>& arguments);
   void WriteUsage();
   void WriteHelp();
-  /// Reads one argument that begins with "--".
-  void ParseLongOption(const std::string& argument);
+  /// The "Extensions:" part of --help: one line per long option.
+  void WriteExtensionsHelp();
+  /// Reads one argument that begins with "--"; false when the run ends here
+  /// (--help, --version).
+  bool ParseLongOption(const std::string& argument);
   /// Appends `symbol` in upper case unless Defines holds it already.
   void AddDefine(std::string_view symbol);
   /// False, after its message, when a different language was chosen before.

@@ -338,6 +338,12 @@ void THTMLDocGenerator::WriteSearchFiles() {
 
 // ---- Comments and declarations --------------------------------------------
 
+// A hyperlink shows its caption (XML documentation may give one) or else
+// its address.
+static std::string_view LinkCaption(const TTextItem& item) {
+  return item.Text.empty() ? std::string_view(item.Target) : std::string_view(item.Text);
+}
+
 std::string THTMLDocGenerator::GetAbstract(TItem* item) {
   std::string result;
   if (item == nullptr || !item->Description || !item->Description->Description) return result;
@@ -364,14 +370,33 @@ std::string THTMLDocGenerator::GetAbstract(TItem* item) {
         break;
       case tiLink:
         result += " <A href=\"" + EscapeHtml(text_item.Target) + "\">";
-        AppendConverted(result, text_item.Target);
+        AppendConverted(result, LinkCaption(text_item));
         result += "</A>";
         break;
       case tiBreak:
+      case tiPre:
         return result;
       case tiTab:
         result += "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
         break;
+      case tiCode:
+        // A full stop in code (a qualified name) ends no sentence.
+        result += "<CODE>";
+        AppendConverted(result, text_item.Text);
+        result += "</CODE>";
+        break;
+      case tiBold:
+      case tiItalic: {
+        const std::string_view tag = text_item.Kind == tiBold ? "B>" : "I>";
+        const std::size_t dot = text_item.Text.find('.');
+        result += '<';
+        result += tag;
+        AppendConverted(result, std::string_view(text_item.Text).substr(0, dot == std::string::npos ? dot : dot + 1));
+        result += "</";
+        result += tag;
+        if (dot != std::string::npos) return result;
+        break;
+      }
     }
   }
   return result;
@@ -396,7 +421,7 @@ void THTMLDocGenerator::WriteTextList(const TTextList* list, bool in_definition,
         break;
       case tiLink:
         WriteString(" <A href=\"" + EscapeHtml(text_item.Target) + "\">");
-        WriteConverted(text_item.Target);
+        WriteConverted(LinkCaption(text_item));
         WriteString("</A>");
         break;
       case tiBreak:
@@ -405,6 +430,29 @@ void THTMLDocGenerator::WriteTextList(const TTextList* list, bool in_definition,
       case tiTab:
         WriteLine("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
         break;
+      case tiCode:
+      case tiBold:
+      case tiItalic: {
+        const std::string_view tag = text_item.Kind == tiCode ? "CODE>" : text_item.Kind == tiBold ? "B>" : "I>";
+        WriteString("<");
+        WriteString(tag);
+        WriteConverted(text_item.Text);
+        WriteString("</");
+        WriteString(tag);
+        break;
+      }
+      case tiPre: {
+        // Its own lines, ended like every line of the page.
+        WriteString("<PRE>");
+        std::size_t start = 0;
+        for (std::size_t lf; (lf = text_item.Text.find('\n', start)) != std::string::npos; start = lf + 1) {
+          WriteConverted(std::string_view(text_item.Text).substr(start, lf - start));
+          WriteString("\r\n");
+        }
+        WriteConverted(std::string_view(text_item.Text).substr(start));
+        WriteLine("</PRE>");
+        break;
+      }
     }
   }
   if (in_definition) {

@@ -255,6 +255,16 @@ class ModelWriter {
           break;
         case tiBreak: String("break"); break;
         case tiTab: String("tab"); break;
+        case tiCode:
+        case tiBold:
+        case tiItalic:
+        case tiPre:
+          // Words shown as code, in bold, in italics, or a preformatted
+          // block whose text keeps its line breaks.
+          String(piece.Kind == tiCode ? "code" : piece.Kind == tiBold ? "bold" : piece.Kind == tiItalic ? "italic" : "pre");
+          Key("text");
+          String(piece.Text);
+          break;
       }
       writer_.EndObject();
     }

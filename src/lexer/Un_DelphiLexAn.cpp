@@ -117,14 +117,15 @@ std::string FormatArguments(std::string_view fmt, std::initializer_list<std::str
 
 TDelphiLexAn::TDelphiLexAn(const std::string& file_name,
                            const std::vector<std::string>& include_paths,
-                           std::vector<std::string>& defines, bool quiet)
+                           std::vector<std::string>& defines, bool quiet, bool xml_doc)
     : TDelphiLexAn(file_name, TSourceText{ReadMainFile(file_name)}, include_paths, defines,
-                   quiet) {}
+                   quiet, xml_doc) {}
 
 TDelphiLexAn::TDelphiLexAn(const std::string& file_name, TSourceText source,
                            const std::vector<std::string>& include_paths,
-                           std::vector<std::string>& defines, bool quiet)
-    : FileName(file_name), MainFile(file_name), IncludePaths(include_paths), Defines(defines), Quiet(quiet) {
+                           std::vector<std::string>& defines, bool quiet, bool xml_doc)
+    : FileName(file_name), MainFile(file_name), IncludePaths(include_paths), Defines(defines), Quiet(quiet),
+      XmlDoc(xml_doc) {
   auto main = std::make_unique<TSource>();
   main->Identity = platform::CanonicalPath(file_name);
   main->Text = std::move(source.Text);
@@ -223,6 +224,11 @@ void TDelphiLexAn::ReadToken() {
         break;
       case '/':
         if (text[pos] == '/') {
+          // "///" but not a "////" rule line.
+          if (XmlDoc && text[pos + 1] == '/' && text[pos + 2] != '/') {
+            ScanDocBlock(pos + 1);
+            return;
+          }
           const std::size_t from = pos + 1;
           const void* lf = std::memchr(text + from, '\n', TextSize - from);
           const std::size_t end = lf ? static_cast<const char*>(lf) - text : TextSize;
@@ -410,9 +416,47 @@ void TDelphiLexAn::ScanString(std::size_t start) {
 // The comment's text is [from, end); reading resumes at `resume`.
 void TDelphiLexAn::ScanComment(std::size_t from, std::size_t end, std::size_t resume) {
   Token = tokComment;
+  DocBlock = false;
   TokenText.assign(Text + from, end - from);
   Line += static_cast<int32_t>(std::count(Text + from, Text + resume, '\n'));
   Position = resume;
+}
+
+// A "///" line and the line comments ("//" or "///") standing alone on the
+// lines directly after it: one token whose text is each line's text after
+// its slashes, the lines joined by LF (a CR before the LF is dropped). `from`
+// is the third "/" of the first line, so the text begins with it.
+void TDelphiLexAn::ScanDocBlock(std::size_t from) {
+  Token = tokComment;
+  DocBlock = true;
+  TokenText.clear();
+  std::size_t pos = from;
+  std::size_t resume;
+  for (;;) {
+    const void* lf = std::memchr(Text + pos, '\n', TextSize - pos);
+    const std::size_t end = lf ? static_cast<const char*>(lf) - Text : TextSize;
+    const std::size_t text_end = end > pos && Text[end - 1] == '\r' ? end - 1 : end;
+    TokenText.append(Text + pos, text_end - pos);
+    if (!lf) {
+      resume = end;
+      break;
+    }
+    std::size_t next = end + 1;
+    while (Text[next] == ' ' || Text[next] == '\t') ++next;
+    if (Text[next] != '/' || Text[next + 1] != '/') {
+      resume = end + 1;
+      break;
+    }
+    TokenText += '\n';
+    pos = next + 2;
+    if (Text[pos] == '/') ++pos;
+  }
+  Line += static_cast<int32_t>(std::count(Text + from, Text + resume, '\n'));
+  Position = resume;
+}
+
+bool TDelphiLexAn::IsDocComment() const {
+  return DocBlock || (!TokenText.empty() && TokenText[0] == '*');
 }
 
 void TDelphiLexAn::LeaveIncludeFile() {
@@ -439,7 +483,7 @@ void TDelphiLexAn::ScanToken(bool skipping) {
     }
     break;
   }
-  if (Token == tokComment && !TokenText.empty() && TokenText[0] == '*') SetPendingComment(TokenText);
+  if (Token == tokComment && IsDocComment()) SetPendingComment(TokenText);
 }
 
 void TDelphiLexAn::NextToken() {
@@ -712,7 +756,7 @@ bool TDelphiLexAn::PassNestedBlock() {
     ReadToken();
     if (Token == tokEndOfInput) CheckToken(TTokenSet{tokDirective});
     if (Token == tokComment) {
-      if (!TokenText.empty() && TokenText[0] == '*') SetPendingComment(TokenText);
+      if (IsDocComment()) SetPendingComment(TokenText);
     } else if (Token == tokDirective) {
       const TDirectiveClass inner = ClassifyDirective();
       if (OpensConditional(inner)) {

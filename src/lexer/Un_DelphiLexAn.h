@@ -75,13 +75,14 @@ class TDelphiLexAn {
   /// Throws EDelphiLexAn "File <name> coudn't be opened" when it cannot be
   /// read, and whatever reading the first token throws. The two lists stay
   /// owned by the caller and must outlive the analyser.
+  /// With `xml_doc`, a "///" block is a documentation comment as well.
   TDelphiLexAn(const std::string& file_name, const std::vector<std::string>& include_paths,
-               std::vector<std::string>& defines, bool quiet);
+               std::vector<std::string>& defines, bool quiet, bool xml_doc = false);
   /// Lexes `source` as the content of a file named `file_name` (which need not
   /// exist; include files are looked up beside it). Otherwise as above.
   TDelphiLexAn(const std::string& file_name, TSourceText source,
                const std::vector<std::string>& include_paths, std::vector<std::string>& defines,
-               bool quiet);
+               bool quiet, bool xml_doc = false);
   virtual ~TDelphiLexAn();
   TDelphiLexAn(const TDelphiLexAn&) = delete;
   TDelphiLexAn& operator=(const TDelphiLexAn&) = delete;
@@ -99,7 +100,8 @@ class TDelphiLexAn {
   /// Line counter of the current text, 1-based.
   int32_t Line = 1;
   /// The last documentation comment passed and not yet taken, its leading
-  /// "*" included.
+  /// "*" included; a "///" block keeps the third "/" of its first line as
+  /// its first character.
   std::string PendingComment;
 
   /// Scans one raw token, comments and directives included. The end of an
@@ -170,6 +172,9 @@ class TDelphiLexAn {
   void ScanRadixNumber(std::size_t start, std::size_t pos, int radix);
   void ScanString(std::size_t start);
   void ScanComment(std::size_t from, std::size_t to, std::size_t resume);
+  void ScanDocBlock(std::size_t from);
+  /// The current comment token is kept as the pending documentation comment.
+  bool IsDocComment() const;
   TDirectiveClass ClassifyDirective() const;
   static bool OpensConditional(TDirectiveClass kind);
   std::string DirectiveArgument(std::size_t name_length) const;
@@ -203,6 +208,10 @@ class TDelphiLexAn {
   const std::vector<std::string>& IncludePaths;
   std::vector<std::string>& Defines;
   bool Quiet;
+  bool XmlDoc;
+  // The current comment token is a "///" block (set by ScanDocBlock, cleared
+  // by every other comment).
+  bool DocBlock = false;
   // One entry per open conditional block, innermost last (kTaken, kEndsAtIfEnd).
   std::vector<uint8_t> Conditionals;
   // Every change made to PendingComment (the text it replaced), to

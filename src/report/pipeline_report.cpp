@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "comments/Un_CommentParser.h"
+#include "comments/xml_doc.h"
 #include "generator/Un_DocGen.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -270,6 +271,15 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
           add(QualifiedName(item) + ": reference \"" + piece.Target + "\" names nothing documented");
       }
     });
+    // An <exception cref> of XML documentation names a declaration too; the
+    // names of @raises are words.
+    const std::string_view raw = item.RawDescription;
+    if (comment->RaisesNames && raw.starts_with('/') && HoldsXmlDocTag(raw.substr(1))) {
+      for (const std::string& name : *comment->RaisesNames) {
+        if (ResolveReference(generator_, item, CrefTarget(name)) == nullptr)
+          add(QualifiedName(item) + ": reference \"" + name + "\" names nothing documented");
+      }
+    }
   }
   if ((kinds & wkParams) && dynamic_cast<const TMethod*>(&item) != nullptr) {
     const std::vector<std::string> parameters = ParameterNames(item.FullDeclaration);

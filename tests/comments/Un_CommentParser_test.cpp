@@ -20,11 +20,15 @@ std::string Show(const TTextList* list) {
     switch (item.Kind) {
       case tiText: out += "'" + item.Text + "'"; break;
       case tiSee: out += "see(" + item.Target + ",'" + item.Text + "')"; break;
-      case tiLink: out += "link(" + item.Target + ")"; break;
+      case tiLink: out += "link(" + item.Target + (item.Text.empty() ? ")" : ",'" + item.Text + "')"); break;
       case tiBreak: out += "br"; break;
       case tiTab: out += "tab"; break;
+      case tiCode: out += "code'" + item.Text + "'"; break;
+      case tiBold: out += "b'" + item.Text + "'"; break;
+      case tiItalic: out += "i'" + item.Text + "'"; break;
+      case tiPre: out += "pre'" + item.Text + "'"; break;
     }
-    if (item.Kind != tiText && item.Kind != tiSee && !item.Text.empty()) out += "!text";
+    if ((item.Kind == tiBreak || item.Kind == tiTab) && !item.Text.empty()) out += "!text";
     if (item.Kind != tiSee && item.Kind != tiLink && !item.Target.empty()) out += "!target";
   }
   return out;
@@ -419,4 +423,102 @@ TEST(CommentParser, ParsesMegabyteCommentsInOnePass) {
   comment = TCommentParser::ParseComment("* " + repeat("@br", kSize));
   ASSERT_NE(comment, nullptr);
   EXPECT_EQ(comment->Description->Count(), static_cast<int>((kSize + 2) / 3));
+}
+
+// ---- "///" blocks ------------------------------------------------------------
+// The lexer hands a block over with the third "/" of its first line in front.
+
+TEST(XmlDocComment, BlocksWithoutXmlTagsUseTheTagSyntax) {
+  CheckRows({
+      {"/ Opens the file.\n - the name is relative", "Description='Opens the file. - the name is relative'"},
+      {"/ Adds. @param A the first @return the sum", "Description='Adds.' | Param 'A'='the first' | Return='the sum'"},
+      // Not tags of the vocabulary, or no well-formed tags at all.
+      {"/ Returns a TList<T> of <Item>s", "Description='Returns a TList<T> of <Item>s'"},
+      {"/ if a<b then c>d", "Description='if a<b then c>d'"},
+      {"/ &lt; stays", "Description='&lt; stays'"},
+      {"/", "none"},
+      {"/   \n  ", "none"},
+  });
+}
+
+TEST(XmlDocComment, FillsEachPartOfTheComment) {
+  CheckRows({
+      {"/ <summary>Adds two numbers.</summary>", "Description='Adds two numbers.'"},
+      {"/ before <summary>inside</summary> after", "Description='before inside after'"},
+      {"/ <remarks>Slow.</remarks>", "Note='Slow.'"},
+      {"/ <remarks>One.</remarks><note type=\"caution\">Two.</note><example>Three.</example>",
+       "Note='One.' br 'Two.' br 'Three.'"},
+      {"/ <param name=\"A\">the first</param>\n <typeparam name=\"T\">item type</typeparam>",
+       "Param 'A'='the first' | Param 'T'='item type'"},
+      {"/ <param name=\"A\"/><param name='B'></param>", "Param 'A'=none | Param 'B'=none"},
+      {"/ <returns>the sum</returns><value>the count</value>", "Return='the sum' | Return='the count'"},
+      {"/ <exception cref=\"EConvertError\">bad text</exception>", "Raises 'EConvertError'='bad text'"},
+      {"/ <summary></summary>", "none"},
+      {"/ <summary/>", "none"},
+  });
+}
+
+TEST(XmlDocComment, KeepsBlanksAroundInlineMarkupAsWritten) {
+  CheckRows({
+      {"/ <summary>Opens the <b>file</b> named <c>Name</c></summary>",
+       "Description='Opens the ' b'file' ' named ' code'Name'"},
+      {"/ <summary>a<i>b</i>c</summary>", "Description='a' i'b' 'c'"},
+      {"/ <summary>  many \n   blanks  <b> bold </b> end  </summary>",
+       "Description='many blanks ' b'bold' ' end'"},
+      {"/ <summary><c>A</c> <c>B</c></summary>", "Description=code'A' ' ' code'B'"},
+      {"/ <summary>Uses <paramref name=\"Index\"/>.</summary>", "Description='Uses ' code'Index' '.'"},
+      {"/ <summary><b>bold <c>code</c></b></summary>", "Description=b'bold' ' ' code'code'"},
+  });
+}
+
+TEST(XmlDocComment, ReadsReferencesAndLinks) {
+  CheckRows({
+      {"/ <summary>See <see cref=\"TList.Add\"/> now</summary>", "Description='See' see(TList.Add,'TList.Add') ' now'"},
+      {"/ <summary>See <see cref=\"TList\">the  list</see>.</summary>",
+       "Description='See' see(TList,'the list') '.'"},
+      {"/ <summary>x</summary><seealso cref=\"TOther\"/>", "Description='x' see(TOther,'TOther')"},
+      {"/ <summary>At <see href=\"http://a.b/c\"/></summary>", "Description='At' link(http://a.b/c)"},
+      {"/ <summary>At <a href=\"http://a.b/?x=1&amp;y=2\">the site</a></summary>",
+       "Description='At' link(http://a.b/?x=1&y=2,'the site')"},
+      {"/ <summary>Is <see langword=\"nil\"/></summary>", "Description='Is ' code'nil'"},
+      // The target drops what the look-up cannot read; the caption stays as written.
+      {"/ <see cref=\"T:Lib.TList{T}\"/> <see cref=\"M:TList`1.Add(Integer)\"/> <seealso cref=\"TMap<K, V>.Find\"/>",
+       "Description=see(Lib.TList,'T:Lib.TList{T}') see(TList`1.Add,'M:TList`1.Add(Integer)') "
+       "see(TMap.Find,'TMap<K, V>.Find')"},
+  });
+}
+
+TEST(XmlDocComment, BreaksLinesForParagraphsListsAndBlocks) {
+  CheckRows({
+      {"/ <summary><para>First.</para><para>Second.</para></summary>", "Description='First.' br 'Second.'"},
+      {"/ <summary>One<br/>two</summary>", "Description='One' br 'two'"},
+      {"/ <summary>Kinds:<list type=\"bullet\"><item><description>one</description></item>"
+       "<item><term>two</term><description>more</description></item></list>Then.</summary>",
+       "Description='Kinds:' br '- one' br '- two more' br 'Then.'"},
+      {"/ <summary><list><listheader>head</listheader><item>a</item></list></summary>",
+       "Description='- head' br '- a'"},
+      {"/ <summary>Call:<code>\n   X := 1;\n     if X < 2 then Y;\n</code>done</summary>",
+       "Description='Call:' pre'X := 1;\n  if X < 2 then Y;' 'done'"},
+      {"/ <example><code>A &amp; B</code></example>", "Note=pre'A & B'"},
+  });
+}
+
+TEST(XmlDocComment, ReadsMalformedMarkupWithoutLosingWords) {
+  CheckRows({
+      // An unclosed element runs to the end of the block.
+      {"/ <summary>Opens <b>it\n and more", "Description='Opens ' b'it and more'"},
+      {"/ <param name=\"A\">the first", "Param 'A'='the first'"},
+      // A closing tag closes what was opened inside its element.
+      {"/ <summary>a <b>b <i>c</summary> d", "Description='a ' b'b' ' ' i'c' ' d'"},
+      // Closing tags that match nothing, and unknown tags, go; their words stay.
+      {"/ <summary>x</b> y</summary></remarks>", "Description='x y'"},
+      {"/ <summary><foo bar=\"1\">kept</foo> words</summary>", "Description='kept words'"},
+      // A lone "<" or "&" and an unknown entity stay as written.
+      {"/ <summary>a < b && c &nbsp; d &#0; e &#xD800;</summary>",
+       "Description='a < b && c &nbsp; d &#0; e &#xD800;'"},
+      {"/ <summary>&lt;&gt;&amp;&quot;&apos; &#65;&#x42; &#233;</summary>", "Description='<>&\"\' AB \xC3\xA9'"},
+      // Tag names are lower case; other spellings are no tags of the vocabulary.
+      {"/ <SUMMARY>Upper</SUMMARY>", "Description='<SUMMARY>Upper</SUMMARY>'"},
+      {"/ <summary>x <Summary>y</Summary></summary>", "Description='x y'"},
+  });
 }

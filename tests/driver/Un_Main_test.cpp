@@ -190,6 +190,57 @@ TEST(Main, StopsAtHelpWithoutReadingFurther) {
   EXPECT_EQ(outcome.output.find("Unknown switch"), std::string::npos);
 }
 
+TEST(Main, LongOptionsFollowTheirConventions) {
+  struct Row {
+    Strings arguments;
+    bool xml_doc;
+    std::string messages;  // printed before the banner
+  };
+  const Row rows[] = {
+      {{"--xmldoc", "a.pas"}, true, ""},
+      {{"a.pas", "--xmldoc"}, true, ""},
+      // Names are compared exactly; an unknown one is reported as written.
+      {{"--XMLDOC", "a.pas"}, false, "Error: Unknown switch (\"--XMLDOC\"), skipping.\n"},
+      {{"--xml", "--bogus=1", "a.pas"}, false,
+       "Error: Unknown switch (\"--xml\"), skipping.\nError: Unknown switch (\"--bogus=1\"), skipping.\n"},
+      {{"--", "a.pas"}, false, "Error: Unknown switch (\"--\"), skipping.\n"},
+      // An option without a value refuses one, even an empty one.
+      {{"--xmldoc=yes", "a.pas"}, false, "Error: Invalid value for option --xmldoc (yes), skipping.\n"},
+      {{"--xmldoc=", "a.pas"}, false, "Error: Invalid value for option --xmldoc (), skipping.\n"},
+      {{"--help=x", "a.pas"}, false, "Error: Invalid value for option --help (x), skipping.\n"},
+      // One dash is still a switch: "-" followed by the letter "-".
+      {{"-xmldoc", "a.pas"}, false, ""},
+  };
+  for (const Row& row : rows) {
+    TCorvane corvane;
+    const Outcome outcome = ParseArguments(corvane, row.arguments);
+    SCOPED_TRACE(row.arguments[0]);
+    EXPECT_TRUE(outcome.result);
+    EXPECT_EQ(corvane.Extensions.XmlDoc, row.xml_doc);
+    EXPECT_EQ(corvane.SourceFiles, Strings{"a.pas"});
+    EXPECT_EQ(outcome.output, row.messages + DefaultsOutput());
+  }
+}
+
+TEST(Main, LongHelpAndVersionStopLikeTheirSwitches) {
+  TCorvane short_help;
+  const std::string classic = ParseArguments(short_help, {"-?"}).output;
+  TCorvane long_help;
+  const Outcome help = ParseArguments(long_help, {"-DA", "--help", "-DB", "a.pas"});
+  EXPECT_FALSE(help.result);
+  EXPECT_EQ(long_help.Defines, Strings{"A"});
+  EXPECT_EQ(help.output,
+            classic + "\nExtensions:\n"
+                      " --xmldoc                     Read /// comments as documentation (XML or @tags)\n");
+
+  TCorvane short_version;
+  const std::string version = ParseArguments(short_version, {"-V"}).output;
+  TCorvane long_version;
+  const Outcome outcome = ParseArguments(long_version, {"--version", "--help"});
+  EXPECT_FALSE(outcome.result);
+  EXPECT_EQ(outcome.output, version);
+}
+
 TEST_F(DriverFiles, FileNameRuleExpandsPatternsAndSkipsListedNames) {
   for (const char* name : {"Alpha.pas", "beta.pas", "Gamma.inc", "sub/one.pas", "sub/two.pas", "sub/three.PAS"}) {
     Write(name, "unit X;");

@@ -62,6 +62,11 @@ struct Lexing {
     return std::make_unique<TDelphiLexAn>(name, TSourceText{std::move(text)}, include_paths,
                                           defines, true);
   }
+  /// Lexes with "///" blocks as documentation comments.
+  std::unique_ptr<TDelphiLexAn> LexXmlDoc(std::string text) {
+    return std::make_unique<TDelphiLexAn>("Test.pas", TSourceText{std::move(text)}, include_paths, defines, true,
+                                          true);
+  }
   std::string OutlineOf(std::string text) { return Outline(*Lex(std::move(text))); }
   /// Raw tokens of `text`, read after a leading "begin".
   std::string RawOutlineOf(const std::string& text) { return RawOutline(*Lex("begin " + text)); }
@@ -236,6 +241,51 @@ TEST(DelphiLexAn, KeepsTheLastDocumentationComment) {
     EXPECT_EQ(lex->TokenText, "x") << row.text;
     EXPECT_EQ(lex->PendingComment, row.expected) << row.text;
   }
+}
+
+TEST(DelphiLexAn, KeepsTripleSlashBlocksOnlyWhenAsked) {
+  struct Row {
+    std::string text;
+    std::string with_xml_doc;
+    std::string without;
+  };
+  const Row rows[] = {
+      {"/// one\nx", "/ one", ""},
+      // Line comments on the lines directly after it join the block, their
+      // slashes and a CR before the LF dropped.
+      {"/// one\r\n  // - two\r\n\t/// three\nx", "/ one\n - two\n three", ""},
+      {"/// one\n//\n// \nx", "/ one\n\n ", ""},
+      // A blank line, or a line holding anything else, ends it.
+      {"/// one\n\n// two\nx", "/ one", ""},
+      {"/// one\nx // two\n", "/ one", ""},
+      {"/// one\n{ two }\n// three\nx", "/ one", ""},
+      // A later documentation comment replaces it, and it replaces earlier ones.
+      {"/// one\n{* two }\nx", "* two ", "* two "},
+      {"{* one }\n/// two\nx", "/ two", "* one "},
+      {"/// a\n\n/// b\nx", "/ b", ""},
+      // A rule of slashes, and plain line comments, start none.
+      {"//// rule\nx", "", ""},
+      {"// plain\n// - detail\nx", "", ""},
+      {"//* star\n// more\nx", "* star", "* star"},
+      // Inside an inactive branch it is kept like every documentation comment.
+      {"{$IFDEF NOPE}\n/// hidden\n{$ENDIF}\nx", "/ hidden", ""},
+      // At the very end of the text.
+      {"/// last", "/ last", ""},
+  };
+  for (const Row& row : rows) {
+    Lexing lexing;
+    auto with = lexing.LexXmlDoc(row.text);
+    EXPECT_EQ(with->PendingComment, row.with_xml_doc) << row.text;
+    auto without = lexing.Lex(row.text);
+    EXPECT_EQ(without->PendingComment, row.without) << row.text;
+  }
+}
+
+TEST(DelphiLexAn, TripleSlashBlocksCountTheirLines) {
+  Lexing lexing;
+  auto lex = lexing.LexXmlDoc("/// a\n// b\n/// c\n\nx");
+  EXPECT_EQ(lex->TokenText, "x");
+  EXPECT_EQ(lex->Line, 5);
 }
 
 TEST(DelphiLexAn, TakeCommentReturnsThePendingCommentOnce) {

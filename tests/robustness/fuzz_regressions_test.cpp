@@ -108,6 +108,12 @@ TEST(FuzzRegressions, CommentFixturesParseAndRender) {
       [](const std::string& bytes) { return fuzz_entry::RunComment(bytes); });
 }
 
+TEST(FuzzRegressions, XmlDocFixturesLexReadAndRender) {
+  Replay(
+      "xmldoc", [](const std::string&) { return true; },
+      [](const std::string& bytes) { return fuzz_entry::RunXmlDoc(bytes); });
+}
+
 TEST(FuzzRegressions, ContentsFixturesFinishOrStopAtAnInvalidLevel) {
   Replay(
       "contents", [](const std::string&) { return true; },
@@ -137,6 +143,10 @@ TEST(FuzzEntries, ReachEveryKindOfOutcome) {
       {[] { return fuzz_entry::RunParser("unit U; interface begin"); }, "error", ""},
       {[] { return fuzz_entry::RunComment("* Shows @see(TWidget.Show, the method) and @link(http://x/?a=1&b=2)."); }, "comment", ""},
       {[] { return fuzz_entry::RunComment(" \t\r\n "); }, "none", ""},
+      {[] { return fuzz_entry::RunXmlDoc("<summary>Shows <see cref=\"P\"/>.</summary>\r\n<param name=\"A\">a"); },
+       "comment", ""},
+      {[] { return fuzz_entry::RunXmlDoc("Shows @param A a"); }, "comment", ""},
+      {[] { return fuzz_entry::RunXmlDoc("<b></b>\n \t"); }, "none", ""},
       {[] { return fuzz_entry::RunContents("Intro=intro.html\n Units=@Units\n"); }, "finished", ""},
       {[] { return fuzz_entry::RunContents("A=a.html\n  Deep=d.html\n"); }, "stopped", ""},
       {[] { return fuzz_entry::RunCommandLine({"-OHtmlHelp", "-Slist.txt", "*.pas"}); }, "run", "7 source files"},

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A real browser renders the pages: headless Chromium opens a unit page and a
-# class page of the example units' documentation and takes a screenshot of
-# each. The browser must exit normally and each screenshot must be a
+# class page of the example units' documentation, and class pages written
+# with --xmldoc (HTML and HtmlHelp) whose comments use every kind of XML
+# markup, and takes a screenshot of each. On the --xmldoc pages the parsed
+# document must hold the markup as elements (pre, code, b, i). The browser must exit normally and each screenshot must be a
 # 1024 by 768 PNG much larger than the screenshot of an empty page (an empty
 # or unstyled render compresses to a few kilobytes).
 #
@@ -31,6 +33,18 @@ if ! (cd "$work/examples" && SOURCE_DATE_EPOCH=1700000000 "$program_abs" \
         -E../Documentation -T"Corvane examples" *.pas > "$work/corvane.out" 2>&1 < /dev/null); then
   echo "corvane failed on the examples:"; cat "$work/corvane.out"; exit 1
 fi
+
+# Pages whose comments are XML documentation, as HTML and as HtmlHelp.
+xmldoc_input=$source_dir/tests/golden/xmldoc_both_styles/input/Shapes.pas
+help_input=$source_dir/tests/golden/xmldoc_htmlhelp/input/Codec.pas
+mkdir -p "$work/xmldoc"
+cp "$xmldoc_input" "$help_input" "$work/xmldoc/"
+for run in "-E../XmlDoc Shapes.pas" "-E../XmlHelp -OHtmlHelp Codec.pas"; do
+  # shellcheck disable=SC2086 # the switches are meant to split
+  if ! (cd "$work/xmldoc" && SOURCE_DATE_EPOCH=1700000000 "$program_abs" --xmldoc $run > "$work/corvane.out" 2>&1 < /dev/null); then
+    echo "corvane --xmldoc failed:"; cat "$work/corvane.out"; exit 1
+  fi
+done
 
 # Renders FILE into PNG with a fresh profile; prints the browser's output on
 # failure.
@@ -67,10 +81,31 @@ empty_bytes=$(stat -c %s "$work/empty.png")
 minimum=$((empty_bytes * 4))
 [ "$minimum" -lt 20000 ] && minimum=20000
 
+# The document that the browser parsed from FILE, serialised.
+dom_of() {
+  local profile
+  profile=$(mktemp -d "$work/profile.XXXXXX")
+  HOME="$work" timeout 120 "$browser" --headless --no-sandbox --disable-gpu --disable-quic \
+    --no-first-run --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$profile" --dump-dom "file://$1" 2> "$work/browser.log" < /dev/null
+}
+
 failed=0
-for page in Shapes.html TShape.html; do
-  file=$work/Documentation/$page
-  png=$work/${page%.html}.png
+for page in Documentation/Shapes.html Documentation/TShape.html XmlDoc/TShapeList.html XmlHelp/TCodec.html; do
+  file=$work/$page
+  png=$work/${page//\//_}.png
+  case $page in
+    Xml*)
+      # The comments' markup became elements: a preformatted block, list
+      # lines, and no tag of the comments left over as text.
+      dom=$(dom_of "$file")
+      grep -q '<pre>' <<< "$dom" || { echo "$page: the browser's document holds no <pre> element"; failed=1; }
+      grep -q '^- ' <<< "$dom" || { echo "$page: the browser's document holds no list line"; failed=1; }
+      if grep -qE '&lt;/?(summary|remarks|param|returns|see|para|list|item|c|b|i|code)\b' <<< "$dom"; then
+        echo "$page: markup of the comments shows as text"; failed=1
+      fi
+      ;;
+  esac
   if [ ! -f "$file" ]; then
     echo "$page was not written by corvane"; failed=1; continue
   fi
