@@ -1,5 +1,11 @@
 #include "json/model_json.h"
 
+// The writer's scan for characters to escape uses SSE2, which every x86-64
+// processor has.
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
+#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <optional>
@@ -12,19 +18,6 @@
 #include "report/pipeline_report.h"
 
 namespace {
-
-// RapidJSON's output stream over a growing string that the caller empties
-// from time to time.
-class StringSink {
- public:
-  using Ch = char;
-  explicit StringSink(std::string& out) : out_(out) {}
-  void Put(char c) { out_.push_back(c); }
-  void Flush() {}
-
- private:
-  std::string& out_;
-};
 
 // Length of the UTF-8 sequence at `text[i]`, 0 when none starts there.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
@@ -54,8 +47,10 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
 
 class ModelWriter {
  public:
+  // The document goes to `out`, in pieces; with `file`, `out` is its
+  // buffer and is written out as it fills.
   ModelWriter(std::string& out, TDocGenerator& generator, platform::OutputFile* file)
-      : sink_(out), writer_(sink_), out_(out), generator_(generator), file_(file) {}
+      : writer_(buffer_), out_(out), generator_(generator), file_(file) {}
 
   void Document(const TFileList& units) {
     writer_.StartObject();
@@ -69,14 +64,23 @@ class ModelWriter {
     writer_.StartArray();
     for (const auto& entry : units) {
       Unit(static_cast<const TFile&>(*entry));
+      // The look-ups of the unit's references built its tables; the pages
+      // build them again, one unit at a time.
+      static_cast<TFile&>(*entry).ReleaseIndexes();
       Flush();
     }
     writer_.EndArray();
     writer_.EndObject();
+    Flush();
   }
 
  private:
+  // Moves what the writer made so far to the output. The writer works on
+  // its own buffer: RapidJSON writes to a StringBuffer a run of characters
+  // at a time, to any other stream one character per call.
   void Flush() {
+    out_.append(buffer_.GetString(), buffer_.GetSize());
+    buffer_.Clear();
     if (file_ != nullptr) file_->Flush();
   }
   void Key(std::string_view key) { writer_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size())); }
@@ -373,8 +377,8 @@ class ModelWriter {
     writer_.EndObject();
   }
 
-  StringSink sink_;
-  rapidjson::Writer<StringSink> writer_;
+  rapidjson::StringBuffer buffer_;
+  rapidjson::Writer<rapidjson::StringBuffer> writer_;
   std::string& out_;
   TDocGenerator& generator_;
   platform::OutputFile* file_;

@@ -22,6 +22,20 @@ constexpr std::pair<std::string_view, TWarningKind> kKindNames[] = {
 // Every declaration with an entry on the pages, the unit first, in page
 // order: constants, variables, types, routines, then each class and its
 // fields, methods and properties.
+// The words of the unit's lists that say what an item is; the first one
+// stands for none.
+constexpr std::string_view kListWords[] = {"", "constant", "variable", "type"};
+
+// True when `a` stands before `b`: by file name, line, column.
+bool PlaceBefore(const TItem& a, const TItem& b) {
+  if (a.FileIndex != b.FileIndex) {
+    const int order = SourceFileTable::Name(a.FileIndex).compare(SourceFileTable::Name(b.FileIndex));
+    if (order != 0) return order < 0;
+  }
+  if (a.Line != b.Line) return a.Line < b.Line;
+  return a.Column < b.Column;
+}
+
 // `visit` gets each item and the kind word of its list ("constant",
 // "variable", "type"; empty where the item itself tells).
 template <typename Visit>
@@ -248,10 +262,8 @@ TItem* ResolveReference(TDocGenerator& generator, const TItem& context, std::str
 }
 
 void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8_t kinds,
-                            std::vector<TFinding>& findings) const {
-  auto add = [&item, &findings](std::string text) {
-    findings.push_back(TFinding{item.FileIndex, item.Line, item.Column, std::move(text)});
-  };
+                            TFindings& findings) const {
+  auto add = [&item, &findings](std::string text) { findings.WithText.push_back(TFinding{&item, std::move(text)}); };
   const TComment* comment = item.Description.get();
   if (comment == nullptr) {
     std::string reason;
@@ -259,8 +271,11 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
                          TCommentParser::ParseComment(item.RawDescription, &reason) == nullptr;
     if ((kinds & wkComments) && ignored)
       add("documentation comment of " + QualifiedName(item) + " ignored: " + reason);
-    if (kinds & wkUndocumented)
-      add(std::string(KindWord(item, list_word)) + " " + QualifiedName(item) + " is not documented");
+    if (kinds & wkUndocumented) {
+      const auto word = std::find(std::begin(kListWords), std::end(kListWords), list_word);
+      findings.Undocumented.emplace_back(&item,
+                                         static_cast<uint8_t>(word == std::end(kListWords) ? 0 : word - kListWords));
+    }
     return;
   }
   if (kinds & wkReferences) {
@@ -305,20 +320,26 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
   }
 }
 
-std::vector<TFinding> TPipelineReport::Findings(uint8_t kinds) const {
-  std::vector<TFinding> findings;
+TFindings TPipelineReport::Findings(uint8_t kinds) const {
+  TFindings findings;
+  // Room for a finding per declaration at once: most of a large model may
+  // be undocumented, and a list grown by doubling would take twice that.
+  std::size_t declarations = 0;
   for (const auto& entry : units_) {
-    ForEachDocumented(static_cast<const TFile&>(*entry),
-                      [&](const TItem& item, std::string_view word) { Check(item, word, kinds, findings); });
+    ForEachDocumented(static_cast<const TFile&>(*entry), [&declarations](const TItem&, std::string_view) { ++declarations; });
   }
-  std::stable_sort(findings.begin(), findings.end(), [](const TFinding& a, const TFinding& b) {
-    if (a.FileIndex != b.FileIndex) {
-      const int order = SourceFileTable::Name(a.FileIndex).compare(SourceFileTable::Name(b.FileIndex));
-      if (order != 0) return order < 0;
-    }
-    if (a.Line != b.Line) return a.Line < b.Line;
-    return a.Column < b.Column;
-  });
+  if (kinds & wkUndocumented) findings.Undocumented.reserve(declarations);
+  for (const auto& entry : units_) {
+    auto& unit = static_cast<TFile&>(*entry);
+    ForEachDocumented(unit, [&](const TItem& item, std::string_view word) { Check(item, word, kinds, findings); });
+    // References are looked up in the unit's own tables first; the pages
+    // build them again, one unit at a time.
+    unit.ReleaseIndexes();
+  }
+  std::stable_sort(findings.WithText.begin(), findings.WithText.end(),
+                   [](const TFinding& a, const TFinding& b) { return PlaceBefore(*a.Item, *b.Item); });
+  std::stable_sort(findings.Undocumented.begin(), findings.Undocumented.end(),
+                   [](TUndocumented a, TUndocumented b) { return PlaceBefore(*a.Item(), *b.Item()); });
   return findings;
 }
 
@@ -346,9 +367,24 @@ std::string TPipelineReport::FormatPercent(double percent) {
   return std::string(buffer, result.ptr);
 }
 
-std::string TPipelineReport::FormatFinding(const TFinding& finding) {
-  return std::string(SourceFileTable::Name(finding.FileIndex)) + "(" + std::to_string(finding.Line) + "," +
-         std::to_string(finding.Column) + ") Warning: " + finding.Text;
+void TFindings::ForEachLine(const std::function<void(const std::string&)>& print) const {
+  auto line = [](const TItem& item) {
+    std::string text(SourceFileTable::Name(item.FileIndex));
+    text.append("(").append(std::to_string(item.Line)).append(",").append(std::to_string(item.Column));
+    return text.append(") Warning: ");
+  };
+  auto with_text = WithText.begin();
+  for (const TUndocumented undocumented : Undocumented) {
+    const TItem& item = *undocumented.Item();
+    for (; with_text != WithText.end() && !PlaceBefore(item, *with_text->Item); ++with_text)
+      print(line(*with_text->Item).append(with_text->Text));
+    print(line(item)
+              .append(KindWord(item, kListWords[undocumented.ListWord()]))
+              .append(" ")
+              .append(QualifiedName(item))
+              .append(" is not documented"));
+  }
+  for (; with_text != WithText.end(); ++with_text) print(line(*with_text->Item).append(with_text->Text));
 }
 
 std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {
@@ -361,9 +397,9 @@ TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFil
   TReportOutcome outcome;
   const TPipelineReport report(units, generator);
   if (settings.WarningKinds != 0) {
-    const std::vector<TFinding> findings = report.Findings(settings.WarningKinds);
-    for (const TFinding& finding : findings) platform::PrintLine(TPipelineReport::FormatFinding(finding));
-    outcome.WarningCount = findings.size();
+    const TFindings findings = report.Findings(settings.WarningKinds);
+    findings.ForEachLine([](const std::string& line) { platform::PrintLine(line); });
+    outcome.WarningCount = findings.Count();
   }
   if (settings.Coverage || settings.FailUnder) {
     const std::vector<TCoverage> coverage = report.Coverage();

@@ -3,6 +3,7 @@
 // Pascal's message format, documentation coverage, and the exit status they
 // decide. Nothing here changes what is written.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,12 +52,37 @@ enum class TOptionResult : uint8_t { kApplied, kUnknown, kNeedsValue, kInvalidVa
 TOptionResult ApplyPipelineOption(TPipelineSettings& settings, std::string_view name,
                                   std::optional<std::string_view> value);
 
-/// One warning: where, and its text.
+/// One warning: the declaration it is about (its place is the warning's)
+/// and its text.
 struct TFinding {
-  uint16_t FileIndex = 0;
-  uint32_t Line = 0;
-  uint32_t Column = 0;
+  const TItem* Item = nullptr;
   std::string Text;
+};
+
+/// A declaration that is not documented, in one word: a large model has one
+/// for most of its declarations. The item's address, whose low bits (items
+/// are aligned to 8) hold the word of the unit's list that holds it.
+class TUndocumented {
+ public:
+  TUndocumented(const TItem* item, uint8_t list_word)
+      : bits_(reinterpret_cast<uintptr_t>(item) | list_word) {}
+  const TItem* Item() const { return reinterpret_cast<const TItem*>(bits_ & ~uintptr_t{7}); }
+  uint8_t ListWord() const { return static_cast<uint8_t>(bits_ & 7); }
+
+ private:
+  uintptr_t bits_;
+};
+
+static_assert(alignof(TItem) >= 4, "the list word takes the low two bits of an item's address");
+
+/// The findings of a run, each list sorted by file, line and column.
+struct TFindings {
+  std::vector<TFinding> WithText;
+  std::vector<TUndocumented> Undocumented;
+  std::size_t Count() const { return WithText.size() + Undocumented.size(); }
+  /// Calls `print` with every warning line ("File.pas(12,15) Warning:
+  /// text") in order; at one place, the findings with a text come first.
+  void ForEachLine(const std::function<void(const std::string&)>& print) const;
 };
 
 /// "Unit.Name", "Unit.Class.Member", or the unit's own name.
@@ -91,19 +117,17 @@ class TPipelineReport {
   TPipelineReport(const TFileList& units, TDocGenerator& generator) : units_(units), generator_(generator) {}
 
   /// The findings of the kinds in `kinds`, sorted by file, line, column.
-  std::vector<TFinding> Findings(uint8_t kinds) const;
+  TFindings Findings(uint8_t kinds) const;
   /// One entry per unit in unit order, then the total (Unit "total").
   std::vector<TCoverage> Coverage() const;
 
-  /// "File.pas(12,15) Warning: text".
-  static std::string FormatFinding(const TFinding& finding);
   /// "Coverage: U 2/3 (66.7%)".
   static std::string FormatCoverage(const TCoverage& coverage);
   /// The percent with one decimal and a point, as the coverage lines show it.
   static std::string FormatPercent(double percent);
 
  private:
-  void Check(const TItem& item, std::string_view list_word, uint8_t kinds, std::vector<TFinding>& findings) const;
+  void Check(const TItem& item, std::string_view list_word, uint8_t kinds, TFindings& findings) const;
   const TFileList& units_;
   TDocGenerator& generator_;
 };
