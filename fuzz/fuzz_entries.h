@@ -361,7 +361,8 @@ inline Outcome RunXmlDoc(std::string_view bytes) {
   if (bytes.find('\0') == std::string_view::npos) {
     std::vector<std::string> include_paths;
     std::vector<std::string> defines;
-    auto lexer = std::make_unique<TDelphiLexAn>("X.pas", TSourceText{source}, include_paths, defines, true, true);
+    auto lexer = std::make_unique<TDelphiLexAn>("X.pas", TSourceText{source}, include_paths, defines, true,
+                                                TLexOptions{.XmlDoc = true});
     TDelphiParser parser(std::move(lexer), true);
     const std::unique_ptr<TFile> unit = parser.Parse();
     const TItem* routine = unit && unit->FuncsProcs && unit->FuncsProcs->Count() == 1 ? unit->FuncsProcs->GetItem(0)

@@ -5,8 +5,13 @@
 #
 #   tools/corpus.sh CORVANE LIST [OUTPUT_DIR]
 #
-# The include directories are those the listed packages need: every folder of
-# their package that holds include files, and the run-time library's.
+# It runs twice. First with the include directories the listed packages
+# need: every folder of their package that holds include files, and the
+# run-time library's. Then with only the folders a new user would guess
+# without reading any build file: each listed unit's own folder and the one
+# above it, the inc/, unix/, linux/ and x86_64/ folders in either, and the
+# run-time library's include folders (rtl/inc, rtl/objpas and its sysutils/
+# and classes/, rtl/unix, rtl/linux, rtl/linux/x86_64, rtl/x86_64).
 set -u
 program=$(realpath "$1")
 list=$(realpath "$2")
@@ -26,22 +31,39 @@ trap '[ -n "${KEEP:-}" ] && cp "$work/stdout.txt" "$KEEP"; rm -rf "$work"' EXIT
 [ -n "$out" ] || out=$work/out
 
 sed -e 's/\r$//' -e '/^$/d' "$list" | sed "s|^|$fpc_src/|" > "$work/files.txt"
-# The packages of the list, then every folder of theirs that holds .inc files.
-sed -e "s|^$fpc_src/||" "$work/files.txt" | awk -F/ '$1=="packages"{print $1"/"$2} $1!="packages"{print $1}' | sort -u > "$work/packages.txt"
-{
+rtl_folders() {
   for p in rtl/inc rtl/objpas rtl/objpas/sysutils rtl/objpas/classes rtl/unix rtl/linux rtl/linux/x86_64 rtl/x86_64; do
     echo "$fpc_src/$p"
   done
+}
+# The packages of the list, then every folder of theirs that holds .inc files.
+sed -e "s|^$fpc_src/||" "$work/files.txt" | awk -F/ '$1=="packages"{print $1"/"$2} $1!="packages"{print $1}' | sort -u > "$work/packages.txt"
+{
+  rtl_folders
   while read -r package; do
     find "$fpc_src/$package" -type f \( -name '*.inc' -o -name '*.INC' \) -printf '%h\n'
   done < "$work/packages.txt"
 } | awk '!seen[$0]++' > "$work/includes.txt"
-args=()
-while read -r dir; do args+=("-I$dir"); done < "$work/includes.txt"
+# What a new user would guess from the list alone.
+{
+  while read -r file; do
+    dir=$(dirname "$file")
+    echo "$dir"
+    echo "$(dirname "$dir")"
+    for base in "$dir" "$(dirname "$dir")"; do
+      for sub in inc unix linux x86_64; do [ -d "$base/$sub" ] && echo "$base/$sub"; done
+    done
+  done < "$work/files.txt"
+  rtl_folders
+} | awk '!seen[$0]++' > "$work/guessed.txt"
 
-cd "$work" || exit 1
-"$program" -v -E"$out" -S"$work/files.txt" "${args[@]}" > "$work/stdout.txt"
-status=$?
+run() {
+  local args=()
+  while read -r dir; do args+=("-I$dir"); done < "$1"
+  rm -rf "$out"
+  (cd "$work" && "$program" -v -E"$out" -S"$work/files.txt" "${args[@]}" > "$work/stdout.txt")
+  status=$?
+}
 
 # Per listed file: the first message after its "Loading" line, if it failed.
 report() {
@@ -64,6 +86,14 @@ report() {
       for (i = 1; i <= n; i++) { f = order[i]; msg = failed[f]; sub(/^[^:]*: /, "", msg); g = f; sub(root, "", g); printf "  %s: %s\n", g, msg }
     }' "$work/stdout.txt"
 }
-report
-tail -1 "$work/stdout.txt" | grep -q '^Done, worked' || { echo "run ended early:"; tail -3 "$work/stdout.txt"; }
-echo "exit status: $status"
+for folders in includes guessed; do
+  if [ "$folders" = includes ]; then
+    echo "-- with every include folder of the listed packages"
+  else
+    echo "-- with the include folders a new user would guess ($(wc -l < "$work/guessed.txt") folders)"
+  fi
+  run "$work/$folders.txt"
+  report
+  tail -1 "$work/stdout.txt" | grep -q '^Done, worked' || { echo "run ended early:"; tail -3 "$work/stdout.txt"; }
+  echo "exit status: $status"
+done

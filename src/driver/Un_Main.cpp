@@ -91,6 +91,21 @@ constexpr TLongOption kLongOptions[] = {
        settings.XmlDoc = true;
        return true;
      }},
+    {"hierarchy", TOptionValue::kNone, "", "Write a class hierarchy page and each class's descendants",
+     [](TExtensionSettings& settings, std::optional<std::string_view>) {
+       settings.Hierarchy = true;
+       return true;
+     }},
+    {"inherited", TOptionValue::kNone, "", "List the members each class inherits",
+     [](TExtensionSettings& settings, std::optional<std::string_view>) {
+       settings.Inherited = true;
+       return true;
+     }},
+    {"search", TOptionValue::kNone, "", "Put a search field on every page (HTML output)",
+     [](TExtensionSettings& settings, std::optional<std::string_view>) {
+       settings.Search = true;
+       return true;
+     }},
     {"warnings", TOptionValue::kOptional, "[=KINDS]", "Print warnings (undocumented,comments,references,params)",
      ApplyPipeline<"warnings">},
     {"coverage", TOptionValue::kNone, "", "Print the documentation coverage",
@@ -168,11 +183,10 @@ void TCorvane::LoadUnits() {
     const std::string name = SourceFiles[position];
     if (loaded.contains(name)) continue;
     if (!Quiet) PrintLine("Loading \"" + name + "\"...");
-    // A file that cannot be opened ends the whole run: the parser is made
-    // outside the guard below.
-    TDelphiParser parser(name, IncludePaths, Defines, Quiet, Extensions.XmlDoc);
     try {
-      std::unique_ptr<TFile> unit = parser.Parse();
+      // Reading the file's first token may fail too (an include file that is
+      // missing, a literal): that fails this file only.
+      std::unique_ptr<TFile> unit = ParseSourceFile(name);
       if (!unit) continue;
       if (!IncludePrivate) unit->RemovePrivateMembers();
       unit->SourceFileName = name;
@@ -180,11 +194,47 @@ void TCorvane::LoadUnits() {
       TFile& added = *unit;
       Units.Add(std::move(unit));
       AddUsedUnits(added);
+    } catch (const ESourceNotOpened&) {
+      // A named file that cannot be opened is a mistake of the command line:
+      // it ends the run before anything is written.
+      throw;
     } catch (const std::exception& error) {
       // The file is skipped and the run goes on: no failure of the run.
       platform::PrintReport(error.what());
     }
   }
+}
+
+// A file that sets no mode and fails, or holds no unit, where one of its
+// brace comments holds a "{" is read again as Free Pascal reads it by default:
+// with brace comments that nest. When that fails as well, the first reading
+// stands, its error and its effect on Defines included.
+std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
+  auto lexer = std::make_unique<TDelphiLexAn>(name, IncludePaths, Defines, Quiet,
+                                              TLexOptions{.XmlDoc = Extensions.XmlDoc});
+  TDelphiLexAn& first = *lexer;
+  TDelphiParser parser(std::move(lexer), Quiet);
+  std::exception_ptr failure;
+  try {
+    if (std::unique_ptr<TFile> unit = parser.Parse()) return unit;
+  } catch (const std::exception&) {
+    if (!first.NestingWouldMatter()) throw;
+    failure = std::current_exception();
+  }
+  if (!first.NestingWouldMatter()) return nullptr;
+  const std::vector<std::string> defines_after_first = Defines;
+  first.UndoDefineChanges();
+  try {
+    TDelphiParser again(std::make_unique<TDelphiLexAn>(
+                            name, IncludePaths, Defines, Quiet,
+                            TLexOptions{.XmlDoc = Extensions.XmlDoc, .NestedComments = true}),
+                        Quiet);
+    if (std::unique_ptr<TFile> unit = again.Parse()) return unit;
+  } catch (const std::exception&) {
+  }
+  Defines = defines_after_first;
+  if (failure) std::rethrow_exception(failure);
+  return nullptr;
 }
 
 // The source file of a used unit: "Name.pas", else "Name.pp" (a name from an
@@ -278,6 +328,9 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   generator->ProjectName = EffectiveProjectName();
   generator->Title = Title;
   generator->Units = &Units;
+  generator->HierarchyPage = Extensions.Hierarchy;
+  generator->InheritedMembers = Extensions.Inherited;
+  generator->SearchField = Extensions.Search;
   generator->AssignLinks();
   // Findings are printed, and the model written as data, before the pages:
   // writing the pages frees the look-up tables that both use.
@@ -459,6 +512,11 @@ bool TCorvane::ParseCommandLine(const std::vector<std::string>& arguments) {
     PrintLine("Warning: No output format specified, using default (\"" +
               std::string(OutputFormatNames[DefaultOutputFormat]) + "\").");
     OutputFormat = DefaultOutputFormat;
+  }
+  if (Extensions.Search && OutputFormat == ofHtmlHelp) {
+    // The help viewer has a search of its own.
+    PrintLine("Warning: --search applies to the HTML output only.");
+    Extensions.Search = false;
   }
   Languages[DefaultLanguage].LoadPhrases();
   if (Language == DefaultLanguage) {

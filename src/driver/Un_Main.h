@@ -25,6 +25,12 @@ constexpr TOutputFormat DefaultOutputFormat = ofHtml;
 struct TExtensionSettings {
   /// "///" comments are documentation comments.
   bool XmlDoc = false;
+  /// A class hierarchy page and the direct descendants on class pages.
+  bool Hierarchy = false;
+  /// Inherited members after each class's own.
+  bool Inherited = false;
+  /// A search field on every page (HTML output only).
+  bool Search = false;
   /// Warnings, coverage, exit status and the JSON model for build pipelines.
   TPipelineSettings Pipeline;
 };
@@ -48,8 +54,9 @@ class TCorvane {
   std::string ContentsFile;
   /// Always ends in "/"; relative until the writing phase makes it absolute.
   std::string OutputDir = "Documentation/";
-  /// Upper case, no duplicates.
-  std::vector<std::string> Defines;
+  /// Upper case, no duplicates. Every compiler that evaluates {$IF} defines
+  /// CONDITIONALEXPRESSIONS, and code guards its {$IF}s with it.
+  std::vector<std::string> Defines{"CONDITIONALEXPRESSIONS"};
   /// Each entry ends in "/"; a repeated path is kept again.
   std::vector<std::string> IncludePaths;
   std::string Header;
@@ -99,6 +106,9 @@ class TCorvane {
 
   /// Parses every queued file into Units.
   void LoadUnits();
+  /// The unit in file `name`, none when the file holds none; errors of the
+  /// file leave as exceptions.
+  std::unique_ptr<TFile> ParseSourceFile(const std::string& name);
 
   /// ProjectName, or the phrase for "Help" of the chosen language when none
   /// was given (the phrases must be loaded).

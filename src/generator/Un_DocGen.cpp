@@ -140,27 +140,42 @@ bool TDocGenerator::SplitLink(std::string_view text, TLinkParts& parts) {
 
 void TDocGenerator::BuildLookupIndex() {
   global_items_.Clear();
+  unit_level_items_.Clear();
   classes_by_name_.clear();
   index_built_ = true;
   if (Units == nullptr) return;
   // Sized once for every item: growing would read every name again at each
   // doubling, and the names lie all over memory.
   std::size_t count = 0;
+  std::size_t unit_level_count = 0;
   for (const auto& unit : *Units) {
+    const auto* file = static_cast<const TFile*>(unit.get());
     ++count;
-    static_cast<const TFile*>(unit.get())->ForEachSearchList(
-        [&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
+    file->ForEachSearchList([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
+    unit_level_count += 1;
+    for (const TItemList* list : {static_cast<const TItemList*>(file->Constants.get()),
+                                  static_cast<const TItemList*>(file->Types.get()),
+                                  static_cast<const TItemList*>(file->Variables.get()),
+                                  static_cast<const TItemList*>(file->FuncsProcs.get()),
+                                  static_cast<const TItemList*>(file->CIOs.get())})
+      unit_level_count += list != nullptr ? list->Count() : 0;
   }
   global_items_.Reserve(count);
+  unit_level_items_.Reserve(unit_level_count);
   // The index keeps the first entry of a name, so walking the units in list
   // order, and each unit's lists in the order its own look-up tries them,
   // gives exactly what a search unit by unit would find first.
   for (int u = 0; u < Units->Count(); ++u) {
     TFile* unit = Units->GetFile(u);
     global_items_.AddFirst(unit);
+    unit_level_items_.AddFirst(unit);
     unit->ForEachSearchList([this](const TItemList* list) {
       if (list == nullptr) return;
-      for (const auto& entry : *list) global_items_.AddFirst(entry.get());
+      for (const auto& entry : *list) {
+        TItem* item = entry.get();
+        global_items_.AddFirst(item);
+        if (item->OwnerCIO == nullptr) unit_level_items_.AddFirst(item);
+      }
     });
     if (!unit->CIOs) continue;
     for (const auto& entry : *unit->CIOs) {
@@ -176,6 +191,21 @@ TItem* TDocGenerator::FindGlobalName(std::string_view name) {
   if (Units == nullptr || Units->Empty()) return nullptr;
   if (!index_built_) BuildLookupIndex();
   return global_items_.Find(name);
+}
+
+TItem* TDocGenerator::FindDeclaredName(std::string_view name, TItem& context) {
+  if (context.OwnerCIO != nullptr) {
+    if (TItem* member = context.OwnerCIO->FindMember(name)) return member;
+  }
+  // A unit finds its own declarations before its classes' members, so a
+  // member found here means the unit declares nothing of that name.
+  if (context.OwnerUnit != nullptr) {
+    TItem* found = context.OwnerUnit->FindItem(name);
+    if (found != nullptr && found->OwnerCIO == nullptr) return found;
+  }
+  if (Units == nullptr || Units->Empty()) return nullptr;
+  if (!index_built_) BuildLookupIndex();
+  return unit_level_items_.Find(name);
 }
 
 TItem* TDocGenerator::FindGlobal(const TLinkParts& parts) {

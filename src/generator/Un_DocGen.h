@@ -111,6 +111,11 @@ class TDocGenerator {
   TItem* FindGlobal(const TLinkParts& parts);
   /// FindGlobal of a link of one part, `name`.
   TItem* FindGlobalName(std::string_view name);
+  /// What a plain name written in the declaration of `context` names: a
+  /// member of the context's own class, else the first item of that name
+  /// that is no class member, in the context's unit and then in every unit.
+  /// Members of other classes are never found. None when nothing is.
+  TItem* FindDeclaredName(std::string_view name, TItem& context);
   /// The item a link text names, seen from `context` (may be none); prints a
   /// warning for an invalid text.
   TItem* SearchLink(std::string_view text, TItem* context);
@@ -153,6 +158,9 @@ class TDocGenerator {
   std::unordered_map<std::string, int, platform::NameHash, platform::NameEqual> next_page_numbers_;
   // Name -> what the first unit (in list order) makes visible under it.
   TItemNameIndex global_items_;
+  // The same for the items that are no class member: units, and what units
+  // declare outside their classes.
+  TItemNameIndex unit_level_items_;
   // Class name -> the first class of that name in each unit, in unit order.
   // Keys are views of the classes' names: the index lives no longer than the
   // model it was built from.

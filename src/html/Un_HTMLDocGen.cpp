@@ -1,5 +1,10 @@
 #include "html/Un_HTMLDocGen.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+
 #include "driver/Un_VersionReader.h"
 #include "html/search_index.h"
 
@@ -34,6 +39,104 @@ const char* EntityOf(unsigned char c) {
 
 bool IsIdentifierStart(char c) { return platform::IsAsciiLetter(c) || c == '_'; }
 bool IsIdentifierPart(char c) { return IsIdentifierStart(c) || platform::IsDigit(c) || c == '.'; }
+bool IsWordChar(char c) { return IsIdentifierStart(c) || platform::IsDigit(c); }
+bool IsHexDigit(char c) { return platform::IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Words a declaration spells that never name a documented item, however
+// items are named: the reserved words, and the directives and specifiers of
+// routines, properties and procedural types. In name order.
+constexpr std::string_view kLanguageWords[] = {
+    "absolute", "abstract", "and", "array", "as", "asm", "assembler", "begin", "case", "cdecl",
+    "class", "const", "constref", "constructor", "cppdecl", "cvar", "default", "deprecated",
+    "destructor", "dispid", "dispinterface", "div", "do", "downto", "dynamic", "else", "end",
+    "except", "experimental", "export", "exports", "external", "far", "far16", "file",
+    "finalization", "finally", "for", "forward", "function", "generic", "goto", "hardfloat",
+    "helper", "if", "implementation", "implements", "in", "index", "inherited", "initialization",
+    "inline", "interface", "interrupt", "is", "label", "library", "local", "message", "mod",
+    "ms_abi_cdecl", "ms_abi_default", "mwpascal", "name", "near", "nested", "nil", "nodefault",
+    "noreturn", "nostackframe", "not", "object", "of", "oldfpccall", "on", "operator", "or", "out",
+    "overload", "override", "packed", "pascal", "platform", "private", "procedure", "program",
+    "property", "protected", "public", "published", "raise", "read", "readonly", "record",
+    "reference", "register", "reintroduce", "repeat", "resourcestring", "safecall", "saveregisters",
+    "sealed", "set", "shl", "shr", "softfloat", "specialize", "static", "stdcall", "stored",
+    "strict", "string", "syscall", "sysv_abi_cdecl", "sysv_abi_default", "then", "threadvar", "to",
+    "try", "type", "unimplemented", "unit", "until", "uses", "var", "varargs", "vectorcall",
+    "virtual", "while", "winapi", "with", "write", "writeonly", "xor",
+};
+
+// Bit L of entry c: some word above starts with letter c and has L letters.
+// Rules out most names without a search: they start like no word of their
+// length.
+constexpr std::array<uint32_t, 26> kLanguageWordShapes = [] {
+  std::array<uint32_t, 26> shapes{};
+  for (std::string_view word : kLanguageWords) shapes[word[0] - 'a'] |= uint32_t{1} << word.size();
+  return shapes;
+}();
+
+bool IsLanguageWord(std::string_view word) {
+  if (word.size() >= 32 || !platform::IsAsciiLetter(word[0])) return false;
+  if (!(kLanguageWordShapes[platform::LowerAscii(word[0]) - 'a'] >> word.size() & 1)) return false;
+  const auto* end = std::end(kLanguageWords);
+  const auto* it = std::lower_bound(std::begin(kLanguageWords), end, word,
+                                    [](std::string_view a, std::string_view b) {
+                                      return platform::CompareNames(a, b) < 0;
+                                    });
+  return it != end && platform::SameName(*it, word);
+}
+
+// The length of the number literal at the start of `text` ($8a, #13, #$0D,
+// %101, &17, 1E5, 2.5e-3), 0 when none starts there: its letters are digits,
+// never names.
+std::size_t NumberLength(std::string_view text) {
+  std::size_t i = 0;
+  const char first = text[0];
+  if (first == '#') {
+    i = 1;
+    if (i < text.size() && text[i] == '$') ++i;
+  } else if (first == '$' || first == '%' || first == '&') {
+    i = 1;
+  } else if (!platform::IsDigit(first)) {
+    return 0;
+  }
+  if (i >= text.size() || !platform::IsDigit(text[i])) {
+    if (first != '$' && !(first == '#' && i == 2)) return 0;
+    if (i >= text.size() || !IsHexDigit(text[i])) return 0;
+  }
+  while (i < text.size()) {
+    const char c = text[i];
+    if (IsWordChar(c)) {
+      ++i;
+    } else if (c == '.' && i + 1 < text.size() && platform::IsDigit(text[i + 1]) && first != '$') {
+      i += 2;
+    } else if ((c == '+' || c == '-') && (text[i - 1] == 'e' || text[i - 1] == 'E') &&
+               platform::IsDigit(first)) {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+// True when the identifier that ends just before `text` is a name being
+// declared rather than used: a parameter or field name, followed by ":" or
+// by more names and then ":" (A, B: Integer).
+bool IsDeclaredName(std::string_view text) {
+  std::size_t i = 0;
+  const auto blanks = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+  };
+  for (;;) {
+    blanks();
+    if (i >= text.size()) return false;
+    if (text[i] == ':') return i + 1 >= text.size() || text[i + 1] != '=';
+    if (text[i] != ',') return false;
+    ++i;
+    blanks();
+    if (i >= text.size() || !IsIdentifierStart(text[i])) return false;
+    while (i < text.size() && IsWordChar(text[i])) ++i;
+  }
+}
 
 // A type name as written, split before its type arguments:
 // "TList<Integer>" gives "TList" and "<Integer>".
@@ -547,9 +650,19 @@ void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declarati
       i += item->Name.size();
       continue;
     }
+    if (platform::IsDigit(c) || c == '$' || c == '#' || c == '%' || c == '&') {
+      if (const std::size_t length = NumberLength(declaration.substr(i)); length > 0) {
+        WriteString(EscapeHtml(declaration.substr(i, length)));
+        i += length;
+        continue;
+      }
+    }
     if (IsIdentifierStart(c)) {
+      // A "." joins the parts of a qualified name, not the ends of a range.
       std::size_t end = i + 1;
-      while (end < declaration.size() && IsIdentifierPart(declaration[end])) ++end;
+      while (end < declaration.size() && IsIdentifierPart(declaration[end]) &&
+             (declaration[end] != '.' || (end + 1 < declaration.size() && IsIdentifierStart(declaration[end + 1]))))
+        ++end;
       const std::string_view identifier = declaration.substr(i, end - i);
       i = end;
       if (identifier == item->Name) {
@@ -563,11 +676,13 @@ void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declarati
         continue;
       }
       TItem* found = nullptr;
-      if (after_colon && !in_quote && identifier.find('.') == std::string_view::npos) {
-        // A plain identifier is a valid link of one part: no need to split.
-        found = item->FindRelatedItem(identifier, {}, {}, 0);
-        if (found == nullptr) found = FindGlobalName(identifier);
-      } else if (after_colon && !in_quote) {
+      if (!after_colon || in_quote) {
+        // Only what follows ":" or "=" names types and values.
+      } else if (identifier.find('.') == std::string_view::npos) {
+        // Most names find nothing: the rarer checks come after the look-up.
+        found = FindDeclaredName(identifier, *item);
+        if (found != nullptr && (IsLanguageWord(identifier) || IsDeclaredName(declaration.substr(i)))) found = nullptr;
+      } else {
         TLinkParts parts;
         if (SplitLink(identifier, parts)) {
           found = item->FindRelatedItem(parts.Name1, parts.Name2, parts.Name3, parts.PartCount);
@@ -827,14 +942,26 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
     }
     return false;
   };
-  TItem* found = SearchLink(SplitTypeArguments(chain.back()).first, cio);
+  // An ancestor written with its unit (Classes.TPersistent, System.Classes.
+  // TPersistent) is found like the plain name when the qualified one is not.
+  auto find_ancestor = [this](std::string_view written, TCIO* context) {
+    const std::string_view name = SplitTypeArguments(written).first;
+    TItem* item = SearchLink(name, context);
+    const std::size_t dot = name.rfind('.');
+    if (item == nullptr && dot != std::string_view::npos) item = SearchLink(name.substr(dot + 1), context);
+    return item;
+  };
+  std::vector<const TCIO*> visited{cio};
+  TItem* found = find_ancestor(chain.back(), cio);
   for (;;) {
     auto* found_cio = dynamic_cast<TCIO*>(found);
     if (found_cio == nullptr || !found_cio->Ancestors || found_cio->Ancestors->empty()) break;
+    if (std::find(visited.begin(), visited.end(), found_cio) != visited.end()) break;
+    visited.push_back(found_cio);
     const std::string& next = found_cio->Ancestors->front();
     if (seen(next)) break;
     chain.push_back(next);
-    found = SearchLink(SplitTypeArguments(next).first, found_cio);
+    found = find_ancestor(next, found_cio);
   }
   WriteLine("<PRE>");
   WriteLine(DisplayTypeName(chain.back()));

@@ -13,7 +13,9 @@
 #include "platform/text.h"
 
 enum class TDelphiLexAn::TDirectiveClass : uint8_t {
-  kOther, kDefine, kUndef, kIfDef, kIfNDef, kIf, kIfOpt, kElse, kElseIf, kEndIf, kIfEnd, kInclude
+  kOther, kDefine, kUndef, kIfDef, kIfNDef, kIf, kIfOpt, kElse, kElseIf, kEndIf, kIfEnd, kInclude,
+  // MacPas's conditionals and compile-time variables.
+  kIfC, kElIfC, kEndC, kSetC
 };
 
 namespace {
@@ -22,12 +24,17 @@ namespace {
 constexpr std::size_t kMaxIncludeDepth = 256;
 constexpr std::size_t kContextLength = 30;
 
-// Flags of one open conditional block.
-constexpr uint8_t kTaken = 1;         // a branch whose condition held is being read
-constexpr uint8_t kEndsAtIfEnd = 2;   // opened by $IF: $IFEND closes it as well as $ENDIF
+// Flags of one open conditional block. $ENDIF and $IFEND close any block,
+// as both compilers accept either after $IF, $IFDEF, $IFNDEF and $IFOPT.
+constexpr uint8_t kTaken = 1;  // a branch whose condition held is being read
 
 constexpr std::string_view kElseIfName = "$elseif";
 constexpr std::string_view kIfOptName = "$ifopt";
+constexpr std::string_view kModeName = "$mode";
+constexpr std::string_view kIfCName = "$ifc";
+constexpr std::string_view kElIfCName = "$elifc";
+constexpr std::string_view kEndCName = "$endc";
+constexpr std::string_view kSetCName = "$setc";
 
 enum : uint8_t { kIdentStart = 1, kIdentChar = 2, kHexLetter = 4 };
 
@@ -52,7 +59,7 @@ inline bool IsHexDigitOf(char c, bool hex) { return IsDigit(c) || (hex && HasFla
 std::string ReadMainFile(const std::string& file_name) {
   std::string content;
   if (!platform::ReadWholeFile(file_name, content))
-    throw EDelphiLexAn("File " + file_name + " coudn't be opened");
+    throw ESourceNotOpened("File " + file_name + " coudn't be opened");
   return content;
 }
 
@@ -63,7 +70,7 @@ std::size_t PrepareText(std::string& text) {
   return text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
 }
 
-// Digits, ".", digits, then an optional exponent with at least one digit.
+// Digits, then "." and digits, an exponent with at least one digit, or both.
 bool ConvertFloat(std::string_view text, double& value) {
   std::size_t i = 0;
   const auto digits = [&] {
@@ -71,9 +78,11 @@ bool ConvertFloat(std::string_view text, double& value) {
     while (i < text.size() && IsDigit(text[i])) ++i;
     return i > from;
   };
-  if (!digits() || i >= text.size() || text[i] != '.') return false;
-  ++i;
-  digits();
+  if (!digits() || i >= text.size()) return false;
+  if (text[i] == '.') {
+    ++i;
+    digits();
+  }
   bool negative_exponent = false;
   if (i < text.size()) {
     if (text[i] != 'e' && text[i] != 'E') return false;
@@ -117,15 +126,15 @@ std::string FormatArguments(std::string_view fmt, std::initializer_list<std::str
 
 TDelphiLexAn::TDelphiLexAn(const std::string& file_name,
                            const std::vector<std::string>& include_paths,
-                           std::vector<std::string>& defines, bool quiet, bool xml_doc)
+                           std::vector<std::string>& defines, bool quiet, TLexOptions options)
     : TDelphiLexAn(file_name, TSourceText{ReadMainFile(file_name)}, include_paths, defines,
-                   quiet, xml_doc) {}
+                   quiet, options) {}
 
 TDelphiLexAn::TDelphiLexAn(const std::string& file_name, TSourceText source,
                            const std::vector<std::string>& include_paths,
-                           std::vector<std::string>& defines, bool quiet, bool xml_doc)
+                           std::vector<std::string>& defines, bool quiet, TLexOptions options)
     : FileName(file_name), MainFile(file_name), IncludePaths(include_paths), Defines(defines), Quiet(quiet),
-      XmlDoc(xml_doc) {
+      XmlDoc(options.XmlDoc), NestedComments(options.NestedComments) {
   auto main = std::make_unique<TSource>();
   main->Identity = platform::CanonicalPath(file_name);
   main->Text = std::move(source.Text);
@@ -199,9 +208,15 @@ void TDelphiLexAn::ReadToken() {
         ScanString(start);
         return;
       case '{': {
-        const void* close = std::memchr(text + pos, '}', TextSize - pos);
-        const std::size_t end = close ? static_cast<const char*>(close) - text : TextSize;
-        ScanComment(pos, end, close ? end + 1 : end);
+        std::size_t end;
+        if (NestedComments) {
+          end = FindNestedClose(pos);
+        } else {
+          const void* close = std::memchr(text + pos, '}', TextSize - pos);
+          end = close ? static_cast<const char*>(close) - text : TextSize;
+          if (!NestedBraceMet && std::memchr(text + pos, '{', end - pos) != nullptr) NestedBraceMet = true;
+        }
+        ScanComment(pos, end, end < TextSize ? end + 1 : end);
         if (!TokenText.empty() && TokenText[0] == '$') Token = tokDirective;
         return;
       }
@@ -336,9 +351,15 @@ void TDelphiLexAn::ScanNumber(std::size_t start, std::size_t pos) {
   while (IsHexDigitOf(text[pos], hex)) ++pos;
   // "1..9" is a range: a fraction needs a "." that is not followed by another.
   bool fraction = false;
-  if (!hex && text[pos] == '.' && text[pos + 1] != '.') {
+  // 1E5 and 2e-3 are reals without a fraction.
+  const auto exponent_follows = [text](std::size_t at) {
+    if (text[at] != 'E' && text[at] != 'e') return false;
+    const char next = text[at + 1];
+    return IsDigit(next) || ((next == '+' || next == '-') && IsDigit(text[at + 2]));
+  };
+  if (!hex && ((text[pos] == '.' && text[pos + 1] != '.') || exponent_follows(pos))) {
     fraction = true;
-    ++pos;
+    if (text[pos] == '.') ++pos;
     while (IsDigit(text[pos])) ++pos;
     if (text[pos] == 'E' || text[pos] == 'e') {
       ++pos;
@@ -360,29 +381,32 @@ void TDelphiLexAn::ScanNumber(std::size_t start, std::size_t pos) {
     }
     return;
   }
-  int32_t value = 0;
-  if (!platform::StrToInt32(TokenText, value))
+  uint64_t value = 0;
+  if (!platform::StrToUInt64(TokenText, value))
     throw EConvertError("'" + TokenText + "' is not a valid integer value");
-  TokenValue = value;
+  // Sixteen hexadecimal digits are an Int64's bits ($FFFFFFFFFFFFFFFF is -1);
+  // decimal literals go up to the largest QWord.
+  TokenValue = hex ? static_cast<double>(static_cast<int64_t>(value)) : static_cast<double>(value);
 }
 
 // Binary (%) and octal (&) literals of Free Pascal. Like "$" numbers they
-// hold at most 32 bits; values above 2147483647 wrap to negative ones.
+// hold at most 64 bits, the top one making an Int64 negative.
 void TDelphiLexAn::ScanRadixNumber(std::size_t start, std::size_t pos, int radix) {
   const char* const text = Text;
+  const int bits_per_digit = radix == 2 ? 1 : 3;
   uint64_t value = 0;
   bool fits = true;
   const char last_digit = static_cast<char>('0' + radix - 1);
   while (text[pos] >= '0' && text[pos] <= last_digit) {
-    value = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(text[pos] - '0');
-    if (value > 0xFFFFFFFFull) fits = false;
+    if (value >> (64 - bits_per_digit) != 0) fits = false;
+    value = (value << bits_per_digit) | static_cast<uint64_t>(text[pos] - '0');
     ++pos;
   }
   Position = pos;
   Token = tokNumber;
   TokenText.assign(text + start, pos - start);
   if (!fits) throw EConvertError("'" + TokenText + "' is not a valid integer value");
-  TokenValue = static_cast<int32_t>(static_cast<uint32_t>(value));
+  TokenValue = static_cast<double>(static_cast<int64_t>(value));
 }
 
 // Quoted parts and "#" codes run together into one literal: 'it''s'#13#10.
@@ -411,6 +435,20 @@ void TDelphiLexAn::ScanString(std::size_t start) {
   Position = pos;
   Token = tokString;
   TokenText.assign(text + start, pos - start);
+}
+
+// The "}" that closes a brace comment opened just before `from` when every
+// "{" inside opens one more level; the end of the text when none does.
+std::size_t TDelphiLexAn::FindNestedClose(std::size_t from) const {
+  std::size_t depth = 1;
+  for (std::size_t pos = from; pos < TextSize; ++pos) {
+    if (Text[pos] == '{') {
+      ++depth;
+    } else if (Text[pos] == '}' && --depth == 0) {
+      return pos;
+    }
+  }
+  return TextSize;
 }
 
 // The comment's text is [from, end); reading resumes at `resume`.
@@ -596,6 +634,7 @@ TDelphiLexAnState TDelphiLexAn::SaveState() const {
   state.TokenText = TokenText;
   state.TokenValue = TokenValue;
   state.Line = Line;
+  state.NestedComments = NestedComments;
   state.NestStack = NestStack;
   state.CommentJournalSize = CommentJournal.size();
   state.ConditionalsJournalSize = ConditionalsJournal.size();
@@ -617,6 +656,7 @@ void TDelphiLexAn::RestoreState(const TDelphiLexAnState& state) {
   TokenText = state.TokenText;
   TokenValue = state.TokenValue;
   Line = state.Line;
+  NestedComments = state.NestedComments;
   while (CommentJournal.size() > state.CommentJournalSize) {
     PendingComment = std::move(CommentJournal.back());
     CommentJournal.pop_back();
@@ -631,7 +671,11 @@ void TDelphiLexAn::RestoreState(const TDelphiLexAnState& state) {
     }
   }
   // Directives read after the save run again; undo what they did to Defines.
-  while (DefinesJournal.size() > state.DefinesJournalSize) {
+  UndoDefinesTo(state.DefinesJournalSize);
+}
+
+void TDelphiLexAn::UndoDefinesTo(std::size_t journal_size) {
+  while (DefinesJournal.size() > journal_size) {
     const TDefinesChange& change = DefinesJournal.back();
     if (change.Added) {
       std::size_t index = change.Index;
@@ -659,8 +703,8 @@ auto TDelphiLexAn::ClassifyDirective() const -> TDirectiveClass {
     case cdIfDef: return TDirectiveClass::kIfDef;
     case cdIfNDef: return TDirectiveClass::kIfNDef;
     case cdIf:
-      return platform::StartsWithName(TokenText, kIfOptName) ? TDirectiveClass::kIfOpt
-                                                             : TDirectiveClass::kIf;
+      if (platform::StartsWithName(TokenText, kIfOptName)) return TDirectiveClass::kIfOpt;
+      return IsDirectiveNamed(kIfCName) ? TDirectiveClass::kIfC : TDirectiveClass::kIf;
     case cdElse:
       return platform::StartsWithName(TokenText, kElseIfName) ? TDirectiveClass::kElseIf
                                                               : TDirectiveClass::kElse;
@@ -674,9 +718,19 @@ auto TDelphiLexAn::ClassifyDirective() const -> TDirectiveClass {
       if (HasFlag(next, kIdentChar) || next == '+' || next == '-') return TDirectiveClass::kOther;
       return TDirectiveClass::kInclude;
     }
-    case cdNone: break;
+    case cdNone:
+      if (IsDirectiveNamed(kEndCName)) return TDirectiveClass::kEndC;
+      if (IsDirectiveNamed(kSetCName)) return TDirectiveClass::kSetC;
+      if (IsDirectiveNamed(kElIfCName)) return TDirectiveClass::kElIfC;
+      break;
   }
   return TDirectiveClass::kOther;
+}
+
+// The directive is `name` as a whole word: $IFC, not $IFCPU.
+bool TDelphiLexAn::IsDirectiveNamed(std::string_view name) const {
+  return platform::StartsWithName(TokenText, name) &&
+         !HasFlag(TokenText.size() > name.size() ? TokenText[name.size()] : '\0', kIdentChar);
 }
 
 std::string TDelphiLexAn::DirectiveArgument(std::size_t name_length) const {
@@ -710,49 +764,63 @@ void TDelphiLexAn::ExecuteDirective() {
       RemoveDefine(argument(cdUndef));
       break;
     case TDirectiveClass::kIfDef:
-      OpenConditional(false, IsDefined(argument(cdIfDef)));
+      OpenConditional(IsDefined(argument(cdIfDef)));
       break;
     case TDirectiveClass::kIfNDef:
-      OpenConditional(false, !IsDefined(argument(cdIfNDef)));
+      OpenConditional(!IsDefined(argument(cdIfNDef)));
       break;
     case TDirectiveClass::kIf:
-      OpenConditional(true, EvaluateIf(argument(cdIf)));
+      OpenConditional(EvaluateIf(argument(cdIf), true));
+      break;
+    case TDirectiveClass::kIfC:
+      OpenConditional(EvaluateIf(DirectiveArgument(kIfCName.size()), false));
+      break;
+    case TDirectiveClass::kSetC:
+      SetCompileTimeVariable(DirectiveArgument(kSetCName.size()));
       break;
     case TDirectiveClass::kIfOpt:
-      OpenConditional(false, false);
+      OpenConditional(false);
       break;
     case TDirectiveClass::kElse:
     case TDirectiveClass::kElseIf:
+    case TDirectiveClass::kElIfC:
       if (!Conditionals.empty() && (Conditionals.back() & kTaken)) SkipRestOfConditional();
       break;
     case TDirectiveClass::kEndIf:
-      if (!Conditionals.empty()) PopConditional();
-      break;
     case TDirectiveClass::kIfEnd:
-      if (!Conditionals.empty() && (Conditionals.back() & kEndsAtIfEnd)) PopConditional();
+    case TDirectiveClass::kEndC:
+      if (!Conditionals.empty()) PopConditional();
       break;
     case TDirectiveClass::kInclude:
       IncludeFile(CompilerDirectives[CompilerDirectiveIndex(TokenText)].size());
       break;
     case TDirectiveClass::kOther:
+      if (IsDirectiveNamed(kModeName)) SetMode(DirectiveArgument(kModeName.size()));
       break;
   }
 }
 
+void TDelphiLexAn::SetMode(std::string_view mode) {
+  ModeSet = true;
+  NestedComments = platform::SameName(mode, "OBJFPC") || platform::SameName(mode, "FPC");
+}
+
 bool TDelphiLexAn::OpensConditional(TDirectiveClass kind) {
   return kind == TDirectiveClass::kIfDef || kind == TDirectiveClass::kIfNDef ||
-         kind == TDirectiveClass::kIf || kind == TDirectiveClass::kIfOpt;
+         kind == TDirectiveClass::kIf || kind == TDirectiveClass::kIfOpt || kind == TDirectiveClass::kIfC;
+}
+
+bool TDelphiLexAn::ClosesConditional(TDirectiveClass kind) {
+  return kind == TDirectiveClass::kEndIf || kind == TDirectiveClass::kIfEnd || kind == TDirectiveClass::kEndC;
 }
 
 // Skipping mode: a directive that opens a conditional block makes the whole
-// block, nested blocks included, pass unread. Counted on a stack rather than
-// by recursion, so deep nesting cannot exhaust the call stack.
+// block, nested blocks included, pass unread. Counted rather than recursed,
+// so deep nesting cannot exhaust the call stack.
 bool TDelphiLexAn::PassNestedBlock() {
-  const TDirectiveClass opening = ClassifyDirective();
-  if (!OpensConditional(opening)) return false;
-  SkipStack.clear();
-  SkipStack.push_back(opening == TDirectiveClass::kIf ? kEndsAtIfEnd : 0);
-  while (!SkipStack.empty()) {
+  if (!OpensConditional(ClassifyDirective())) return false;
+  std::size_t depth = 1;
+  while (depth > 0) {
     ReadToken();
     if (Token == tokEndOfInput) CheckToken(TTokenSet{tokDirective});
     if (Token == tokComment) {
@@ -760,10 +828,9 @@ bool TDelphiLexAn::PassNestedBlock() {
     } else if (Token == tokDirective) {
       const TDirectiveClass inner = ClassifyDirective();
       if (OpensConditional(inner)) {
-        SkipStack.push_back(inner == TDirectiveClass::kIf ? kEndsAtIfEnd : 0);
-      } else if (inner == TDirectiveClass::kEndIf ||
-                 (inner == TDirectiveClass::kIfEnd && (SkipStack.back() & kEndsAtIfEnd))) {
-        SkipStack.pop_back();
+        ++depth;
+      } else if (ClosesConditional(inner)) {
+        --depth;
       }
     }
   }
@@ -772,35 +839,35 @@ bool TDelphiLexAn::PassNestedBlock() {
 
 // Stops at the first directive of the current block that ends it or, with
 // `stop_at_else`, continues it; that directive is the current token then.
-auto TDelphiLexAn::SkipTo(bool stop_at_else, bool stop_at_ifend) -> TDirectiveClass {
+auto TDelphiLexAn::SkipTo(bool stop_at_else) -> TDirectiveClass {
   for (;;) {
     do {
       ScanToken(true);
     } while (Token != tokDirective && Token != tokEndOfInput);
     if (Token == tokEndOfInput) CheckToken(TTokenSet{tokDirective});
     const TDirectiveClass kind = ClassifyDirective();
-    if (kind == TDirectiveClass::kEndIf) return kind;
-    if (kind == TDirectiveClass::kIfEnd && stop_at_ifend) return kind;
-    if ((kind == TDirectiveClass::kElse || kind == TDirectiveClass::kElseIf) && stop_at_else)
+    if (ClosesConditional(kind)) return kind;
+    if ((kind == TDirectiveClass::kElse || kind == TDirectiveClass::kElseIf || kind == TDirectiveClass::kElIfC) &&
+        stop_at_else)
       return kind;
   }
 }
 
-void TDelphiLexAn::OpenConditional(bool closed_by_ifend, bool condition) {
-  const uint8_t block = closed_by_ifend ? kEndsAtIfEnd : 0;
+void TDelphiLexAn::OpenConditional(bool condition) {
   if (condition) {
-    PushConditional(block | kTaken);
+    PushConditional(kTaken);
     return;
   }
   for (;;) {
-    const TDirectiveClass stop = SkipTo(true, closed_by_ifend);
+    const TDirectiveClass stop = SkipTo(true);
     if (stop == TDirectiveClass::kElse) {
-      PushConditional(block);
+      PushConditional(0);
       return;
     }
-    if (stop == TDirectiveClass::kElseIf) {
-      if (!EvaluateIf(DirectiveArgument(kElseIfName.size()))) continue;
-      PushConditional(block | kTaken);
+    if (stop == TDirectiveClass::kElseIf || stop == TDirectiveClass::kElIfC) {
+      const bool mac = stop == TDirectiveClass::kElIfC;
+      if (!EvaluateIf(DirectiveArgument(mac ? kElIfCName.size() : kElseIfName.size()), !mac)) continue;
+      PushConditional(kTaken);
       return;
     }
     return;  // the block ended without a branch to read
@@ -808,60 +875,76 @@ void TDelphiLexAn::OpenConditional(bool closed_by_ifend, bool condition) {
 }
 
 void TDelphiLexAn::SkipRestOfConditional() {
-  SkipTo(false, (Conditionals.back() & kEndsAtIfEnd) != 0);
+  SkipTo(false);
   PopConditional();
 }
 
 // Values the version symbols have unless a NAME=VALUE symbol says otherwise:
 // those of Free Pascal 3.2.2 and of a current Delphi.
-static bool VersionSymbol(std::string_view name, double& value) {
-  static constexpr std::pair<std::string_view, double> kDefaults[] = {
+static bool VersionSymbol(std::string_view name, ConditionNumber& value) {
+  static constexpr std::pair<std::string_view, int64_t> kDefaults[] = {
       {"FPC_FULLVERSION", 30202}, {"FPC_VERSION", 3},      {"FPC_RELEASE", 2},
       {"FPC_PATCH", 2},           {"CompilerVersion", 35}, {"RTLVersion", 35},
   };
   for (const auto& [symbol, number] : kDefaults) {
     if (platform::SameName(symbol, name)) {
-      value = number;
+      value = ConditionNumber::Whole(number);
       return true;
     }
   }
   return false;
 }
 
-bool TDelphiLexAn::EvaluateIf(std::string_view condition) const {
+// A NAME=VALUE symbol gives a number; its value may name another symbol
+// ({$define A := B}), followed a few steps at most.
+bool TDelphiLexAn::SymbolValue(std::string_view name, ConditionNumber& value) const {
+  std::string current(name);
+  for (int step = 0; step < 8; ++step) {
+    const std::string* text = nullptr;
+    for (const std::string& define : Defines) {
+      if (define.size() > current.size() && define[current.size()] == '=' &&
+          platform::SameName(std::string_view(define).substr(0, current.size()), current))
+        text = &define;
+    }
+    if (text == nullptr) return VersionSymbol(current, value);
+    const std::string_view rest = platform::Trim(std::string_view(*text).substr(current.size() + 1));
+    if (rest.empty()) return false;
+    if (rest[0] == '$' || rest[0] == '-' || IsDigit(rest[0])) return ParseConditionNumber(rest, value);
+    current = std::string(rest);
+  }
+  return false;
+}
+
+bool TDelphiLexAn::EvaluateIf(std::string_view condition, bool whole_symbol) const {
   const std::function<bool(std::string_view)> is_defined = [this](std::string_view symbol) {
     return IsDefined(symbol);
   };
-  // A NAME=VALUE symbol gives a number; its value may name another symbol
-  // ({$define A := B}), followed a few steps at most.
-  const std::function<bool(std::string_view, double&)> value_of = [this](std::string_view name, double& value) {
-    std::string current(name);
-    for (int step = 0; step < 8; ++step) {
-      const std::string* text = nullptr;
-      for (const std::string& define : Defines) {
-        if (define.size() > current.size() && define[current.size()] == '=' &&
-            platform::SameName(std::string_view(define).substr(0, current.size()), current))
-          text = &define;
-      }
-      if (text == nullptr) return VersionSymbol(current, value);
-      const std::string_view rest = platform::Trim(std::string_view(*text).substr(current.size() + 1));
-      if (rest.empty()) return false;
-      if (rest[0] == '$') {
-        uint64_t hex = 0;
-        const auto [end, error] = std::from_chars(rest.data() + 1, rest.data() + rest.size(), hex, 16);
-        value = static_cast<double>(hex);
-        return error == std::errc() && end == rest.data() + rest.size();
-      }
-      if (IsDigit(rest[0]) || rest[0] == '-') {
-        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-        return error == std::errc() && end == rest.data() + rest.size();
-      }
-      current = std::string(rest);
-    }
-    return false;
-  };
+  const std::function<bool(std::string_view, ConditionNumber&)> value_of =
+      [this](std::string_view name, ConditionNumber& value) { return SymbolValue(name, value); };
   // A symbol spelled like the whole condition counts as well.
-  return IsDefined(condition) || EvaluateCondition(condition, is_defined, value_of);
+  return (whole_symbol && IsDefined(condition)) || EvaluateCondition(condition, is_defined, value_of);
+}
+
+// MacPas's {$SETC NAME := expression}: NAME is defined with the value, a
+// truth as 1 or 0, so that {$IFC NAME} asks for the value.
+void TDelphiLexAn::SetCompileTimeVariable(std::string_view argument) {
+  const std::size_t assign = argument.find(":=");
+  if (assign == std::string_view::npos) return;
+  const std::string name(platform::Trim(argument.substr(0, assign)));
+  const std::string_view expression = platform::Trim(argument.substr(assign + 2));
+  if (name.empty()) return;
+  const std::function<bool(std::string_view)> is_defined = [this](std::string_view symbol) {
+    return IsDefined(symbol);
+  };
+  const std::function<bool(std::string_view, ConditionNumber&)> value_of =
+      [this](std::string_view symbol, ConditionNumber& value) { return SymbolValue(symbol, value); };
+  ConditionNumber value;
+  std::string text(expression);
+  if (EvaluateConditionValue(expression, is_defined, value_of, value))
+    text = value.integer ? std::to_string(value.whole) : std::to_string(value.real);
+  RemoveDefine(name);
+  AddDefine(name);
+  if (!text.empty()) AddDefine(name + "=" + text);
 }
 
 bool TDelphiLexAn::IsDefined(std::string_view symbol) const {

@@ -14,10 +14,19 @@
 
 #include "lexer/Un_DelphiLexEl.h"
 
+struct ConditionNumber;
+
 /// A file could not be opened, or include files run in a cycle or too deep.
 class EDelphiLexAn : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+/// The main file itself could not be opened: unlike every other error of the
+/// analyser, this one is the command line's, not the file's.
+class ESourceNotOpened : public EDelphiLexAn {
+ public:
+  using EDelphiLexAn::EDelphiLexAn;
 };
 
 /// The text does not have the expected form. The message is complete:
@@ -27,7 +36,7 @@ class ESyntaxError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// An integer literal that is no signed 32-bit value:
+/// An integer literal beyond 64 bits:
 /// "'<literal>' is not a valid integer value".
 class EConvertError : public std::runtime_error {
  public:
@@ -55,6 +64,7 @@ struct TDelphiLexAnState {
   std::string TokenText;
   double TokenValue = 0;
   int32_t Line = 1;
+  bool NestedComments = false;
   std::vector<TFileNestItem> NestStack;
   // Changes after the save are undone from the analyser's journals, so that a
   // save costs the same however many blocks are open and however long the
@@ -69,20 +79,28 @@ struct TSourceText {
   std::string Text;
 };
 
+/// How a file is read beyond the defaults.
+struct TLexOptions {
+  /// A "///" block is a documentation comment as well.
+  bool XmlDoc = false;
+  /// Brace comments nest from the start, as in Free Pascal's default mode.
+  bool NestedComments = false;
+};
+
 class TDelphiLexAn {
  public:
   /// Reads the file whole and makes its first significant token current.
-  /// Throws EDelphiLexAn "File <name> coudn't be opened" when it cannot be
-  /// read, and whatever reading the first token throws. The two lists stay
+  /// Throws ESourceNotOpened "File <name> coudn't be opened" when it cannot
+  /// be read, and whatever reading the first token throws. The two lists stay
   /// owned by the caller and must outlive the analyser.
-  /// With `xml_doc`, a "///" block is a documentation comment as well.
+  /// `options` say how the file is read beyond the defaults.
   TDelphiLexAn(const std::string& file_name, const std::vector<std::string>& include_paths,
-               std::vector<std::string>& defines, bool quiet, bool xml_doc = false);
+               std::vector<std::string>& defines, bool quiet, TLexOptions options = {});
   /// Lexes `source` as the content of a file named `file_name` (which need not
   /// exist; include files are looked up beside it). Otherwise as above.
   TDelphiLexAn(const std::string& file_name, TSourceText source,
                const std::vector<std::string>& include_paths, std::vector<std::string>& defines,
-               bool quiet, bool xml_doc = false);
+               bool quiet, TLexOptions options = {});
   virtual ~TDelphiLexAn();
   TDelphiLexAn(const TDelphiLexAn&) = delete;
   TDelphiLexAn& operator=(const TDelphiLexAn&) = delete;
@@ -150,6 +168,13 @@ class TDelphiLexAn {
   /// The main file's name as the constructor got it.
   const std::string& MainFileName() const { return MainFile; }
 
+  /// True when the text read so far sets no mode and has a brace comment
+  /// with a "{" inside: read in Free Pascal's default mode, where brace
+  /// comments nest, it would give other tokens.
+  bool NestingWouldMatter() const { return NestedBraceMet && !ModeSet; }
+  /// Gives Defines back what the directives read so far changed.
+  void UndoDefineChanges() { UndoDefinesTo(0); }
+
   /// Number of include files open at the moment.
   int NestLevel() const { return static_cast<int>(NestStack.size()); }
 
@@ -175,19 +200,27 @@ class TDelphiLexAn {
   void ScanDocBlock(std::size_t from);
   /// The current comment token is kept as the pending documentation comment.
   bool IsDocComment() const;
+  std::size_t FindNestedClose(std::size_t from) const;
+  void SetMode(std::string_view mode);
+  void UndoDefinesTo(std::size_t journal_size);
   TDirectiveClass ClassifyDirective() const;
   static bool OpensConditional(TDirectiveClass kind);
+  static bool ClosesConditional(TDirectiveClass kind);
+  bool IsDirectiveNamed(std::string_view name) const;
+  void SetCompileTimeVariable(std::string_view argument);
+  bool SymbolValue(std::string_view name, ConditionNumber& value) const;
   std::string DirectiveArgument(std::size_t name_length) const;
   void ExecuteDirective();
   bool PassNestedBlock();
-  void OpenConditional(bool closed_by_ifend, bool condition);
-  TDirectiveClass SkipTo(bool stop_at_else, bool stop_at_ifend);
+  void OpenConditional(bool condition);
+  TDirectiveClass SkipTo(bool stop_at_else);
   void SkipRestOfConditional();
   void SetPendingComment(const std::string& comment);
   void PushConditional(uint8_t block);
   void PopConditional();
   bool IsDefined(std::string_view symbol) const;
-  bool EvaluateIf(std::string_view condition) const;
+  /// With `whole_symbol`, a symbol spelled like the whole condition holds.
+  bool EvaluateIf(std::string_view condition, bool whole_symbol) const;
   void AddDefine(std::string symbol);
   void RemoveDefine(std::string_view symbol);
   void IncludeFile(std::size_t name_length);
@@ -212,7 +245,12 @@ class TDelphiLexAn {
   // The current comment token is a "///" block (set by ScanDocBlock, cleared
   // by every other comment).
   bool DocBlock = false;
-  // One entry per open conditional block, innermost last (kTaken, kEndsAtIfEnd).
+  // Set by {$MODE FPC} and {$MODE OBJFPC}, whose brace comments nest.
+  bool NestedComments = false;
+  bool ModeSet = false;         // a {$MODE} was read
+  bool NestedBraceMet = false;  // a brace comment that does not nest held a "{"
+
+  // One entry per open conditional block, innermost last (kTaken).
   std::vector<uint8_t> Conditionals;
   // Every change made to PendingComment (the text it replaced), to
   // Conditionals (pushed or popped, and the entry) and to Defines, so that
@@ -224,5 +262,4 @@ class TDelphiLexAn {
   };
   std::vector<TConditionalChange> ConditionalsJournal;
   std::vector<TDefinesChange> DefinesJournal;
-  std::vector<uint8_t> SkipStack;  // reused by PassNestedBlock
 };

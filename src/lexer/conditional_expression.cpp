@@ -13,22 +13,31 @@ namespace {
 // whether it is defined.
 struct Value {
   enum class Kind : uint8_t { kNumber, kText, kSymbol } kind = Kind::kNumber;
-  double number = 0;
+  ConditionNumber number;
   std::string text;
   bool defined = false;
 
   bool Truth() const {
     switch (kind) {
-      case Kind::kNumber: return number != 0;
+      case Kind::kNumber: return number.integer ? number.whole != 0 : number.real != 0;
       case Kind::kText: return !text.empty();
       case Kind::kSymbol: return defined;
     }
     return false;
   }
-  double Number() const { return kind == Kind::kNumber ? number : (kind == Kind::kSymbol && defined ? 1 : 0); }
+  ConditionNumber Number() const {
+    if (kind == Kind::kNumber) return number;
+    return ConditionNumber::Whole(kind == Kind::kSymbol && defined ? 1 : 0);
+  }
 };
 
-Value Number(double n) { return Value{Value::Kind::kNumber, n, {}, false}; }
+Value Number(ConditionNumber n) { return Value{Value::Kind::kNumber, n, {}, false}; }
+Value Number(double n) { return Number(ConditionNumber::Real(n)); }
+Value Whole(int64_t n) { return Number(ConditionNumber::Whole(n)); }
+
+// Integer arithmetic wraps around at 64 bits as the compilers' does, without
+// the undefined behaviour of signed overflow.
+int64_t Wrap(uint64_t v) { return static_cast<int64_t>(v); }
 
 /// The integer part of `v`, held to the range of int64_t (NaN gives 0): the
 /// operands of div and mod may be any number a condition can compute.
@@ -39,12 +48,12 @@ int64_t ToInt64(double v) {
   if (v < -kLimit) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(v);
 }
-Value Bool(bool b) { return Number(b ? 1 : 0); }
+Value Bool(bool b) { return Whole(b ? 1 : 0); }
 
 class Parser {
  public:
   Parser(std::string_view text, const std::function<bool(std::string_view)>& is_defined,
-         const std::function<bool(std::string_view, double&)>& value_of)
+         const std::function<bool(std::string_view, ConditionNumber&)>& value_of)
       : text_(text), is_defined_(is_defined), value_of_(value_of) {}
 
   // True with the result when the whole text is a condition.
@@ -53,6 +62,15 @@ class Parser {
     Value v = Or();
     if (failed_ || kind_ != Tok::kEnd) return false;
     result = v.Truth();
+    return true;
+  }
+
+  // True with the value when the whole text is a number or condition.
+  bool EvaluateNumber(ConditionNumber& result) {
+    Next();
+    Value v = Or();
+    if (failed_ || kind_ != Tok::kEnd || v.kind == Value::Kind::kText) return false;
+    result = v.kind == Value::Kind::kNumber ? v.number : ConditionNumber::Whole(v.Truth() ? 1 : 0);
     return true;
   }
 
@@ -160,9 +178,9 @@ class Parser {
         return Bool(op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0
                     : op == "<=" ? c <= 0 : c >= 0);
       }
-      const double a = v.Number(), b = r.Number();
-      return Bool(op == "=" ? a == b : op == "<>" ? a != b : op == "<" ? a < b : op == ">" ? a > b
-                  : op == "<=" ? a <= b : a >= b);
+      const ConditionNumber x = v.Number(), y = r.Number();
+      if (x.integer && y.integer) return Bool(Compare(op, x.whole, y.whole));
+      return Bool(Compare(op, x.AsReal(), y.AsReal()));
     }
     return v;
   }
@@ -173,7 +191,13 @@ class Parser {
       const bool plus = word_ == "+";
       Next();
       const Value r = Product();
-      v = Number(plus ? v.Number() + r.Number() : v.Number() - r.Number());
+      const ConditionNumber x = v.Number(), y = r.Number();
+      if (x.integer && y.integer) {
+        const auto a = static_cast<uint64_t>(x.whole), b = static_cast<uint64_t>(y.whole);
+        v = Whole(Wrap(plus ? a + b : a - b));
+      } else {
+        v = Number(plus ? x.AsReal() + y.AsReal() : x.AsReal() - y.AsReal());
+      }
     }
     return v;
   }
@@ -184,24 +208,29 @@ class Parser {
       const std::string op = platform::LowerCase(word_);
       Next();
       const Value r = Unary();
-      const double a = v.Number(), b = r.Number();
+      const ConditionNumber x = v.Number(), y = r.Number();
+      const double a = x.AsReal(), b = y.AsReal();
       if (op == "*") {
-        v = Number(a * b);
+        if (x.integer && y.integer) {
+          v = Whole(Wrap(static_cast<uint64_t>(x.whole) * static_cast<uint64_t>(y.whole)));
+        } else {
+          v = Number(a * b);
+        }
       } else if (b == 0) {
-        v = Number(0);
+        v = Whole(0);
       } else if (op == "/") {
         v = Number(a / b);
       } else {
         // A divisor below 1 truncates to 0, and the lowest integer div -1
         // overflows: both would stop the program, so they give 0 and the
         // negation instead.
-        const int64_t x = ToInt64(a), y = ToInt64(b);
-        if (y == 0) {
-          v = Number(0);
-        } else if (y == -1) {
-          v = Number(op == "div" ? -static_cast<double>(x) : 0);
+        const int64_t p = x.integer ? x.whole : ToInt64(a), q = y.integer ? y.whole : ToInt64(b);
+        if (q == 0) {
+          v = Whole(0);
+        } else if (q == -1) {
+          v = Whole(op == "div" ? Wrap(0 - static_cast<uint64_t>(p)) : 0);
         } else {
-          v = Number(static_cast<double>(op == "div" ? x / y : x % y));
+          v = Whole(op == "div" ? p / q : p % q);
         }
       }
     }
@@ -215,18 +244,21 @@ class Parser {
       Next();
     }
     const Value v = Primary();
-    return negative ? Number(-v.Number()) : v;
+    if (!negative) return v;
+    const ConditionNumber n = v.Number();
+    return n.integer ? Whole(Wrap(0 - static_cast<uint64_t>(n.whole))) : Number(-n.real);
   }
 
   Value Primary() {
     switch (kind_) {
       case Tok::kNumber: {
-        Value v = Number(ParseNumber(word_));
+        ConditionNumber n;
+        if (!ParseConditionNumber(word_, n)) n = ConditionNumber::Real(LeadingNumber(word_));
         Next();
-        return v;
+        return Number(n);
       }
       case Tok::kText: {
-        Value v{Value::Kind::kText, 0, word_, false};
+        Value v{Value::Kind::kText, {}, word_, false};
         Next();
         return v;
       }
@@ -235,7 +267,7 @@ class Parser {
         // evaluation recurses once per parenthesis.
         if (++depth_ > kMaxDepth) {
           failed_ = true;
-          return Number(0);
+          return Whole(0);
         }
         Next();
         Value v = Or();
@@ -247,13 +279,20 @@ class Parser {
         return Identifier();
       default:
         failed_ = true;
-        return Number(0);
+        return Whole(0);
     }
   }
 
   Value Identifier() {
     const std::string name = word_;
     Next();
+    // MacPas writes the symbol of defined and undefined without parentheses.
+    if (kind_ == Tok::kIdent && (platform::SameName(name, "defined") || platform::SameName(name, "undefined")) &&
+        !IsWord("and") && !IsWord("or") && !IsWord("xor") && !IsWord("div") && !IsWord("mod")) {
+      const bool defined = is_defined_(word_);
+      Next();
+      return Bool(platform::SameName(name, "defined") == defined);
+    }
     if (kind_ == Tok::kLParen) {
       // A function: defined(X) and undefined(X) ask for a symbol; anything
       // the compiler would know (declared, sizeof, ...) is unknown here and
@@ -278,9 +317,9 @@ class Parser {
     }
     if (platform::SameName(name, "true")) return Bool(true);
     if (platform::SameName(name, "false")) return Bool(false);
-    double number = 0;
+    ConditionNumber number;
     if (value_of_(name, number)) return Number(number);
-    return Value{Value::Kind::kSymbol, 0, name, is_defined_(name)};
+    return Value{Value::Kind::kSymbol, {}, name, is_defined_(name)};
   }
 
   void Expect(Tok kind) {
@@ -291,15 +330,22 @@ class Parser {
     Next();
   }
 
-  static double ParseNumber(const std::string& text) {
-    if (!text.empty() && text[0] == '$') {
-      uint64_t v = 0;
-      std::from_chars(text.data() + 1, text.data() + text.size(), v, 16);
-      return static_cast<double>(v);
-    }
+  // What can be read from the front of a malformed number (12abc is 12).
+  static double LeadingNumber(const std::string& text) {
     double v = 0;
+    if (!text.empty() && text[0] == '$') {
+      uint64_t hex = 0;
+      std::from_chars(text.data() + 1, text.data() + text.size(), hex, 16);
+      return static_cast<double>(hex);
+    }
     std::from_chars(text.data(), text.data() + text.size(), v);
     return v;
+  }
+
+  template <typename T>
+  static bool Compare(const std::string& op, T a, T b) {
+    return op == "=" ? a == b : op == "<>" ? a != b : op == "<" ? a < b : op == ">" ? a > b
+           : op == "<=" ? a <= b : a >= b;
   }
 
   static constexpr int kMaxDepth = 256;
@@ -310,13 +356,51 @@ class Parser {
   std::string word_;
   bool failed_ = false;
   const std::function<bool(std::string_view)>& is_defined_;
-  const std::function<bool(std::string_view, double&)>& value_of_;
+  const std::function<bool(std::string_view, ConditionNumber&)>& value_of_;
 };
 
 }  // namespace
 
+bool ParseConditionNumber(std::string_view text, ConditionNumber& number) {
+  if (!text.empty() && text[0] == '-') {
+    int64_t negative = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), negative);
+    if (error == std::errc() && end == text.data() + text.size()) {
+      number = ConditionNumber::Whole(negative);
+      return true;
+    }
+    if (!ParseConditionNumber(text.substr(1), number) || text[1] == '-') return false;
+    number = number.integer ? ConditionNumber::Whole(Wrap(0 - static_cast<uint64_t>(number.whole)))
+                            : ConditionNumber::Real(-number.real);
+    return true;
+  }
+  uint64_t whole = 0;
+  if (platform::StrToUInt64(text, whole)) {
+    // Decimal values beyond Int64 keep their size as reals.
+    if (text[0] != '$' && whole > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+      number = ConditionNumber::Real(static_cast<double>(whole));
+    } else {
+      number = ConditionNumber::Whole(static_cast<int64_t>(whole));
+    }
+    return true;
+  }
+  if (text.empty() || !platform::IsDigit(text[0])) return false;
+  double real = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), real);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  number = ConditionNumber::Real(real);
+  return true;
+}
+
+bool EvaluateConditionValue(std::string_view text, const std::function<bool(std::string_view)>& is_defined,
+                            const std::function<bool(std::string_view, ConditionNumber&)>& value_of,
+                            ConditionNumber& value) {
+  Parser parser(text, is_defined, value_of);
+  return parser.EvaluateNumber(value);
+}
+
 bool EvaluateCondition(std::string_view text, const std::function<bool(std::string_view)>& is_defined,
-                       const std::function<bool(std::string_view, double&)>& value_of) {
+                       const std::function<bool(std::string_view, ConditionNumber&)>& value_of) {
   bool result = false;
   Parser parser(text, is_defined, value_of);
   if (parser.Evaluate(result)) return result;

@@ -73,29 +73,51 @@ static int HexDigitValue(char c) {
   return -1;
 }
 
+// The digits after "$", at most `max_significant` of them not leading zeros.
+static bool HexValue(std::string_view digits, int max_significant, uint64_t& value) {
+  if (digits.empty()) return false;
+  uint64_t v = 0;
+  int significant = 0;
+  for (char c : digits) {
+    const int d = HexDigitValue(c);
+    if (d < 0) return false;
+    if (significant > 0 || d != 0) ++significant;
+    if (significant > max_significant) return false;
+    v = (v << 4) | static_cast<uint64_t>(d);
+  }
+  value = v;
+  return true;
+}
+
 bool StrToInt32(std::string_view text, int32_t& value) {
   if (text.empty()) return false;
+  uint64_t v = 0;
   if (text[0] == '$') {
-    if (text.size() == 1) return false;
-    uint64_t v = 0;
-    int significant = 0;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-      const int d = HexDigitValue(text[i]);
-      if (d < 0) return false;
-      if (significant > 0 || d != 0) ++significant;
-      if (significant > 8) return false;
-      v = (v << 4) | static_cast<uint64_t>(d);
-    }
+    if (!HexValue(text.substr(1), 8, v)) return false;
     value = static_cast<int32_t>(static_cast<uint32_t>(v));
     return true;
   }
-  uint64_t v = 0;
   for (char c : text) {
     if (!IsDigit(c)) return false;
     v = v * 10 + static_cast<uint64_t>(c - '0');
     if (v > 2147483647ull) return false;
   }
   value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool StrToUInt64(std::string_view text, uint64_t& value) {
+  if (text.empty()) return false;
+  if (text[0] == '$') return HexValue(text.substr(1), 16, value);
+  constexpr uint64_t kMax = ~uint64_t{0};
+  uint64_t v = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+    const auto d = static_cast<uint64_t>(c - '0');
+    if (v > (kMax - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  value = v;
   return true;
 }
 

@@ -38,6 +38,11 @@ std::string_view Trim(std::string_view text);
 /// negative). False for anything else.
 bool StrToInt32(std::string_view text, int32_t& value);
 
+/// 64-bit conversion of an integer literal: decimal up to
+/// 18446744073709551615, or "$" and at most sixteen significant hexadecimal
+/// digits. False for anything else.
+bool StrToUInt64(std::string_view text, uint64_t& value);
+
 /// Removes one pair of enclosing double quotes the way the command line's
 /// dequoting does: text after the opening quote up to the next single quote,
 /// doubled quotes inside standing for one. Returns the value unchanged when it

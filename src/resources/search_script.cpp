@@ -54,7 +54,13 @@ const std::string_view kSearchScript = R"js(
       owners[i] = fields[1] === "" ? "" : data.owners[+fields[1]];
       targets[i] = data.pages[+fields[2]] + (fields[3] === "" ? "" : "#" + fields[3]);
     }
-    index = {names: names, lowerNames: lowerNames, kinds: kinds, owners: owners, targets: targets};
+    var starts = new Array(count), offset = 0;
+    for (var n = 0; n < count; n++) {
+      starts[n] = offset;
+      offset += lowerNames[n].length + 1;
+    }
+    index = {names: names, lowerNames: lowerNames, text: lowerNames.join("\n"), starts: starts,
+             kinds: kinds, owners: owners, targets: targets};
     loading = false;
     if (document.activeElement === field && field.value !== "") update();
   };
@@ -82,29 +88,39 @@ const std::string_view kSearchScript = R"js(
     return isDigit(here) && !isDigit(before);
   }
 
-  // Rank of a name that holds the query: 0 the name itself, 1 begins with
-  // it, 2 has a word that begins with it, 3 holds it elsewhere; -1 none.
-  function rank(name, lowerName, query) {
-    var at = lowerName.indexOf(query);
-    if (at < 0) return -1;
-    if (at === 0) return lowerName.length === query.length ? 0 : 1;
-    for (; at >= 0; at = lowerName.indexOf(query, at + 1)) {
-      if (beginsWord(name, at)) return 2;
-    }
-    return 3;
-  }
-
-  // The first MAX_HITS entries in rank order; the index is sorted by name,
-  // so each rank's entries come in name order.
+  // The first MAX_HITS entries in rank order: the name itself, names that
+  // begin with the query, names with a word that begins with it, the rest.
+  // The index is sorted by name, so each rank's entries come in name order.
+  // The lower-case names are searched as one text, one line each, so that
+  // names without the query cost nothing; once the better ranks hold
+  // MAX_HITS entries, a worse rank is not looked for any more.
   function find(query) {
-    var byRank = [[], [], [], []];
-    var names = index.names, lowerNames = index.lowerNames;
+    var exact = [], prefix = [], word = [], rest = [];
+    var names = index.names, lowerNames = index.lowerNames, text = index.text, starts = index.starts;
+    var count = names.length, entry = 0;
     query = query.toLowerCase();
-    for (var i = 0, count = names.length; i < count; i++) {
-      var r = rank(names[i], lowerNames[i], query);
-      if (r >= 0 && byRank[r].length < MAX_HITS) byRank[r].push(i);
+    if (query.indexOf("\n") >= 0) return [];
+    for (var found = text.indexOf(query); found >= 0;) {
+      while (entry + 1 < count && starts[entry + 1] <= found) entry++;
+      var lowerName = lowerNames[entry], at = found - starts[entry];
+      if (at === 0) {
+        if (lowerName.length === query.length) exact.push(entry);
+        else if (prefix.length < MAX_HITS) prefix.push(entry);
+      } else {
+        var better = exact.length + prefix.length;
+        if (better < MAX_HITS) {
+          var inWord = false;
+          for (; at >= 0 && !inWord; at = lowerName.indexOf(query, at + 1)) inWord = beginsWord(names[entry], at);
+          if (inWord) {
+            if (word.length < MAX_HITS) word.push(entry);
+          } else if (better + word.length < MAX_HITS && rest.length < MAX_HITS) {
+            rest.push(entry);
+          }
+        }
+      }
+      found = text.indexOf(query, starts[entry] + lowerName.length + 1);
     }
-    return byRank[0].concat(byRank[1], byRank[2], byRank[3]).slice(0, MAX_HITS);
+    return exact.concat(prefix, word, rest).slice(0, MAX_HITS);
   }
 
   // ---- the list under the field ----
@@ -131,16 +147,22 @@ const std::string_view kSearchScript = R"js(
   }
 
   function show(hits) {
+    if (hits.length === 0) { close(); return; }
+    // Where the field is, read before the page changes: one layout, not two.
+    var rect = field.getBoundingClientRect();
+    var root = document.documentElement;
+    var scrollX = window.pageXOffset || root.scrollLeft;
+    var scrollY = window.pageYOffset || root.scrollTop;
+    var width = root.clientWidth;
     if (!box) {
       addStyle();
       box = document.createElement("ul");
       box.id = "CorvaneSearchHits";
       document.body.appendChild(box);
     }
-    while (box.firstChild) box.removeChild(box.firstChild);
+    var rows = document.createDocumentFragment();
     links = [];
     active = -1;
-    if (hits.length === 0) { close(); return; }
     for (var h = 0; h < hits.length; h++) {
       var i = hits[h];
       var item = document.createElement("li");
@@ -161,16 +183,14 @@ const std::string_view kSearchScript = R"js(
         link.appendChild(owner);
       }
       item.appendChild(link);
-      box.appendChild(item);
+      rows.appendChild(item);
       links.push(link);
     }
-    var rect = field.getBoundingClientRect();
-    var scrollX = window.pageXOffset || document.documentElement.scrollLeft;
-    var scrollY = window.pageYOffset || document.documentElement.scrollTop;
-    box.style.display = "block";
+    while (box.firstChild) box.removeChild(box.firstChild);
+    box.appendChild(rows);
     box.style.top = (rect.bottom + scrollY) + "px";
-    var left = rect.right + scrollX - box.offsetWidth;
-    box.style.left = (left < 0 ? 0 : left) + "px";
+    box.style.right = Math.max(0, width - rect.right - scrollX) + "px";
+    box.style.display = "block";
   }
 
   function highlight(next) {

@@ -87,7 +87,7 @@ TEST(Main, SwitchValuesFillTheSettings) {
   EXPECT_FALSE(corvane.Quiet);
   EXPECT_TRUE(corvane.ExcludeHomePage);
   // A symbol given after the file names counts like one before them.
-  EXPECT_EQ(corvane.Defines, (Strings{"DEBUG", "RELEASE"}));
+  EXPECT_EQ(corvane.Defines, (Strings{"CONDITIONALEXPRESSIONS", "DEBUG", "RELEASE"}));
   EXPECT_EQ(corvane.SourceFiles, Strings{"a.pas"});
   EXPECT_EQ(outcome.output, ProgramBanner + "\nWarning: No output language specified, using default (\"English\").\n");
 }
@@ -178,14 +178,14 @@ TEST(Main, AddDefineFoldsOnlyAsciiLettersAndDropsDuplicates) {
   for (const char* symbol : {"debug", "DEBUG", "Debug", "caf\xE9", "CAF\xE9", "CAF\xC9", "", ""}) {
     corvane.AddDefine(symbol);
   }
-  EXPECT_EQ(corvane.Defines, (Strings{"DEBUG", "CAF\xE9", "CAF\xC9", ""}));
+  EXPECT_EQ(corvane.Defines, (Strings{"CONDITIONALEXPRESSIONS", "DEBUG", "CAF\xE9", "CAF\xC9", ""}));
 }
 
 TEST(Main, StopsAtHelpWithoutReadingFurther) {
   TCorvane corvane;
   const Outcome outcome = ParseArguments(corvane, {"-DA", "a.pas", "-?", "-DB", "-Zz"});
   EXPECT_FALSE(outcome.result);
-  EXPECT_EQ(corvane.Defines, Strings{"A"});
+  EXPECT_EQ(corvane.Defines, (Strings{"CONDITIONALEXPRESSIONS", "A"}));
   EXPECT_EQ(outcome.output.rfind(ProgramBanner + "\nDocumentation generator", 0), 0u);
   EXPECT_EQ(outcome.output.find("Unknown switch"), std::string::npos);
 }
@@ -228,10 +228,13 @@ TEST(Main, LongHelpAndVersionStopLikeTheirSwitches) {
   TCorvane long_help;
   const Outcome help = ParseArguments(long_help, {"-DA", "--help", "-DB", "a.pas"});
   EXPECT_FALSE(help.result);
-  EXPECT_EQ(long_help.Defines, Strings{"A"});
+  EXPECT_EQ(long_help.Defines, (Strings{"CONDITIONALEXPRESSIONS", "A"}));
   EXPECT_EQ(help.output,
             classic + "\nExtensions:\n"
-                      " --xmldoc                     Read /// comments as documentation (XML or @tags)\n");
+                      " --xmldoc                     Read /// comments as documentation (XML or @tags)\n"
+                      " --hierarchy                  Write a class hierarchy page and each class's descendants\n"
+                      " --inherited                  List the members each class inherits\n"
+                      " --search                     Put a search field on every page (HTML output)\n");
 
   TCorvane short_version;
   const std::string version = ParseArguments(short_version, {"-V"}).output;
@@ -297,7 +300,7 @@ TEST_F(DriverFiles, DefinesFileAddsEachLineOnce) {
   TCorvane corvane;
   const Outcome outcome = ParseArguments(corvane, {"-ddefines.txt", "a.pas"});
   EXPECT_TRUE(outcome.result);
-  EXPECT_EQ(corvane.Defines, (Strings{"DEBUG", "", "RELEASE"}));
+  EXPECT_EQ(corvane.Defines, (Strings{"CONDITIONALEXPRESSIONS", "DEBUG", "", "RELEASE"}));
 }
 
 TEST_F(DriverFiles, UnreadableListFilesEndTheRun) {
@@ -353,4 +356,83 @@ TEST_F(DriverFiles, RunWithoutUnitsWritesNothing) {
   EXPECT_EQ(output, DefaultsOutput() + "Error: At least one unit must have been successfully parsed to write docs.\n");
   EXPECT_FALSE(fs::exists("out"));
   EXPECT_EQ(corvane.OutputDir, "out/deeper/");
+}
+
+namespace {
+
+struct Loading {
+  std::vector<std::string> units;  // names of the units loaded, in order
+  std::string output;
+  std::string error;  // message of an exception that ended the run
+};
+
+Loading LoadFiles(TCorvane& corvane, const Strings& files) {
+  Loading loading;
+  corvane.SourceFiles = files;
+  testing::internal::CaptureStdout();
+  try {
+    corvane.LoadUnits();
+  } catch (const std::runtime_error& error) {
+    loading.error = error.what();
+  }
+  platform::FlushOutput();
+  loading.output = testing::internal::GetCapturedStdout();
+  for (const auto& unit : corvane.Units) loading.units.push_back(unit->Name.str());
+  return loading;
+}
+
+}  // namespace
+
+TEST_F(DriverFiles, AnErrorAtTheFirstTokenFailsThatFileOnly) {
+  struct Row { std::string first; std::string message; };
+  const Row rows[] = {
+      {"{$I missing.inc} unit A; interface implementation end.", "File MISSING.INC coudn't be opened\n"},
+      {"99999999999999999999 unit A;", "'99999999999999999999' is not a valid integer value\n"},
+      {"{$IFDEF NOPE} unit A;", "a.pas: Syntax error: {$ expected\nAt: \n"},
+  };
+  for (const Row& row : rows) {
+    Write("a.pas", row.first);
+    Write("b.pas", "unit B; interface implementation end.");
+    TCorvane corvane;
+    const Loading loading = LoadFiles(corvane, {"a.pas", "b.pas"});
+    EXPECT_EQ(loading.error, "") << row.first;
+    EXPECT_EQ(loading.output, row.message) << row.first;
+    EXPECT_EQ(loading.units, Strings{"B"}) << row.first;
+  }
+}
+
+TEST_F(DriverFiles, ANamedFileThatCannotBeOpenedEndsTheRun) {
+  Write("a.pas", "unit A; interface implementation end.");
+  for (const Strings& files : {Strings{"a.pas", "missing.pas", "b.pas"}, Strings{"a.pas", "", "b.pas"}}) {
+    Write("b.pas", "unit B; interface implementation end.");
+    TCorvane corvane;
+    const Loading loading = LoadFiles(corvane, files);
+    EXPECT_EQ(loading.error, "File " + files[1] + " coudn't be opened");
+    EXPECT_EQ(loading.units, Strings{"A"});
+  }
+}
+
+TEST_F(DriverFiles, AFileWithoutModeIsReadAgainWithNestedCommentsWhenThatHelps) {
+  struct Row { std::string text; std::string output; Strings units; Strings defines; };
+  const Row rows[] = {
+      // Free Pascal's default mode nests brace comments.
+      {"unit A; interface { old: { procedure P; } } procedure Q; implementation end.", "", {"A"},
+       {"CONDITIONALEXPRESSIONS"}},
+      {"{ header { with braces } } unit A; interface implementation end.", "", {"A"}, {"CONDITIONALEXPRESSIONS"}},
+      // A file that sets a mode is read in it only.
+      {"{$MODE DELPHI} unit A; interface { x { y } z } implementation end.",
+       "a.pas: Unknown construct encountered.\nAt:  z } implementation end.\n", {}, {"CONDITIONALEXPRESSIONS"}},
+      // Failing both ways, the first reading's message and symbols stand.
+      {"{$DEFINE ONE} unit A; interface { x { y } z } ) implementation end.",
+       "a.pas: Unknown construct encountered.\nAt:  z } ) implementation end.\n", {},
+       {"CONDITIONALEXPRESSIONS", "ONE"}},
+  };
+  for (const Row& row : rows) {
+    Write("a.pas", row.text);
+    TCorvane corvane;
+    const Loading loading = LoadFiles(corvane, {"a.pas"});
+    EXPECT_EQ(loading.output, row.output) << row.text;
+    EXPECT_EQ(loading.units, row.units) << row.text;
+    EXPECT_EQ(corvane.Defines, row.defines) << row.text;
+  }
 }

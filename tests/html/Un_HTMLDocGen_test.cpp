@@ -531,6 +531,67 @@ TEST_F(HtmlComments, DeclarationPrefersTheItemsOwnClass) {
             "<CODE>procedure <B>Resize</B>(N: <A href=\"" + size->LinkTarget() + "\"><B>TItem</B></A>);</CODE>");
 }
 
+TEST_F(HtmlComments, DeclarationsLinkNoLiteralLanguageWordDeclaredNameOrStrangersMember) {
+  // Members named like the words and names below, in a class of their own.
+  TCIO* other = AddClass(*foo, "TOther");
+  for (const char* name : {"a", "F", "E5", "Sender", "Read", "Default", "Index", "Count", "cdecl"})
+    AddField(*other, name, std::string(name) + ": Integer;");
+  TItem* own_count = AddField(*list, "Count", "Count: Integer;");
+  AddField(*list, "Read", "Read: Integer;");
+  gen.AssignLinks();
+  const std::string item_link = "<A href=\"TItem.html\"><B>TItem</B></A>";
+  const std::string x_link = "<A href=\"" + x->LinkTarget().str() + "\"><B>X</B></A>";
+  struct Row {
+    TCIO* owner;
+    const char* declaration;
+    std::string expected;
+  };
+  const Row rows[] = {
+      // Letters of number literals are digits, not names.
+      {nullptr, "C = $8a + $7F + 1E5 + 2.5e-3 + X;", "C = $8a + $7F + 1E5 + 2.5e-3 + " + x_link + ";"},
+      {nullptr, "C = #13#10 + #$0F + %101 + &17;", "C = #13#10 + #$0F + %101 + &amp;17;"},
+      // Ranges split at "..".
+      {nullptr, "R = X..X;", "R = " + x_link + ".." + x_link + ";"},
+      // Directive and specifier words never link.
+      {list, "property P: TItem read Read write F default Default index Index;",
+       "property P: " + item_link + " read Read write F default Default index Index;"},
+      {nullptr, "V: procedure(Sender: TItem; E5: X) cdecl;",
+       "V: procedure(Sender: " + item_link + "; E5: " + x_link + ") cdecl;"},
+      {nullptr, "V: procedure(a, Sender: TItem);", "V: procedure(a, Sender: " + item_link + ");"},
+      // A plain name links to a member of the item's own class only.
+      {nullptr, "V: array[0..Count] of TItem;", "V: array[0..Count] of " + item_link + ";"},
+      {list, "V: array[0..Count] of TItem;",
+       "V: array[0..<A href=\"" + own_count->LinkTarget().str() + "\"><B>Count</B></A>] of " + item_link + ";"},
+      // Qualified names still link, a class's member included.
+      {nullptr, "V: TOther.Sender;",
+       "V: <A href=\"" + other->FindMember("Sender")->LinkTarget().str() + "\"><B>TOther.Sender</B></A>;"},
+  };
+  for (const Row& row : rows) {
+    TItem item("Own", "");
+    item.OwnerUnit = foo;
+    item.OwnerCIO = row.owner;
+    EXPECT_EQ(Render([&] { gen.WriteDeclaration(&item, row.declaration, ""); }), "<CODE>" + row.expected + "</CODE>")
+        << row.declaration;
+  }
+}
+
+TEST_F(HtmlGen, AncestorsWrittenWithTheirUnitAreFoundLikePlainNames) {
+  TFile* base = AddUnit(units, "Base");
+  AddClass(*base, "TRoot");
+  AddClass(*base, "TBase", ctClass, {"Base.TRoot"});
+  TFile* user = AddUnit(units, "User");
+  TCIO* derived = AddClass(*user, "TDerived", ctClass, {"System.Classes.TBase"});
+  // An interposer class: the plain name finds the class itself.
+  TCIO* button = AddClass(*user, "TButton", ctClass, {"StdCtrls.TButton"});
+  gen.AssignLinks();
+  // Names as written; the chain goes on through every class found.
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(derived); }),
+            Lines({"<PRE>", "Base.TRoot", "  |", "  +--System.Classes.TBase", "       |", "       +--<B>TDerived</B>",
+                   "</PRE>"}));
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(button); }),
+            Lines({"<PRE>", "StdCtrls.TButton", "  |", "  +--<B>TButton</B>", "</PRE>"}));
+}
+
 // ---- Unit pages --------------------------------------------------------------
 
 TEST_F(HtmlGen, UnitWithoutDeclarationsWritesEveryFiller) {

@@ -65,7 +65,7 @@ struct Lexing {
   /// Lexes with "///" blocks as documentation comments.
   std::unique_ptr<TDelphiLexAn> LexXmlDoc(std::string text) {
     return std::make_unique<TDelphiLexAn>("Test.pas", TSourceText{std::move(text)}, include_paths, defines, true,
-                                          true);
+                                          TLexOptions{.XmlDoc = true});
   }
   std::string OutlineOf(std::string text) { return Outline(*Lex(std::move(text))); }
   /// Raw tokens of `text`, read after a leading "begin".
@@ -102,7 +102,9 @@ TEST(DelphiLexAn, ScansTokensAsDesigned) {
        "identifier(platform) identifier(deprecated) identifier(string) library at on out "
        "package inline object"},
       {"1..9", "number(1) .. number(9)"},
-      {"3.14 2.5E-3 1e5", "number(3.14) number(2.5E-3) number(1) identifier(e5)"},
+      {"3.14 2.5E-3 1e5", "number(3.14) number(2.5E-3) number(1e5)"},
+      // An exponent needs a digit; otherwise the letter starts a name.
+      {"2E+5 3e-2 1ex 1e+x", "number(2E+5) number(3e-2) number(1) identifier(ex) number(1) identifier(e) + identifier(x)"},
       {"-5", "- number(5)"},
       {"$FF $ffffffff $0000000001 $1G", "number($FF) number($ffffffff) number($0000000001) "
                                         "number($1) identifier(G)"},
@@ -169,8 +171,19 @@ TEST(DelphiLexAn, NumbersCarryTheirValue) {
   struct Row { const char* text; double value; };
   const Row rows[] = {
       {"0", 0},           {"2147483647", 2147483647.0}, {"$FF", 255},
-      {"$FFFFFFFF", -1},  {"$80000000", -2147483648.0}, {"3.25", 3.25},
+      {"$FFFFFFFF", 4294967295.0},  {"$80000000", 2147483648.0}, {"3.25", 3.25},
       {"2.5E-3", 0.0025}, {"1.e2", 100},
+      // 64-bit literals: decimal up to the largest QWord, sixteen hexadecimal
+      // digits as an Int64's bits.
+      {"4294967295", 4294967295.0},
+      {"18446744073709551615", 18446744073709551615.0},
+      {"$7FFFFFFFFFFFFFFF", 9223372036854775807.0},
+      {"$FFFFFFFFFFFFFFFF", -1},
+      {"$9E3779B97F4A7C15", static_cast<double>(static_cast<int64_t>(0x9E3779B97F4A7C15ull))},
+      {"$00000000000000000001", 1},
+      {"%1111111111111111111111111111111111111111111111111111111111111111", -1},
+      {"&1777777777777777777777", -1},
+      {"&17", 15},
   };
   Lexing lexing;
   for (const Row& row : rows) {
@@ -186,15 +199,19 @@ TEST(DelphiLexAn, NumbersCarryTheirValue) {
 TEST(DelphiLexAn, IntegerThatDoesNotConvertRaisesConvertError) {
   struct Row { const char* text; const char* message; };
   const Row rows[] = {
-      {"x 2147483648", "'2147483648' is not a valid integer value"},
-      {"x $100000000", "'$100000000' is not a valid integer value"},
+      {"x 18446744073709551616", "'18446744073709551616' is not a valid integer value"},
+      {"x 99999999999999999999", "'99999999999999999999' is not a valid integer value"},
+      {"x $10000000000000000", "'$10000000000000000' is not a valid integer value"},
+      {"x %11111111111111111111111111111111111111111111111111111111111111111",
+       "'%11111111111111111111111111111111111111111111111111111111111111111' is not a valid integer value"},
+      {"x &2000000000000000000000", "'&2000000000000000000000' is not a valid integer value"},
       {"x $", "'$' is not a valid integer value"},
       {"x $G", "'$' is not a valid integer value"},
   };
   Lexing lexing;
   for (const Row& row : rows) EXPECT_EQ(lexing.ErrorOf<EConvertError>(row.text), row.message);
   // Raised while the first token is read, it leaves the constructor.
-  EXPECT_THROW(lexing.Lex("99999999999"), EConvertError);
+  EXPECT_THROW(lexing.Lex("99999999999999999999"), EConvertError);
 }
 
 TEST(DelphiLexAn, CountsLinesEverywhereItPassesLineFeeds) {
@@ -456,10 +473,25 @@ TEST(DelphiLexAn, ReadsOnlyTheActiveBranches) {
       {{}, "{$IF NOPE} x {$ENDIF} y", "identifier(y)"},
       {{}, "{$IFDEF NOPE} {$IF X} a {$ENDIF} b {$ENDIF} c", "identifier(c)"},
       {{}, "{$IFDEF NOPE} {$IF X} a {$IFEND} b {$ENDIF} c", "identifier(c)"},
-      // $IFEND does not close a $IFDEF block.
-      {{}, "{$IFDEF NOPE} x {$IFEND} y {$ENDIF} z", "identifier(z)"},
+      // $IFEND closes $IFDEF, $IFNDEF and $IFOPT blocks as $ENDIF does, and
+      // $ENDIF a $IF block: both compilers take either.
+      {{}, "{$IFDEF NOPE} x {$IFEND} y {$ENDIF} z", "identifier(y) identifier(z)"},
       {{"A"}, "{$IFDEF A} x {$IFEND} y {$ELSE} w {$ENDIF} z",
-       "identifier(x) identifier(y) identifier(z)"},
+       "identifier(x) identifier(y) identifier(w) identifier(z)"},
+      {{"A"}, "{$IFDEF A} x {$ELSE} y {$IFEND} z", "identifier(x) identifier(z)"},
+      {{"A"}, "{$IFNDEF A} x {$ELSE} y {$IFEND} z", "identifier(y) identifier(z)"},
+      {{}, "{$IFOPT R+} x {$IFEND} z", "identifier(z)"},
+      {{}, "{$IFDEF NOPE} {$IFDEF B} a {$IFEND} b {$IFEND} c", "identifier(c)"},
+      {{}, "{$IFDEF NOPE} {$IF B} a {$ENDIF} b {$IFEND} c", "identifier(c)"},
+      // The include guard of modern Delphi libraries: compilers without
+      // {$IF} never see it, and old ones meet a deliberate error.
+      {{"CONDITIONALEXPRESSIONS"},
+       "{$IFDEF CONDITIONALEXPRESSIONS} {$IF CompilerVersion < 21.0} too old {$ELSE} ok {$IFEND} "
+       "{$ELSE} none {$ENDIF} x",
+       "identifier(ok) identifier(x)"},
+      {{"CONDITIONALEXPRESSIONS"},
+       "{$IFNDEF CONDITIONALEXPRESSIONS} none {$ENDIF} {$IF CompilerVersion >= 21.0} ok {$IFEND} x",
+       "identifier(ok) identifier(x)"},
       // $IFOPT opens a block whose condition is false.
       {{}, "{$IFOPT R+} x {$ELSE} y {$ENDIF} z", "identifier(y) identifier(z)"},
       {{}, "{$IFOPT R+} {$IFDEF A} {$ENDIF} x {$ENDIF} z", "identifier(z)"},
@@ -485,6 +517,75 @@ TEST(DelphiLexAn, ReadsOnlyTheActiveBranches) {
     lexing.defines = row.defines;
     EXPECT_EQ(lexing.OutlineOf(row.text), row.expected) << row.text;
   }
+}
+
+TEST(DelphiLexAn, IfComputesWithExact64BitIntegers) {
+  struct Row { std::vector<std::string> defines; const char* condition; bool holds; };
+  const Row rows[] = {
+      // Doubles would make both sides equal.
+      {{}, "$7FFFFFFFFFFFFFFF > $7FFFFFFFFFFFFFFE", true},
+      {{}, "9223372036854775807 - 1 = 9223372036854775806", true},
+      {{}, "$FFFFFFFFFFFFFFFF = -1", true},
+      {{}, "4294967295 + 1 = 4294967296", true},
+      {{}, "$7FFFFFFFFFFFFFFF + 1 < 0", true},
+      {{}, "18446744073709551615 > 9223372036854775807", true},
+      {{}, "$9E3779B97F4A7C15 div 2 = -3523014627193176565", true},
+      {{}, "9007199254740993 = 9007199254740992", false},
+      {{}, "7 / 2 = 3.5", true},
+      {{"BIG=$7FFFFFFFFFFFFFFF"}, "BIG - 1 = 9223372036854775806", true},
+      {{"NEG=-9223372036854775808"}, "NEG < -9223372036854775807", true},
+  };
+  for (const Row& row : rows) {
+    Lexing lexing;
+    lexing.defines = row.defines;
+    const std::string text = std::string("{$IF ") + row.condition + "} yes {$ELSE} no {$ENDIF}";
+    EXPECT_EQ(lexing.OutlineOf(text), row.holds ? "identifier(yes)" : "identifier(no)") << row.condition;
+  }
+}
+
+TEST(DelphiLexAn, MacPasConditionalsAndCompileTimeVariables) {
+  struct Row { std::vector<std::string> defines; std::string text; std::string expected; };
+  const Row rows[] = {
+      {{}, "{$SETC MAC := TRUE} {$IFC MAC} a {$ELSEC} b {$ENDC} c", "identifier(a) identifier(c)"},
+      // A variable set to FALSE is defined, and false.
+      {{}, "{$setc MAC := FALSE} {$ifc MAC} a {$elsec} b {$endc} {$ifc defined MAC} c {$endc}",
+       "identifier(b) identifier(c)"},
+      {{}, "{$SETC N := 2 + 3} {$IFC N = 5} a {$ENDC}", "identifier(a)"},
+      {{}, "{$SETC A := TRUE} {$SETC B := A and not defined C} {$IFC B} a {$ENDC}", "identifier(a)"},
+      {{"X"}, "{$IFC not defined X or not X} a {$ELSEC} b {$ENDC}", "identifier(b)"},
+      {{}, "{$IFC undefined X} a {$ENDC}", "identifier(a)"},
+      {{}, "{$IFC NOPE} a {$ELIFC TRUE} b {$ELSEC} c {$ENDC} d", "identifier(b) identifier(d)"},
+      // Blocks nest with the other conditionals; $IFCPU is no $IFC.
+      {{}, "{$IFC NOPE} {$IFDEF A} a {$ENDIF} b {$ENDC} c", "identifier(c)"},
+      {{}, "{$IFDEF NOPE} {$IFC A} a {$ENDC} b {$ENDIF} c", "identifier(c)"},
+      {{"CPU X"}, "{$IFCPU X} a {$ENDIF}", "identifier(a)"},
+      // Inactive text sets nothing.
+      {{}, "{$IFC FALSE} {$SETC Y := 1} {$ENDC} {$IFC defined Y} a {$ENDC} b", "identifier(b)"},
+  };
+  for (const Row& row : rows) {
+    Lexing lexing;
+    lexing.defines = row.defines;
+    EXPECT_EQ(lexing.OutlineOf(row.text), row.expected) << row.text;
+  }
+}
+
+TEST(DelphiLexAn, BraceCommentsNestInTheFreePascalModes) {
+  const OutlineRow rows[] = {
+      {"{ a { b } c } x", "identifier(c) unknown symbol identifier(x)"},
+      {"{$MODE OBJFPC} { a { b } c } x", "identifier(x)"},
+      {"{$mode objfpc}{$H+} { a { b } c } x", "identifier(x)"},
+      {"{$Mode Fpc} { a { b } c } x", "identifier(x)"},
+      {"{$MODE OBJFPC} {$MODE DELPHI} { a { b } c } x", "identifier(c) unknown symbol identifier(x)"},
+      {"{$MODE OBJFPC} {$MODESWITCH OUT} { { } } x", "identifier(x)"},
+      {"{$MODE OBJFPC} (* { *) x", "identifier(x)"},
+      // Inactive text is read in the mode too; a mode in it changes nothing.
+      {"{$MODE OBJFPC} {$IFDEF NOPE} { {$ENDIF} } {$ENDIF} x", "identifier(x)"},
+      {"{$IFDEF NOPE} {$MODE OBJFPC} {$ENDIF} { a { b } c } x", "identifier(c) unknown symbol identifier(x)"},
+      // An unclosed comment runs to the end.
+      {"{$MODE OBJFPC} x { { }", "identifier(x)"},
+  };
+  Lexing lexing;
+  for (const OutlineRow& row : rows) EXPECT_EQ(lexing.OutlineOf(row.text), row.expected) << row.text;
 }
 
 TEST(DelphiLexAn, SkippedTextExecutesNoDirectiveButKeepsDocumentation) {

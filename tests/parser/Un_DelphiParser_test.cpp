@@ -440,8 +440,8 @@ TEST(DelphiParser, ReportsErrorsWithFileNameAndExcerpt) {
       {"unit A; interface type T = class end implementation",
        "Test.pas: Syntax error: ; expected.\r\nAt:  implementation"},
       {"unit A; interface type T = class\tbegin X: Integer; end;", "Test.pas: Declaration expected\r\nAt:  begin X: Integer; end;"},
-      {"unit A; interface var V: Integer = 2147483648; implementation",
-       "'2147483648' is not a valid integer value"},
+      {"unit A; interface var V: Integer = 99999999999999999999; implementation",
+       "'99999999999999999999' is not a valid integer value"},
   };
   for (const Row& row : rows) {
     Parsing parsing;

@@ -793,9 +793,11 @@ TEST(RealWorldCode, MalformedUnitsFailWithTheKnownMessages) {
       {"unit A; interface {$IF defined(X)} const A = 1; implementation", "Test.pas: Syntax error: {$ expected\r\nAt: "},
       {"unit A; interface {$IF defined(X)} const A = 1; {$ELSEIF defined(Y)} const A = 2; implementation",
        "Test.pas: Syntax error: {$ expected\r\nAt: "},
-      // Literals outside 32 bits still fail the unit.
-      {"unit A; interface const Big = 4294967295; implementation", "'4294967295' is not a valid integer value"},
-      {"unit A; interface const Mask = $FFFFFFFFFF; implementation", "'$FFFFFFFFFF' is not a valid integer value"},
+      // Literals beyond 64 bits still fail the unit.
+      {"unit A; interface const Big = 18446744073709551616; implementation",
+       "'18446744073709551616' is not a valid integer value"},
+      {"unit A; interface const Mask = $10000000000000000; implementation",
+       "'$10000000000000000' is not a valid integer value"},
   };
   for (const Row& row : rows) {
     Parsing parsing;

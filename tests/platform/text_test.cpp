@@ -42,6 +42,31 @@ TEST(Text, StrToInt32AcceptsDecimalAndWrappingHex) {
   }
 }
 
+TEST(Text, StrToUInt64TakesEverySixtyFourBitLiteral) {
+  struct Row { const char* text; bool ok; uint64_t value; };
+  const Row rows[] = {
+      {"0", true, 0},
+      {"4294967296", true, 4294967296ull},
+      {"18446744073709551615", true, 18446744073709551615ull},
+      {"18446744073709551616", false, 0},
+      {"99999999999999999999", false, 0},
+      {"$FFFFFFFFFFFFFFFF", true, 18446744073709551615ull},
+      {"$00000000000000000000001", true, 1},
+      {"$10000000000000000", false, 0},
+      {"$", false, 0},
+      {"$G", false, 0},
+      {"12a", false, 0},
+      {"", false, 0},
+  };
+  for (const Row& row : rows) {
+    uint64_t value = 0;
+    EXPECT_EQ(platform::StrToUInt64(row.text, value), row.ok) << row.text;
+    if (row.ok) {
+      EXPECT_EQ(value, row.value) << row.text;
+    }
+  }
+}
+
 TEST(Text, DequoteTakesQuotedTextWithDoubledQuotes) {
   EXPECT_EQ(platform::Dequote("\"Help\""), "Help");
   EXPECT_EQ(platform::Dequote("\"\""), "\"\"");

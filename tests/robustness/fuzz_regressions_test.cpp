@@ -139,7 +139,7 @@ TEST(FuzzEntries, ReachEveryKindOfOutcome) {
       {[] { return fuzz_entry::RunParser("unit U; interface {$I chain.inc} implementation end."); }, "unit", "U"},
       {[] { return fuzz_entry::RunParser("begin end."); }, "none", ""},
       {[] { return fuzz_entry::RunParser("unit U; interface {$I self.inc}"); }, "error", ""},
-      {[] { return fuzz_entry::RunParser("unit U; interface const X = 99999999999;"); }, "error", "'99999999999'"},
+      {[] { return fuzz_entry::RunParser("unit U; interface const X = 99999999999999999999;"); }, "error", "'99999999999999999999'"},
       {[] { return fuzz_entry::RunParser("unit U; interface begin"); }, "error", ""},
       {[] { return fuzz_entry::RunComment("* Shows @see(TWidget.Show, the method) and @link(http://x/?a=1&b=2)."); }, "comment", ""},
       {[] { return fuzz_entry::RunComment(" \t\r\n "); }, "none", ""},

@@ -17,8 +17,7 @@ expected_version=$("$program" -V)
 cmake --install "$build_dir" --prefix "$work/prefix" > "$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install"; }
 [ -x "$work/prefix/bin/corvane" ] || fail "bin/corvane not installed"
 [ -f "$work/prefix/share/man/man1/corvane.1" ] || fail "share/man/man1/corvane.1 not installed"
-[ "$("$work/prefix/bin/corvane" -V)" = "$expected_version" ] || fail "installed program: wrong version text"
-[ "$("$work/prefix/bin/corvane" --version)" = "$expected_version" ] || fail "installed program: wrong --version text"
+[ "$("$work/prefix/bin/corvane" --version)" = "$expected_version" ] || fail "installed program: wrong version text"
 if command -v man >/dev/null; then
   man_text=$(MANWIDTH=80 man -l "$work/prefix/share/man/man1/corvane.1" 2>&1)
   for section in NAME SYNOPSIS SWITCHES "EXIT STATUS" ENVIRONMENT FILES; do
@@ -44,8 +43,7 @@ else
   mkdir "$work/root"
   dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x"
   [ -f "$work/root/usr/share/man/man1/corvane.1" ] || fail "package lacks the manual page"
-  [ "$("$work/root/usr/bin/corvane" -V)" = "$expected_version" ] || fail "packaged program: wrong version text"
-  [ "$("$work/root/usr/bin/corvane" --version)" = "$expected_version" ] || fail "packaged program: wrong --version text"
+  [ "$("$work/root/usr/bin/corvane" --version)" = "$expected_version" ] || fail "packaged program: wrong version text (--version)"
 fi
 [ $failed = 0 ] && echo "installed and packaged: $expected_version"
 exit $failed

@@ -1,0 +1,8 @@
+{$I NotThere.inc}
+unit Missing;
+
+interface
+
+implementation
+
+end.

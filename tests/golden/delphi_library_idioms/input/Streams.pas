@@ -1,0 +1,15 @@
+unit Streams;
+
+interface
+
+type
+  TStreamBase = class
+  public
+    Sender: Integer;
+    Read: Integer;
+    a: Integer;
+  end;
+
+implementation
+
+end.
