@@ -257,6 +257,8 @@ inline Outcome RunParser(std::string_view bytes) {
     auto lexer = std::make_unique<TDelphiLexAn>(file_name, TSourceText{std::string(bytes)}, include_paths, defines,
                                                 true);
     TDelphiParser parser(std::move(lexer), true);
+    // The source texts of --verbatim are kept too: they must change nothing.
+    parser.KeepVerbatim();
     std::unique_ptr<TFile> unit = parser.Parse();
     if (!unit) return {"none", {}, true};
     unit->RemovePrivateMembers();

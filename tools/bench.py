@@ -37,7 +37,7 @@ FPC_SOURCE_CANDIDATES = ["/usr/share/fpcsrc/3.2.2"]
 RTL_INCLUDES = ["rtl/inc", "rtl/objpas", "rtl/objpas/sysutils", "rtl/objpas/classes", "rtl/unix",
                 "rtl/linux", "rtl/linux/x86_64", "rtl/x86_64"]
 # The long options that part 5 switches on: every extension joins this list.
-EXTENSION_OPTIONS = ["--xmldoc"]
+EXTENSION_OPTIONS = ["--xmldoc", "--verbatim"]
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 

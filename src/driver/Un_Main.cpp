@@ -91,6 +91,11 @@ constexpr TLongOption kLongOptions[] = {
        settings.XmlDoc = true;
        return true;
      }},
+    {"verbatim", TOptionValue::kNone, "", "Show declarations as the source writes them",
+     [](TExtensionSettings& settings, std::optional<std::string_view>) {
+       settings.Verbatim = true;
+       return true;
+     }},
     {"hierarchy", TOptionValue::kNone, "", "Write a class hierarchy page and each class's descendants",
      [](TExtensionSettings& settings, std::optional<std::string_view>) {
        settings.Hierarchy = true;
@@ -214,6 +219,7 @@ std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
                                               TLexOptions{.XmlDoc = Extensions.XmlDoc});
   TDelphiLexAn& first = *lexer;
   TDelphiParser parser(std::move(lexer), Quiet);
+  if (Extensions.Verbatim) parser.KeepVerbatim();
   std::exception_ptr failure;
   try {
     if (std::unique_ptr<TFile> unit = parser.Parse()) return unit;
@@ -229,6 +235,7 @@ std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
                             name, IncludePaths, Defines, Quiet,
                             TLexOptions{.XmlDoc = Extensions.XmlDoc, .NestedComments = true}),
                         Quiet);
+    if (Extensions.Verbatim) again.KeepVerbatim();
     if (std::unique_ptr<TFile> unit = again.Parse()) return unit;
   } catch (const std::exception&) {
   }
@@ -328,6 +335,7 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   generator->ProjectName = EffectiveProjectName();
   generator->Title = Title;
   generator->Units = &Units;
+  generator->VerbatimDeclarations = Extensions.Verbatim;
   generator->HierarchyPage = Extensions.Hierarchy;
   generator->InheritedMembers = Extensions.Inherited;
   generator->SearchField = Extensions.Search;

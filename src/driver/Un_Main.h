@@ -25,6 +25,8 @@ constexpr TOutputFormat DefaultOutputFormat = ofHtml;
 struct TExtensionSettings {
   /// "///" comments are documentation comments.
   bool XmlDoc = false;
+  /// Declarations are shown as the source writes them.
+  bool Verbatim = false;
   /// A class hierarchy page and the direct descendants on class pages.
   bool Hierarchy = false;
   /// Inherited members after each class's own.

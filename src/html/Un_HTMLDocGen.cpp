@@ -624,6 +624,11 @@ void THTMLDocGenerator::WriteItemDescription(int, TItem* item, bool indented) {
   }
 }
 
+std::string_view THTMLDocGenerator::DeclarationText(const TItem& item) const {
+  if (VerbatimDeclarations && !item.VerbatimDeclaration.empty()) return item.VerbatimDeclaration;
+  return item.FullDeclaration;
+}
+
 void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declaration, std::string_view own_link) {
   WriteString("<CODE>");
   bool after_colon = false;
@@ -812,7 +817,7 @@ void THTMLDocGenerator::WriteFuncsProcsSummary(int, bool is_methods, TItemList* 
       WriteCodeStart();
       if (is_methods) WriteVisibilityImage(routine);
       WriteCodeEnd();
-      WriteDeclaration(routine, routine->FullDeclaration, routine->LinkTarget());
+      WriteDeclaration(routine, DeclarationText(*routine), routine->LinkTarget());
       WriteLine("<BR>");
       WriteAbstractCell(routine);
       WriteCellEnd();
@@ -878,7 +883,7 @@ void THTMLDocGenerator::WriteItemsDetailed(int heading_level, std::string_view h
     WriteCodeStart();
     if (show_visibility) WriteVisibilityImage(item);
     WriteCodeEnd();
-    WriteDeclaration(item, item->FullDeclaration, {});
+    WriteDeclaration(item, DeclarationText(*item), {});
     WriteLine("<BR>");
     WriteItemDescription(heading_level, item, true);
   }
@@ -921,11 +926,11 @@ void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   if (InheritedMembers) summary_class_ = cio;
   WriteFieldsSummary(level, cio->Fields.get());
   WriteFuncsProcsSummary(level, true, cio->Methods.get());
-  if (cio->CIOType != ctObject) WritePropertiesSummary(level, cio->Properties.get());
+  if (cio->CIOType != ctObject || VerbatimDeclarations) WritePropertiesSummary(level, cio->Properties.get());
   summary_class_ = nullptr;
   WriteFieldsDetailed(level, cio->Fields.get());
   WriteFuncsProcsDetailed(level, true, cio->Methods.get());
-  if (cio->CIOType != ctObject) WritePropertiesDetailed(level, cio->Properties.get());
+  if (cio->CIOType != ctObject || VerbatimDeclarations) WritePropertiesDetailed(level, cio->Properties.get());
   WritePageFoot();
 }
 
@@ -988,6 +993,13 @@ void THTMLDocGenerator::WriteCIODeclaration(int heading_level, TCIO* cio) {
   WriteLine("<!-- ============== CLASS DECLARATION ============== -->");
   WriteLine("");
   WriteLine("<BR>");
+  if (VerbatimDeclarations && !cio->VerbatimDeclaration.empty()) {
+    WriteDeclaration(cio, "type " + cio->VerbatimDeclaration, {});
+    WriteLine("");
+    WriteLine("<BR>");
+    WriteItemDescription(heading_level, cio, false);
+    return;
+  }
   WriteCodeStart();
   WriteString("type <B>" + DisplayName(cio) + "</B> = ");
   WriteString(cio->KindText.empty() ? CIOKeyword(cio->CIOType) : std::string_view(cio->KindText));
@@ -1133,11 +1145,12 @@ std::vector<TCIO*> THTMLDocGenerator::DocumentedAncestors(TCIO* cio) {
 
 namespace {
 
-const TItemList* MembersOf(const TCIO* cio, int kind) {
+// An object type's properties count only where its pages show them.
+const TItemList* MembersOf(const TCIO* cio, int kind, bool object_properties) {
   switch (kind) {
     case 0: return cio->Fields.get();
     case 1: return cio->Methods.get();
-    default: return cio->CIOType == ctObject ? nullptr : cio->Properties.get();
+    default: return cio->CIOType == ctObject && !object_properties ? nullptr : cio->Properties.get();
   }
 }
 
@@ -1146,7 +1159,7 @@ const TItemList* MembersOf(const TCIO* cio, int kind) {
 bool THTMLDocGenerator::HasInheritedMembers(TMemberKind kind) {
   if (summary_class_ == nullptr) return false;
   for (TCIO* ancestor : DocumentedAncestors(summary_class_)) {
-    const TItemList* members = MembersOf(ancestor, static_cast<int>(kind));
+    const TItemList* members = MembersOf(ancestor, static_cast<int>(kind), VerbatimDeclarations);
     if (members != nullptr && !members->Empty()) return true;
   }
   return false;
@@ -1156,12 +1169,12 @@ void THTMLDocGenerator::WriteInheritedRows(TMemberKind kind) {
   // Names shown by a nearer class are left out: overrides, re-declared
   // properties, and the overloads of one name after its first.
   std::unordered_set<std::string_view, platform::NameHash, platform::NameEqual> shown;
-  if (const TItemList* own = MembersOf(summary_class_, static_cast<int>(kind))) {
+  if (const TItemList* own = MembersOf(summary_class_, static_cast<int>(kind), VerbatimDeclarations)) {
     for (const auto& member : *own) shown.insert(member->Name);
   }
   std::size_t written = 0;
   for (TCIO* ancestor : DocumentedAncestors(summary_class_)) {
-    const TItemList* members = MembersOf(ancestor, static_cast<int>(kind));
+    const TItemList* members = MembersOf(ancestor, static_cast<int>(kind), VerbatimDeclarations);
     if (members == nullptr) continue;
     std::vector<const TItem*> row;
     for (const auto& member : *members) {

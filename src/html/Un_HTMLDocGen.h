@@ -30,6 +30,9 @@ class THTMLDocGenerator : public TDocGenerator {
   /// The members each class inherits from its documented ancestors, after
   /// its own in the summary tables.
   bool InheritedMembers = false;
+  /// Declarations as the source writes them (VerbatimDeclaration), and the
+  /// properties of object types.
+  bool VerbatimDeclarations = false;
 
   std::string CreateLink(std::string_view name, std::string_view target) override;
   std::string ConvertChar(char c) override;
@@ -91,6 +94,9 @@ class THTMLDocGenerator : public TDocGenerator {
   void WriteUnitOverviewFile();
   void WriteTextList(const TTextList* list, bool in_definition, TItem* context);
   void WriteDeclaration(TItem* item, std::string_view declaration, std::string_view own_link);
+  /// The text shown for the item's declaration: the verbatim one when the
+  /// run shows those and the item has one.
+  std::string_view DeclarationText(const TItem& item) const;
 
   // HtmlHelp.
   void WriteSearchFiles();

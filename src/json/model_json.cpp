@@ -128,8 +128,11 @@ class ModelWriter {
     String(QualifiedName(item));
     Key("declaration");
     String(item.FullDeclaration);
-    // The declaration as the source writes it joins here, as
-    // "verbatimDeclaration", once declarations keep their verbatim text.
+    // The declaration as the source writes it, kept with --verbatim.
+    if (!item.VerbatimDeclaration.empty()) {
+      Key("verbatimDeclaration");
+      String(item.VerbatimDeclaration);
+    }
     Key("visibility");
     static constexpr std::string_view kVisibility[] = {"public", "protected", "private", "published", "automated"};
     String(kVisibility[item.Visibility]);

@@ -512,6 +512,7 @@ void TDelphiLexAn::LeaveIncludeFile() {
 void TDelphiLexAn::ScanToken(bool skipping) {
   for (;;) {
     ReadToken();
+    if (VerbatimOn) NoteVerbatimGap();
     if (Token == tokDirective) {
       if (!skipping) {
         ExecuteDirective();
@@ -525,9 +526,66 @@ void TDelphiLexAn::ScanToken(bool skipping) {
 }
 
 void TDelphiLexAn::NextToken() {
+  if (VerbatimOn) VerbatimBlank = VerbatimParted = false;
   do {
     ScanToken(false);
   } while (Token == tokDirective || Token == tokComment);
+  if (VerbatimOn) AppendVerbatim();
+}
+
+namespace {
+
+// Characters that would merge two tokens into one, or change a literal,
+// when nothing stands between them.
+bool JoinsWords(char c) {
+  return HasFlag(c, kIdentChar) || c == '\'' || c == '#' || c == '$' || c == '&' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+}  // namespace
+
+void TDelphiLexAn::KeepVerbatim() {
+  VerbatimOn = true;
+  Verbatim.clear();
+  VerbatimBlankAt = VerbatimTokenAt = 0;
+  VerbatimBlank = VerbatimParted = false;
+  AppendVerbatim();
+}
+
+// Called for each raw token, before a directive runs (an include switches
+// the text): white space before it, and whether it is no token of its own.
+void TDelphiLexAn::NoteVerbatimGap() {
+  const char first = Text[TokenStart];
+  if (first == ' ' || first == '\t' || first == '\r' || first == '\n') VerbatimBlank = true;
+  if (Token == tokDirective || Token == tokComment) VerbatimParted = true;
+}
+
+void TDelphiLexAn::AppendVerbatim() {
+  std::size_t start = TokenStart;
+  while (start < Position && (Text[start] == ' ' || Text[start] == '\t' || Text[start] == '\r' || Text[start] == '\n'))
+    ++start;
+  const std::string_view token(Text + start, Position > start ? Position - start : 0);
+  VerbatimBlankAt = Verbatim.size();
+  if (!Verbatim.empty() && !token.empty() &&
+      (VerbatimBlank || (VerbatimParted && JoinsWords(Verbatim.back()) && JoinsWords(token.front()))))
+    Verbatim += ' ';
+  VerbatimTokenAt = Verbatim.size();
+  Verbatim += token;
+}
+
+std::string TDelphiLexAn::VerbatimSince(std::size_t mark) const {
+  if (mark >= VerbatimBlankAt) return {};
+  return Verbatim.substr(mark, VerbatimBlankAt - mark);
+}
+
+std::string TDelphiLexAn::VerbatimThrough(std::size_t mark) const {
+  if (mark >= Verbatim.size()) return {};
+  return Verbatim.substr(mark);
+}
+
+void TDelphiLexAn::DropVerbatim() {
+  Verbatim.erase(0, VerbatimTokenAt);
+  VerbatimBlankAt = VerbatimTokenAt = 0;
 }
 
 bool TDelphiLexAn::IsHintWord() const {
@@ -639,6 +697,9 @@ TDelphiLexAnState TDelphiLexAn::SaveState() const {
   state.CommentJournalSize = CommentJournal.size();
   state.ConditionalsJournalSize = ConditionalsJournal.size();
   state.DefinesJournalSize = DefinesJournal.size();
+  state.VerbatimSize = Verbatim.size();
+  state.VerbatimBlankAt = VerbatimBlankAt;
+  state.VerbatimTokenAt = VerbatimTokenAt;
   return state;
 }
 
@@ -656,6 +717,11 @@ void TDelphiLexAn::RestoreState(const TDelphiLexAnState& state) {
   TokenText = state.TokenText;
   TokenValue = state.TokenValue;
   Line = state.Line;
+  if (state.VerbatimSize <= Verbatim.size()) {
+    Verbatim.resize(state.VerbatimSize);
+    VerbatimBlankAt = std::min(state.VerbatimBlankAt, Verbatim.size());
+    VerbatimTokenAt = std::min(state.VerbatimTokenAt, Verbatim.size());
+  }
   NestedComments = state.NestedComments;
   while (CommentJournal.size() > state.CommentJournalSize) {
     PendingComment = std::move(CommentJournal.back());

@@ -72,6 +72,9 @@ struct TDelphiLexAnState {
   std::size_t CommentJournalSize = 0;
   std::size_t ConditionalsJournalSize = 0;
   std::size_t DefinesJournalSize = 0;
+  std::size_t VerbatimSize = 0;
+  std::size_t VerbatimBlankAt = 0;
+  std::size_t VerbatimTokenAt = 0;
 };
 
 /// Source text handed to the analyser directly instead of a file name.
@@ -168,6 +171,22 @@ class TDelphiLexAn {
   /// The main file's name as the constructor got it.
   const std::string& MainFileName() const { return MainFile; }
 
+  /// Starts keeping the source text of the significant tokens: the current
+  /// one and every one NextToken reaches after it, as the source spells
+  /// them, one blank between two where the source has white space (or a
+  /// comment or inactive text that would otherwise join two words).
+  void KeepVerbatim();
+  /// Where the current token begins in the kept text: a mark for
+  /// VerbatimSince and VerbatimThrough.
+  std::size_t VerbatimMark() const { return VerbatimTokenAt; }
+  /// The kept text from `mark` up to the current token, which is left out;
+  /// empty when nothing is kept.
+  std::string VerbatimSince(std::size_t mark) const;
+  /// As VerbatimSince, with the current token.
+  std::string VerbatimThrough(std::size_t mark) const;
+  /// Drops the kept text before the current token; earlier marks lose their
+  /// meaning.
+  void DropVerbatim();
   /// True when the text read so far sets no mode and has a brace comment
   /// with a "{" inside: read in Free Pascal's default mode, where brace
   /// comments nest, it would give other tokens.
@@ -262,4 +281,15 @@ class TDelphiLexAn {
   };
   std::vector<TConditionalChange> ConditionalsJournal;
   std::vector<TDefinesChange> DefinesJournal;
+  std::vector<uint8_t> SkipStack;  // reused by PassNestedBlock
+  // The kept source text (KeepVerbatim), where the blank before the current
+  // token and the token itself begin in it.
+  bool VerbatimOn = false;
+  std::string Verbatim;
+  std::size_t VerbatimBlankAt = 0;
+  std::size_t VerbatimTokenAt = 0;
+  bool VerbatimBlank = false;
+  bool VerbatimParted = false;
+  void NoteVerbatimGap();
+  void AppendVerbatim();
 };

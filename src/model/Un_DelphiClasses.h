@@ -87,6 +87,9 @@ class TItem {
   TFile* OwnerUnit = nullptr;
   CompactText Name;
   CompactText FullDeclaration;
+  /// The declaration as the source writes it; kept only when the run asks
+  /// for it, empty otherwise.
+  CompactText VerbatimDeclaration;
 
  private:
   CompactText link_target_;

@@ -64,6 +64,19 @@ TDelphiParser::TDelphiParser(const std::string& file_name, const std::vector<std
 TDelphiParser::TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, bool quiet)
     : FileName(lexer->MainFileName()), Lexer(std::move(lexer)), Quiet(quiet) {}
 
+void TDelphiParser::KeepVerbatim() {
+  Verbatim = true;
+  Lexer->KeepVerbatim();
+}
+
+std::string TDelphiParser::VerbatimSince(std::size_t mark) const {
+  return Verbatim ? Lexer->VerbatimSince(mark) : std::string();
+}
+
+void TDelphiParser::SetVerbatim(TItem& item, std::size_t mark) const {
+  if (Verbatim) item.VerbatimDeclaration = Lexer->VerbatimSince(mark);
+}
+
 void TDelphiParser::Progress(const std::string& line) const {
   if (!Quiet) platform::PrintLine(line);
 }
@@ -233,6 +246,10 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
   while (Token() == tokUses) ParseUses(unit);
   if (!Quiet) Progress("Parsing " + unit.Name + " ...");
   while (Token() != tokImplementation) {
+    // Top-level declarations never reach back: the kept text before this
+    // one can go.
+    if (Verbatim) Lexer->DropVerbatim();
+    const std::size_t mark = Mark();
     switch (Token()) {
       case tokSemicolon:
         Advance();
@@ -250,7 +267,7 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
         break;
       case tokProcedure:
       case tokFunction:
-        unit.AddFuncProc(ParseFuncProc({}, TokenText(), TRoutineContext::kUnit));
+        unit.AddFuncProc(ParseFuncProc({}, TokenText(), TRoutineContext::kUnit, mark));
         break;
       case tokLabel:
         ParseLabelSection();
@@ -263,12 +280,13 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
         // variables they stand for; one "property" may start several.
         bool after_keyword = false;
         do {
-          auto prop = ParseProperty(after_keyword);
+          auto prop = ParseProperty(after_keyword ? Mark() : mark, after_keyword);
           auto item = std::make_unique<TItem>(prop->Name, prop->RawDescription);
           item->Line = prop->Line;
           item->Column = prop->Column;
           item->FileIndex = prop->FileIndex;
           item->FullDeclaration = prop->FullDeclaration;
+          item->VerbatimDeclaration = prop->VerbatimDeclaration;
           unit.AddVariable(std::move(item));
           after_keyword = true;
         } while (IsNameToken() && TTokenSet{tokColon, tokLBracket}.Contains(PeekToken()));
@@ -276,14 +294,14 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
       }
       case tokIdentifier:
         if (IsWord("operator")) {
-          unit.AddFuncProc(ParseOperator({}, TRoutineContext::kUnit));
+          unit.AddFuncProc(ParseOperator({}, TRoutineContext::kUnit, mark));
           break;
         }
         if (IsWord("generic")) {
           const TTokenKind next = PeekToken();
           if (next == tokProcedure || next == tokFunction) {
             Advance();
-            unit.AddFuncProc(ParseFuncProc("generic", TokenText(), TRoutineContext::kUnit));
+            unit.AddFuncProc(ParseFuncProc("generic", TokenText(), TRoutineContext::kUnit, mark));
             break;
           }
         }
@@ -321,6 +339,8 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     while (Token() == tokLBracket) SkipAttribute();
     if (!IsNameToken()) break;
     if ((IsWord("operator") || IsWord("generic")) && !TTokenSet{tokEqual, tokColon}.Contains(PeekToken())) break;
+    if (Verbatim) Lexer->DropVerbatim();
+    const std::size_t mark = Mark();
     std::string comment = TakeComment();
     const TSourcePlace place = TokenPlace();
     std::string name = ParseQualifiedIdentifier();
@@ -333,6 +353,7 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     if (SkippedProcedural && !SkipProceduralDirectives(text, TDeclarationKind::kConstant))
       RaiseError("Could not skip declaration of constant " + name);
     item->FullDeclaration = std::move(text);
+    SetVerbatim(*item, mark);
     unit.AddConstant(std::move(item));
   }
 }
@@ -340,14 +361,16 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
 // TypeSection = "type" { TypeEntry }
 void TDelphiParser::ParseTypeSection(TFile& unit) {
   Advance();
-  while (ParseTypeEntry(unit)) {
-  }
+  do {
+    if (Verbatim) Lexer->DropVerbatim();
+  } while (ParseTypeEntry(unit));
 }
 
 // TypeEntry = {Attribute} ["generic"] QualifiedIdent [TypeParams] ( ";" | "=" TypeDecl )
 // False, reading nothing, when the current token starts no type entry.
 bool TDelphiParser::ParseTypeEntry(TFile& unit) {
   while (Token() == tokLBracket) SkipAttribute();
+  const std::size_t mark = Mark();
   if (IsWord("generic") && PeekToken() == tokIdentifier) Advance();
   if (!IsNameToken()) return false;
   if (IsWord("operator") || IsWord("generic")) {
@@ -371,14 +394,14 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
   }
   std::string next_word;
   switch (Token()) {
-    case tokClass: ParseCIO(unit, name, type_params, comment, ctClass); return true;
-    case tokDispinterface: ParseCIO(unit, name, type_params, comment, ctDispInterface); return true;
-    case tokInterface: ParseCIO(unit, name, type_params, comment, ctInterface); return true;
-    case tokObject: ParseCIO(unit, name, type_params, comment, ctObject); return true;
+    case tokClass: ParseCIO(unit, name, type_params, comment, ctClass, mark); return true;
+    case tokDispinterface: ParseCIO(unit, name, type_params, comment, ctDispInterface, mark); return true;
+    case tokInterface: ParseCIO(unit, name, type_params, comment, ctInterface, mark); return true;
+    case tokObject: ParseCIO(unit, name, type_params, comment, ctObject, mark); return true;
     case tokPacked: {
       const TTokenKind next = PeekToken();
       if (next == tokClass || next == tokObject) {
-        ParseCIO(unit, name, type_params, comment, next == tokClass ? ctClass : ctObject);
+        ParseCIO(unit, name, type_params, comment, next == tokClass ? ctClass : ctObject, mark);
         return true;
       }
       break;
@@ -394,7 +417,7 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
         const bool helper = Token() == tokFor || Token() == tokLParen;
         Lexer->RestoreState(state);
         if (helper) {
-          ParseCIO(unit, name, type_params, comment, ctClass);
+          ParseCIO(unit, name, type_params, comment, ctClass, mark);
           return true;
         }
       }
@@ -402,13 +425,13 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     case tokIdentifier:
       for (std::string_view word : kForeignClassWords) {
         if (IsWord(word)) {
-          ParseCIO(unit, name, type_params, comment, ctClass);
+          ParseCIO(unit, name, type_params, comment, ctClass, mark);
           return true;
         }
       }
       for (std::string_view word : kForeignInterfaceWords) {
         if (IsWord(word)) {
-          ParseCIO(unit, name, type_params, comment, ctInterface);
+          ParseCIO(unit, name, type_params, comment, ctInterface, mark);
           return true;
         }
       }
@@ -430,6 +453,7 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
   }
   item->FullDeclaration = std::move(text);
   item->SetPlace(place);
+  SetVerbatim(*item, mark);
   unit.AddType(std::move(item));
   return true;
 }
@@ -441,11 +465,18 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
     while (Token() == tokLBracket) SkipAttribute();
     if (!IsNameToken()) break;
     if ((IsWord("operator") || IsWord("generic")) && !StartsDeclaration()) break;
+    if (Verbatim) Lexer->DropVerbatim();
     std::vector<std::unique_ptr<TItem>> group;
+    // Each name as written, and where the last one begins: the text after
+    // it belongs to every variable of the group.
+    std::vector<std::string> written_names;
+    std::size_t last_name = 0;
     do {
       std::string comment = TakeComment();
       const TSourcePlace place = TokenPlace();
+      last_name = Mark();
       std::string name = ParseQualifiedIdentifier();
+      if (Verbatim) written_names.push_back(VerbatimSince(last_name));
       group.push_back(std::make_unique<TItem>(std::move(name), std::move(comment)));
       group.back()->SetPlace(place);
       if (Token() == tokComma) Advance();
@@ -471,8 +502,11 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
       text += SkippedText;
     }
     if (!other_words) text = SkippedText;
-    for (auto& item : group) {
+    const std::string rest = Verbatim ? VerbatimSince(last_name).substr(written_names.back().size()) : std::string();
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      auto& item = group[i];
       item->FullDeclaration = item->Name + ": " + text;
+      if (Verbatim) item->VerbatimDeclaration = written_names[i] + rest;
       unit.AddVariable(std::move(item));
     }
   }
@@ -592,7 +626,7 @@ void TDelphiParser::ParseRoutineDirectives(std::string& text, TRoutineContext co
 // function IBar<Integer>.Get = GetInt;) is read over and gives none: it
 // declares no member.
 std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, std::string keyword,
-                                                      TRoutineContext context) {
+                                                      TRoutineContext context, std::size_t mark) {
   Advance();
   std::string comment = TakeComment();
   const TSourcePlace place = TokenPlace();
@@ -627,11 +661,13 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
   ParseRoutineHeader(text, false);
   ParseRoutineDirectives(text, context);
   method->FullDeclaration = text;
+  SetVerbatim(*method, mark);
   return method;
 }
 
 // Operator = "operator" Symbol "(" Params ")" [Ident] ":" Type ";" { Directive }
-std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, TRoutineContext context) {
+std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, TRoutineContext context,
+                                                      std::size_t mark) {
   Advance();
   std::string comment = TakeComment();
   const TSourcePlace place = TokenPlace();
@@ -654,6 +690,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
   ParseRoutineHeader(text, true);
   ParseRoutineDirectives(text, context);
   method->FullDeclaration = text;
+  SetVerbatim(*method, mark);
   return method;
 }
 
@@ -766,7 +803,7 @@ bool TDelphiParser::SkipProceduralDirectives(std::string& text, TDeclarationKind
 // ClassType = ["packed"] Kind {Modifier} [ "(" TypeName { "," TypeName } ")" ] ["for" TypeName]
 //             [ "[" Guid "]" ] ( ";" | { Member } "end" ";" )
 void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
-                             const std::string& raw_description, TCIOType cio_type) {
+                             const std::string& raw_description, TCIOType cio_type, std::size_t mark) {
   if (!Quiet) Progress("Parsing class/interface/object " + name);
   std::string kind_text;
   if (Token() == tokPacked) {
@@ -799,6 +836,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
     auto item = std::make_unique<TItem>(name, raw_description);
     item->SetPlace(type_place_);
     item->FullDeclaration = name + " = class " + SkippedText;
+    SetVerbatim(*item, mark);
     unit.AddType(std::move(item));
     return;
   }
@@ -835,6 +873,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
     }
     Expect(tokRBracket);
   }
+  SetVerbatim(*cio, mark);
   if (Token() == tokSemicolon) {
     unit.AddCIO(std::move(cio));
     Advance();
@@ -844,8 +883,17 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
   TVisibility visibility = vsPublic;
   TMemberSection section = TMemberSection::kFields;
   std::string prefix;
+  // Where the current member begins in the kept text, its prefix included;
+  // the words that opened a class var section; the last method or property
+  // with where it began, for the words that may follow its ";" (default;
+  // deprecated;).
+  std::size_t member_mark = Mark();
+  std::string section_words;
+  TItem* last_member = nullptr;
+  std::size_t last_member_mark = 0;
   for (;;) {
     const bool class_prefix = Token() == tokClass;
+    if (prefix.empty()) member_mark = Mark();
     switch (Token()) {
       case tokEnd:
         Advance();
@@ -866,32 +914,41 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
       case tokVar:
         section = TMemberSection::kFields;
         Advance();
+        section_words = prefix == "class" ? VerbatimSince(member_mark) : std::string();
         break;
       case tokConst:
         section = TMemberSection::kConstants;
+        section_words.clear();
         Advance();
         break;
       case tokType:
         section = TMemberSection::kTypes;
+        section_words.clear();
         Advance();
         break;
       case tokProcedure:
       case tokFunction:
       case tokConstructor:
       case tokDestructor: {
-        auto method = ParseFuncProc(prefix, TokenText(), TRoutineContext::kClass);
+        auto method = ParseFuncProc(prefix, TokenText(), TRoutineContext::kClass, member_mark);
+        last_member = method.get();
+        last_member_mark = member_mark;
         if (method) {
           method->Visibility = visibility;
           cio->AddMethod(std::move(method));
         }
         section = TMemberSection::kFields;
+        section_words.clear();
         break;
       }
       case tokProperty: {
-        auto prop = ParseProperty();
+        auto prop = ParseProperty(member_mark);
+        last_member = prop.get();
+        last_member_mark = member_mark;
         prop->Visibility = visibility;
         cio->AddProperty(std::move(prop));
         section = TMemberSection::kFields;
+        section_words.clear();
         break;
       }
       case tokIdentifier:
@@ -910,14 +967,19 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
         if (!is_name && VisibilityOf(directive, new_visibility)) {
           visibility = new_visibility;
           section = TMemberSection::kFields;
+          section_words.clear();
           Advance();
         } else if (!is_name && directive == sdDefault) {
           if (!SkipDeclaration()) RaiseError("Could not skip declaration after defaul property");
           if (!Quiet) Progress("Skipped default property keyword.");
+          if (last_member != nullptr) SetVerbatim(*last_member, last_member_mark);
         } else if (!is_name && IsWord("operator")) {
-          auto method = ParseOperator(prefix, TRoutineContext::kClass);
+          auto method = ParseOperator(prefix, TRoutineContext::kClass, member_mark);
+          last_member = method.get();
+          last_member_mark = member_mark;
           method->Visibility = visibility;
           cio->AddMethod(std::move(method));
+          section_words.clear();
         } else if (!is_name && IsWord("generic")) {
           // generic [class] procedure Foo<T>
           prefix = "generic";
@@ -930,6 +992,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
           // Hints after the ";" of a member (property P: T read F; deprecated;).
           SkipHintDirectives();
           if (Token() == tokSemicolon) Advance();
+          if (last_member != nullptr) SetVerbatim(*last_member, last_member_mark);
         } else if (section == TMemberSection::kConstants) {
           // Constants of a class are read but not documented.
           if (!SkipDeclaration()) RaiseError("Declaration expected");
@@ -946,7 +1009,8 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
           if (!read) RaiseError("Declaration expected");
         } else {
           bool abandoned = false;
-          ParseFields(*cio, visibility, abandoned);
+          ParseFields(*cio, visibility, section_words, abandoned);
+          last_member = nullptr;
           if (abandoned) return;
         }
         break;
@@ -959,12 +1023,18 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
 }
 
 // Fields = Ident { "," Ident } Rest ";"
-void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, bool& abandoned) {
+void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_view section_words,
+                                bool& abandoned) {
   std::vector<std::unique_ptr<TItem>> group;
+  // As for variables: each name as written, then what follows the last.
+  std::vector<std::string> written_names;
+  std::size_t last_name = 0;
   for (;;) {
     std::string comment = TakeComment();
     const TSourcePlace place = TokenPlace();
+    last_name = Mark();
     std::string name = ParseQualifiedIdentifier();
+    if (Verbatim) written_names.push_back(VerbatimSince(last_name));
     auto field = std::make_unique<TItem>(name, std::move(comment));
     field->SetPlace(place);
     if (!Quiet) Progress("Parse field " + name);
@@ -990,14 +1060,21 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, bool& abandon
     Advance();
     Advance();
   }
-  for (auto& field : group) {
+  std::string rest;
+  if (Verbatim) rest = VerbatimSince(last_name).substr(written_names.back().size());
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    auto& field = group[i];
     field->FullDeclaration = field->Name + text;
+    if (Verbatim) {
+      field->VerbatimDeclaration =
+          section_words.empty() ? written_names[i] + rest : std::string(section_words) + ' ' + written_names[i] + rest;
+    }
     cio.AddField(std::move(field));
   }
 }
 
 // Property = "property" QualifiedIdent [ "[" Params "]" ] [ ":" TypeName Specifiers ] ";"
-std::unique_ptr<TProperty> TDelphiParser::ParseProperty(bool after_keyword) {
+std::unique_ptr<TProperty> TDelphiParser::ParseProperty(std::size_t mark, bool after_keyword) {
   if (!after_keyword) Advance();
   std::string comment = TakeComment();
   const TSourcePlace place = TokenPlace();
@@ -1018,6 +1095,8 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty(bool after_keyword) {
     prop->IndexDecl = index;
   } else if (Token() == tokSemicolon) {
     prop->FullDeclaration = "property " + name + ";";
+    // The ";" stays for the caller, but belongs to the text.
+    if (Verbatim) prop->VerbatimDeclaration = Lexer->VerbatimThrough(mark);
     return prop;
   }
   if (Token() == tokColon) {
@@ -1030,6 +1109,7 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty(bool after_keyword) {
     } else if (!SkipDeclaration()) {
       RaiseError("Could not skip rest of declaration " + name);
     }
+    SetVerbatim(*prop, mark);
     return prop;
   }
   prop->FullDeclaration = "property " + name + ";";
@@ -1037,6 +1117,9 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty(bool after_keyword) {
   // belong to it, not to the next member.
   if (Token() != tokSemicolon) {
     if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration " + name);
+    SetVerbatim(*prop, mark);
+  } else if (Verbatim) {
+    prop->VerbatimDeclaration = Lexer->VerbatimThrough(mark);
   }
   return prop;
 }

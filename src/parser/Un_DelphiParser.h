@@ -27,6 +27,10 @@ class TDelphiParser {
   /// them. Errors leave as exceptions and nothing of the file is kept.
   std::unique_ptr<TFile> Parse();
 
+  /// Gives every declaration its text as the source writes it as well
+  /// (VerbatimDeclaration). Call before Parse.
+  void KeepVerbatim();
+
   std::string FileName;
   std::unique_ptr<TDelphiLexAn> Lexer;
   std::string SkippedText;
@@ -54,8 +58,11 @@ class TDelphiParser {
   bool ParseTypeEntry(TFile& unit);
   void ParseVariableSection(TFile& unit);
   void ParseLabelSection();
-  std::unique_ptr<TMethod> ParseFuncProc(std::string_view prefix, std::string keyword, TRoutineContext context);
-  std::unique_ptr<TMethod> ParseOperator(std::string_view prefix, TRoutineContext context);
+  /// `mark`: where the declaration begins in the lexer's kept text (its
+  /// prefix, or the keyword).
+  std::unique_ptr<TMethod> ParseFuncProc(std::string_view prefix, std::string keyword, TRoutineContext context,
+                                         std::size_t mark);
+  std::unique_ptr<TMethod> ParseOperator(std::string_view prefix, TRoutineContext context, std::size_t mark);
   void ParseRoutineHeader(std::string& text, bool result_name);
   void ParseRoutineDirectives(std::string& text, TRoutineContext context);
   bool SkipDeclaration(bool may_end_body = false);
@@ -69,13 +76,15 @@ class TDelphiParser {
   void SkipHintDirectives();
   [[noreturn]] void RaiseError(std::string_view message);
   void ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
-                const std::string& raw_description, TCIOType cio_type);
+                const std::string& raw_description, TCIOType cio_type, std::size_t mark);
   std::string ParseTypeName();
   std::string ParseTypeParams(bool& equal_follows);
-  void ParseFields(TCIO& cio, TVisibility visibility, bool& abandoned);
+  /// `section_words` are the words that open a class var section, as
+  /// written ("class var"), empty elsewhere.
+  void ParseFields(TCIO& cio, TVisibility visibility, std::string_view section_words, bool& abandoned);
   /// Reads one property; the current token is "property", or with
   /// `after_keyword` the property's name (further entries of a section).
-  std::unique_ptr<TProperty> ParseProperty(bool after_keyword = false);
+  std::unique_ptr<TProperty> ParseProperty(std::size_t mark, bool after_keyword = false);
   void SkipAttribute();
   bool SkipBracketedModifiers(std::string& text);
 
@@ -90,6 +99,16 @@ class TDelphiParser {
   std::string NameText() const;
   bool IsWord(std::string_view word) const;
   void Progress(const std::string& line) const;
+  /// Where the current token begins in the lexer's kept text.
+  std::size_t Mark() const { return Lexer->VerbatimMark(); }
+  /// With verbatim texts kept: the source text from `mark` up to the
+  /// current token; empty otherwise.
+  std::string VerbatimSince(std::size_t mark) const;
+  /// Sets the item's verbatim text to what the source holds from `mark` up
+  /// to the current token.
+  void SetVerbatim(TItem& item, std::size_t mark) const;
+
+  bool Verbatim = false;
 
   /// Class-like types nest inside each other at most this deep.
   static constexpr int kMaxTypeNesting = 256;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A real browser renders the pages: headless Chromium opens a unit page and a
-# class page of the example units' documentation, and class pages written
+# class page of the example units' documentation, class pages written
 # with --xmldoc (HTML and HtmlHelp) whose comments use every kind of XML
-# markup, and takes a screenshot of each. On the --xmldoc pages the parsed
+# markup, and class pages written with --xmldoc --verbatim, and takes a
+# screenshot of each. The --verbatim pages must show their declarations'
+# specifiers and GUID as text. On the --xmldoc pages the parsed
 # document must hold the markup as elements (pre, code, b, i). The browser must exit normally and each screenshot must be a
 # 1024 by 768 PNG much larger than the screenshot of an empty page (an empty
 # or unstyled render compresses to a few kilobytes).
@@ -45,6 +47,15 @@ for run in "-E../XmlDoc Shapes.pas" "-E../XmlHelp -OHtmlHelp Codec.pas"; do
     echo "corvane --xmldoc failed:"; cat "$work/corvane.out"; exit 1
   fi
 done
+
+# Declarations as written, with both options on.
+verbatim_input=$source_dir/tests/golden/verbatim_delphi/input/Widgets.pas
+mkdir -p "$work/verbatim"
+cp "$verbatim_input" "$work/verbatim/"
+if ! (cd "$work/verbatim" && SOURCE_DATE_EPOCH=1700000000 "$program_abs" --xmldoc --verbatim -E../Verbatim \
+        Widgets.pas > "$work/corvane.out" 2>&1 < /dev/null); then
+  echo "corvane --verbatim failed:"; cat "$work/corvane.out"; exit 1
+fi
 
 # Renders FILE into PNG with a fresh profile; prints the browser's output on
 # failure.
@@ -91,7 +102,8 @@ dom_of() {
 }
 
 failed=0
-for page in Documentation/Shapes.html Documentation/TShape.html XmlDoc/TShapeList.html XmlHelp/TCodec.html; do
+for page in Documentation/Shapes.html Documentation/TShape.html XmlDoc/TShapeList.html XmlHelp/TCodec.html \
+            Verbatim/TWidget.html Verbatim/IWidget.html; do
   file=$work/$page
   png=$work/${page//\//_}.png
   case $page in
@@ -103,6 +115,20 @@ for page in Documentation/Shapes.html Documentation/TShape.html XmlDoc/TShapeLis
       grep -q '^- ' <<< "$dom" || { echo "$page: the browser's document holds no list line"; failed=1; }
       if grep -qE '&lt;/?(summary|remarks|param|returns|see|para|list|item|c|b|i|code)\b' <<< "$dom"; then
         echo "$page: markup of the comments shows as text"; failed=1
+      fi
+      ;;
+    Verbatim/*)
+      # The declarations read as the source writes them: specifiers and the
+      # GUID are text of the page, and no markup of them leaks as text.
+      dom=$(dom_of "$file")
+      case $page in
+        */TWidget.html) expected='read GetItem write SetItem; default;' ;;
+        *) expected="['{6F1B2C3D-0000-4000-8000-00000000ABCD}']" ;;
+      esac
+      text=$(sed -e 's/<[^>]*>//g' <<< "$dom")
+      grep -qF "$expected" <<< "$text" || { echo "$page: the page does not show \"$expected\""; failed=1; }
+      if grep -qE '&lt;/?(a|b|code)\b' <<< "$dom"; then
+        echo "$page: markup of the declarations shows as text"; failed=1
       fi
       ;;
   esac
