@@ -15,6 +15,10 @@ BENCH_BUILD_DIR holds the optimised corvane and the bench tools
   5. the medium list with every extension switched on against the classic
      run, CPU time;
   6. the slowest hostile inputs of a megabyte: time, bytes written, memory.
+  7. the pipeline options (--warnings --coverage --json=FILE): the medium
+     list against the classic run, CPU time; the large list's peak memory
+     against its source size, and its JSON checked against the published
+     schema (with python3-jsonschema).
 
 Every figure is the median of R runs after one warm-up run, and the programs
 compared are run in turn within each round, so that they share the state of
@@ -330,6 +334,67 @@ def part_extensions(args, tools, fpc_src, work, table):
               f"{e_cpu / c_cpu:.2f}x", table.goal(e_cpu / c_cpu <= 1.15, "<= 1.15x"))
 
 
+def pipeline_argv(json_path):
+    return ["--warnings", "--coverage", "--json=" + json_path]
+
+
+def part_pipeline(args, tools, fpc_src, work, table):
+    medium = Corpus(fpc_src, os.path.join(CORPORA, "medium.txt"), work)
+    classic_out = os.path.join(medium.work, "classic-out")
+    pipeline_out = os.path.join(medium.work, "pipeline-out")
+    classic = Job("corvane medium, classic", medium.corvane_argv(tools["corvane"], classic_out), medium.work,
+                  classic_out, os.path.join(medium.work, "classic.log"))
+    pipeline = Job("corvane medium, pipeline options",
+                   medium.corvane_argv(tools["corvane"], pipeline_out)
+                   + pipeline_argv(os.path.join(medium.work, "model.json")),
+                   medium.work, pipeline_out, os.path.join(medium.work, "pipeline.log"))
+    note("Part 6: medium list with --warnings --coverage --json")
+    run_side_by_side(tools["meter"], [classic, pipeline], args.runs)
+    c_cpu, p_cpu = classic.median("cpu"), pipeline.median("cpu")
+    table.add("7", "medium list with --warnings --coverage --json, CPU", seconds(p_cpu), "classic " + seconds(c_cpu),
+              f"{p_cpu / c_cpu:.2f}x", table.goal(p_cpu / c_cpu <= 1.3, "<= 1.3x"))
+
+    if not os.path.isfile(os.path.join(CORPORA, "large.txt")):
+        table.add("7", "large list with pipeline options", f"skipped: no unit lists in {CORPORA}")
+        return
+    large = Corpus(fpc_src, os.path.join(CORPORA, "large.txt"), work)
+    out = os.path.join(large.work, "pipeline-out")
+    json_path = os.path.join(large.work, "model.json")
+    job = Job("corvane large, pipeline options", large.corvane_argv(tools["corvane"], out) + pipeline_argv(json_path),
+              large.work, out, os.path.join(large.work, "pipeline.log"))
+    note("Part 6: large list with --warnings --coverage --json")
+    run_side_by_side(tools["meter"], [job], args.runs)
+    rss = job.median("rss_kb")
+    table.add("7", "large list with --warnings --coverage --json, peak memory", megabytes(rss),
+              f"source {large.source_bytes / 1e6:.1f} MB", f"{rss * 1024 / large.source_bytes:.2f}x",
+              table.goal(rss * 1024 < large.source_bytes, "< source size"))
+    size = os.path.getsize(json_path)
+    check = subprocess.run(["/usr/bin/python3", "-c", SCHEMA_CHECK, os.path.join(REPO, "schema", "corvane-model.schema.json"),
+                            json_path], capture_output=True, text=True)
+    if check.returncode == 77:
+        table.add("7", f"large list JSON ({size / 1e6:.1f} MB) against the schema", "skipped: python3-jsonschema missing")
+    else:
+        table.add("7", f"large list JSON ({size / 1e6:.1f} MB) against the schema",
+                  "valid" if check.returncode == 0 else "INVALID: " + check.stdout.strip()[:200], "", "",
+                  table.goal(check.returncode == 0, "validates"))
+
+
+# Validates a JSON model against the schema: exit 0 valid, 1 invalid (the
+# first errors on standard output), 77 without the jsonschema module.
+SCHEMA_CHECK = """
+import json, sys
+try:
+    import jsonschema
+except ImportError:
+    sys.exit(77)
+validator = jsonschema.Draft7Validator(json.load(open(sys.argv[1])))
+errors = [e for _, e in zip(range(3), validator.iter_errors(json.load(open(sys.argv[2], encoding="utf-8"))))]
+for error in errors:
+    print(list(error.absolute_path)[:6], error.message[:120])
+sys.exit(1 if errors else 0)
+"""
+
+
 def part_scaling(args, tools, work, table):
     n = args.n
     sizes = [n, 2 * n, 4 * n, 8 * n]
@@ -429,7 +494,7 @@ def main():
     parser.add_argument("build", help="the bench build directory")
     parser.add_argument("--runs", type=int, default=int(os.environ.get("BENCH_RUNS", "5")))
     parser.add_argument("--n", type=int, default=int(os.environ.get("BENCH_N", "500")))
-    parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", "1,2,3,4,5,6"))
+    parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", "1,2,3,4,5,6,7"))
     parser.add_argument("--keep", help="work in this directory and keep it")
     args = parser.parse_args()
     args.only = set(args.only.split(","))
@@ -480,6 +545,13 @@ def main():
                 part_extensions(args, tools, fpc_src, work, table)
         if "6" in args.only:
             part_hostile(args, tools, work, table)
+        if "7" in args.only:
+            if fpc_src is None:
+                table.add("7", "pipeline options", "skipped: Free Pascal sources (fpc-source-3.2.2) are not installed")
+            elif not corpora_present:
+                table.add("7", "pipeline options", f"skipped: no unit lists in {CORPORA}")
+            else:
+                part_pipeline(args, tools, fpc_src, work, table)
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

@@ -10,12 +10,16 @@ optional=()
 command -v g++ >/dev/null 2>&1 || missing+=(g++)
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 command -v ninja >/dev/null 2>&1 || missing+=(ninja-build)
+# The JSON model (--json) is written with RapidJSON's streaming writer.
+[ -f /usr/include/rapidjson/writer.h ] || missing+=(rapidjson-dev)
 if [ "$mode" = test ]; then
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   # The browser test renders pages with Debian's chromium.
   command -v chromium >/dev/null 2>&1 || optional+=(chromium)
   # The icon test decodes the built-in GIFs with an independent decoder.
   /usr/bin/python3 -c 'import PIL' >/dev/null 2>&1 || optional+=(python3-pil)
+  # The JSON model is validated against its schema with python3-jsonschema.
+  /usr/bin/python3 -c 'import jsonschema' >/dev/null 2>&1 || optional+=(python3-jsonschema)
 fi
 if [ "$mode" = test ] || [ "$mode" = package ]; then
   # The Debian package reads its dependencies off the binary with

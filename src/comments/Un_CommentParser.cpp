@@ -155,26 +155,40 @@ TCommentTag TCommentParser::ReadTextList(TTextListPtr& list) {
     if (Symbol == csEnd) return tgUnknown;
 
     ReadSymbol();
-    CheckSymbol(csWord);
+    Require(csWord, [this] {
+      return Symbol == csEnd ? std::string("\"@\" at the end")
+                             : "\"@\" followed by " + SymbolInWords() + " instead of a tag name";
+    });
     const TCommentTag tag = CommentTagIndex(SymbolText);
+    const std::string tag_word = SymbolText;
     ReadSymbol();
     switch (tag) {
       case tgSee: {
         // @see(Target, caption): the target is whatever symbol follows "(".
-        ExpectSymbol(csLParen);
+        Require(csLParen, [&tag_word] { return "@" + tag_word + " without \"(\""; });
+        ReadSymbol();
         std::string target = SymbolText;
         ReadSymbol();
+        const bool no_caption = Symbol == csRParen;
         ReadSymbol();
         std::string caption = ReadPlainText(false);
-        Ensure(list).AddItem(tiSee, std::move(caption), std::move(target));
-        ExpectSymbol(csRParen);
+        Ensure(list).AddItem(tiSee, std::move(caption), target);
+        Require(csRParen, [&] {
+          if (no_caption)
+            return "@" + tag_word + "(" + target + ") without a caption; write @" + tag_word + "(" + target +
+                   ", caption)";
+          return "\")\" missing after @" + tag_word + "(" + target;
+        });
+        ReadSymbol();
         break;
       }
       case tgLink: {
-        ExpectSymbol(csLParen);
+        Require(csLParen, [&tag_word] { return "@" + tag_word + " without \"(\""; });
+        ReadSymbol();
         std::string target = ReadPlainText(false);
-        Ensure(list).AddItem(tiLink, std::string(), std::move(target));
-        ExpectSymbol(csRParen);
+        Ensure(list).AddItem(tiLink, std::string(), target);
+        Require(csRParen, [&] { return "\")\" missing after @" + tag_word + "(" + target; });
+        ReadSymbol();
         break;
       }
       case tgBr: Ensure(list).AddItem(tiBreak, std::string(), std::string()); break;
@@ -277,14 +291,35 @@ bool TCommentParser::Parse() {
   }
 }
 
+std::string TCommentParser::SymbolInWords() const {
+  if (Symbol == csEnd) return "the end";
+  return "\"" + SymbolText + "\"";
+}
+
 std::unique_ptr<TComment> TCommentParser::ParseComment(std::string_view text) {
+  return ParseComment(text, nullptr);
+}
+
+std::unique_ptr<TComment> TCommentParser::ParseComment(std::string_view text, std::string* reason) {
   if (!text.empty() && text[0] == '/') {
     text.remove_prefix(1);
-    if (HoldsXmlDocTag(text)) return ReadXmlDoc(text);
+    if (HoldsXmlDocTag(text)) {
+      std::unique_ptr<TComment> xml = ReadXmlDoc(text);
+      if (!xml && reason != nullptr) *reason = "its XML documentation holds no text in any section";
+      return xml;
+    }
   }
   auto comment = std::make_unique<TComment>();
   TCommentParser parser(text);
+  const bool blank = parser.Symbol == csEnd;
   parser.Comment = comment.get();
-  if (!parser.Parse() || !HasContent(*comment)) return nullptr;
+  if (!parser.Parse()) {
+    if (reason != nullptr) *reason = parser.FailReason.empty() ? "it does not follow the comment syntax" : parser.FailReason;
+    return nullptr;
+  }
+  if (!HasContent(*comment)) {
+    if (reason != nullptr) *reason = blank ? "it holds no text, only stars and white space" : "it holds no text in any section";
+    return nullptr;
+  }
   return comment;
 }

@@ -84,6 +84,9 @@ class TCommentParser {
   /// ECommentException. A text that begins with "/" is a "///" block: read
   /// as XML documentation when it holds one of its tags, else as above.
   static std::unique_ptr<TComment> ParseComment(std::string_view text);
+  /// As above; when the result is none, `reason` (if given) says why in
+  /// words a writer of the comment can act on.
+  static std::unique_ptr<TComment> ParseComment(std::string_view text, std::string* reason);
 
   /// Drops one closing "*" and reads the first symbol.
   explicit TCommentParser(std::string_view text);
@@ -101,6 +104,8 @@ class TCommentParser {
   bool AtLineStart = true;
   /// Filled by Parse; owned by whoever calls it.
   TComment* Comment = nullptr;
+  /// Why Parse returned false, in words; empty while it has not.
+  std::string FailReason;
 
  private:
   TCommentTag ReadTextList(TTextListPtr& list);
@@ -108,6 +113,16 @@ class TCommentParser {
   // An absent section stands for "running text here is dropped" (after a
   // @version or @copyright value).
   void StoreSection(std::optional<TCommentTag> section, TTextListPtr list);
+  /// CheckSymbol(`symbol`), noting `reason` (made only on failure) first.
+  template <typename Reason>
+  void Require(TCommentSymbol symbol, Reason reason) {
+    if (Symbol != symbol) {
+      FailReason = reason();
+      throw ECommentException();
+    }
+  }
+  /// The current symbol as a reader sees it: the end, or its text quoted.
+  std::string SymbolInWords() const;
   // Text keeps its terminating NUL, so reading one past the last byte is safe.
   char At(std::size_t index) const { return Text.c_str()[index]; }
 };

@@ -253,27 +253,6 @@ std::string PreformattedText(std::string_view raw) {
   return out;
 }
 
-// The declaration a cref names, in the form the page's look-up reads:
-// without the kind prefix of compiled documentation ("T:", "M:"), generic
-// parameters ("TList{T}", "TList<T>") and a parameter list ("Add(Integer)").
-// Unchanged when nothing would be left.
-std::string CrefTarget(const std::string& cref) {
-  std::string_view text = cref;
-  if (text.size() > 2 && platform::IsAsciiLetter(text[0]) && text[1] == ':') text.remove_prefix(2);
-  std::string target;
-  int depth = 0;
-  for (char c : text) {
-    if (c == '(') break;
-    if (c == '{' || c == '<') {
-      ++depth;
-    } else if ((c == '}' || c == '>') && depth > 0) {
-      --depth;
-    } else if (depth == 0 && !IsSpace(c)) {
-      target += c;
-    }
-  }
-  return target.empty() ? cref : target;
-}
 
 // ---- Running text --------------------------------------------------------------
 
@@ -687,6 +666,24 @@ class TXmlDocReader {
 };
 
 }  // namespace
+
+std::string CrefTarget(const std::string& cref) {
+  std::string_view text = cref;
+  if (text.size() > 2 && platform::IsAsciiLetter(text[0]) && text[1] == ':') text.remove_prefix(2);
+  std::string target;
+  int depth = 0;
+  for (char c : text) {
+    if (c == '(') break;
+    if (c == '{' || c == '<') {
+      ++depth;
+    } else if ((c == '}' || c == '>') && depth > 0) {
+      --depth;
+    } else if (depth == 0 && !IsSpace(c)) {
+      target += c;
+    }
+  }
+  return target.empty() ? cref : target;
+}
 
 bool HoldsXmlDocTag(std::string_view text) {
   TXmlTagToken tag;

@@ -2,6 +2,7 @@
 // XML documentation comments, the markup of "///" blocks: <summary>,
 // <param>, <returns>, <see> and the rest, read leniently into a TComment.
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "comments/Un_CommentParser.h"
@@ -9,6 +10,12 @@
 /// True when `text` holds a well-formed opening, closing or empty tag of the
 /// XML documentation vocabulary (lower case, as XML writes it).
 bool HoldsXmlDocTag(std::string_view text);
+
+/// The declaration a cref names, in the form the page's look-up reads:
+/// without the kind prefix of compiled documentation ("T:", "M:"), generic
+/// parameters ("TList{T}", "TList<T>") and a parameter list ("Add(Integer)").
+/// Unchanged when nothing would be left.
+std::string CrefTarget(const std::string& cref);
 
 /// Reads `text` as XML documentation. Malformed markup never loses a word:
 /// a "<" or "&" that starts no tag or entity stays as written, an unclosed

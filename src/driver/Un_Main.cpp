@@ -10,6 +10,7 @@
 
 #include "driver/Un_VersionReader.h"
 #include "html/Un_HTMLDocGen.h"
+#include "json/model_json.h"
 #include "parser/Un_DelphiParser.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -71,6 +72,19 @@ struct TLongOption {
   bool (*Apply)(TExtensionSettings& settings, std::optional<std::string_view> value);
 };
 
+// The name of a pipeline option, as a template argument.
+template <std::size_t N>
+struct TOptionName {
+  char Text[N];
+  constexpr TOptionName(const char (&text)[N]) { std::copy_n(text, N, Text); }
+};
+
+// The Apply of the pipeline options: one function, told the option's name.
+template <TOptionName Name>
+bool ApplyPipeline(TExtensionSettings& settings, std::optional<std::string_view> value) {
+  return ApplyPipelineOption(settings.Pipeline, Name.Text, value) == TOptionResult::kApplied;
+}
+
 constexpr TLongOption kLongOptions[] = {
     {"xmldoc", TOptionValue::kNone, "", "Read /// comments as documentation (XML or @tags)",
      [](TExtensionSettings& settings, std::optional<std::string_view>) {
@@ -97,6 +111,16 @@ constexpr TLongOption kLongOptions[] = {
        settings.Search = true;
        return true;
      }},
+    {"warnings", TOptionValue::kOptional, "[=KINDS]", "Print warnings (undocumented,comments,references,params)",
+     ApplyPipeline<"warnings">},
+    {"coverage", TOptionValue::kNone, "", "Print the documentation coverage",
+     ApplyPipeline<"coverage">},
+    {"fail-under", TOptionValue::kRequired, "=PCT", "Exit status 1 when the coverage is below PCT",
+     ApplyPipeline<"fail-under">},
+    {"werror", TOptionValue::kNone, "", "Exit status 1 when any warning was printed",
+     ApplyPipeline<"werror">},
+    {"json", TOptionValue::kRequired, "=FILE", "Write the documentation model as JSON to FILE",
+     ApplyPipeline<"json">},
 };
 
 const TLongOption* FindLongOption(std::string_view name) {
@@ -147,9 +171,10 @@ void TCorvane::Run(const std::vector<std::string>& arguments) {
   if (!Quiet) {
     PrintLine("Creating " + std::string(OutputFormatNames[OutputFormat]) + " documentation file(s)...");
   }
-  WriteDocumentationSet();
+  const TReportOutcome outcome = WriteDocumentationSet();
   PrintLine("Done, worked " + platform::FormatSeconds(platform::MonotonicSeconds() - start) +
             " second(s).");
+  FinishPipelineReport(Extensions.Pipeline, outcome);
 }
 
 void TCorvane::LoadUnits() {
@@ -295,7 +320,7 @@ std::string TCorvane::EffectiveProjectName() const {
   return ProjectName.empty() ? Phrase(phHelp) : ProjectName;
 }
 
-void TCorvane::WriteDocumentationSet() {
+TReportOutcome TCorvane::WriteDocumentationSet() {
   auto generator = std::make_unique<THTMLDocGenerator>(Quiet);
   if (OutputFormat == ofHtmlHelp) {
     generator->ContentsFile = ContentsFile;
@@ -320,10 +345,17 @@ void TCorvane::WriteDocumentationSet() {
   // stays far below, writing stops with an error.
   generator->OutputBound = kOutputBase + kOutputPerSourceByte * (include_budget_.SourcesSize() + Header.size() + Footer.size());
   generator->AssignLinks();
+  // Findings are printed, and the model written as data, before the pages:
+  // writing the pages frees the look-up tables that both use.
+  TReportOutcome outcome;
+  const TPipelineSettings& pipeline = Extensions.Pipeline;
+  if (pipeline.AnyReport()) outcome = PrintPipelineReport(pipeline, Units, *generator);
+  if (!pipeline.JsonFile.empty()) WriteModelJson(pipeline.JsonFile, Units, *generator);
   generator->WriteBinaryFiles();
   generator->WriteDocumentation();
   generator->CloseStream();
   generator->CheckOutputBound();
+  return outcome;
 }
 
 // ---- The command line ------------------------------------------------------

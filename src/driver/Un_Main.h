@@ -13,6 +13,7 @@
 #include "model/Un_DelphiClasses.h"
 #include "platform/platform.h"
 #include "platform/text.h"
+#include "report/pipeline_report.h"
 
 enum TOutputFormat : uint8_t { ofNone, ofHtml, ofHtmlHelp };
 
@@ -33,6 +34,8 @@ struct TExtensionSettings {
   bool Inherited = false;
   /// A search field on every page (HTML output only).
   bool Search = false;
+  /// Warnings, coverage, exit status and the JSON model for build pipelines.
+  TPipelineSettings Pipeline;
 };
 
 /// True when `list` holds `name`, a..z folded: the look-up of the driver's
@@ -139,8 +142,8 @@ class TCorvane {
   /// directory of it; a failure shows later, when the files are written.
   void PrepareOutputDirectory();
   /// The writing phase: hands the settings and Units to the generator and
-  /// lets it write every file.
-  void WriteDocumentationSet();
+  /// lets it write every file. Returns what the pipeline report found.
+  TReportOutcome WriteDocumentationSet();
 
   // Folded index of SourceFiles[0, source_files_indexed_); caught up on each
   // look-up, which is sound because the list only grows.

@@ -151,6 +151,19 @@ TDelphiLexAn::TDelphiLexAn(const std::string& file_name, TSourceText source,
 
 TDelphiLexAn::~TDelphiLexAn() = default;
 
+uint32_t TDelphiLexAn::TokenColumn() const {
+  // TokenStart is where scanning for the token began (white space and
+  // comments before it included); a name ends at Position.
+  std::size_t start = std::min(Position, TextSize);
+  start = start >= TokenText.size() ? start - TokenText.size() : 0;
+  if (start < TokenStart) start = TokenStart;
+  std::size_t line_start = start;
+  while (line_start > 0 && Text[line_start - 1] != '\n') --line_start;
+  std::size_t column = start - line_start;
+  if (line_start == 0 && column >= 3 && std::string_view(Text, 3) == "\xEF\xBB\xBF") column -= 3;
+  return static_cast<uint32_t>(column + 1);
+}
+
 void TDelphiLexAn::SelectText(std::size_t index) {
   Text = Texts[index]->Text.c_str();
   TextSize = Texts[index]->Text.size();

@@ -200,6 +200,11 @@ class TDelphiLexAn {
   /// lower-case name), for reserved words that are names in some places.
   std::string KeywordSpelling() const { return std::string(Text + Position - TokenText.size(), TokenText.size()); }
 
+  /// The column of the current token's first byte in its line, from 1,
+  /// counted in bytes (a byte-order mark not included). Exact for tokens
+  /// spelled as TokenText holds them: names, keywords and symbols.
+  uint32_t TokenColumn() const;
+
   /// The main file's name as the constructor got it.
   const std::string& MainFileName() const { return MainFile; }
 

@@ -59,6 +59,41 @@ void TItem::SetLinkTarget(std::string_view target) {
   link_target_ = target;
 }
 
+namespace SourceFileTable {
+namespace {
+struct Table {
+  std::vector<std::string> names{std::string()};
+  std::unordered_map<std::string, uint16_t> index{{std::string(), 0}};
+};
+Table& Get() {
+  static Table table;
+  return table;
+}
+}  // namespace
+
+uint16_t Intern(std::string_view name) {
+  Table& table = Get();
+  const auto found = table.index.find(std::string(name));
+  if (found != table.index.end()) return found->second;
+  if (table.names.size() > UINT16_MAX) return UINT16_MAX;
+  const auto index = static_cast<uint16_t>(table.names.size());
+  table.names.emplace_back(name);
+  table.index.emplace(std::string(name), index);
+  return index;
+}
+
+std::string_view Name(uint16_t index) {
+  const Table& table = Get();
+  return index < table.names.size() ? std::string_view(table.names[index]) : std::string_view();
+}
+}  // namespace SourceFileTable
+
+void TItem::SetPlace(const TSourcePlace& place) {
+  Line = place.Line;
+  Column = static_cast<uint16_t>(std::min<uint32_t>(place.Column, UINT16_MAX));
+  FileIndex = place.FileIndex;
+}
+
 void TItem::ParseDescription() { Description = TCommentParser::ParseComment(RawDescription); }
 
 TItem* TItem::FindItem(std::string_view) { return nullptr; }

@@ -55,6 +55,23 @@ class LinkTargetText {
 
 std::ostream& operator<<(std::ostream& out, const LinkTargetText& target);
 
+/// A position in a source file, as the lexer reports it.
+struct TSourcePlace {
+  uint16_t FileIndex = 0;  // in SourceFileTable
+  uint32_t Line = 0;
+  uint32_t Column = 0;
+};
+
+/// The names of the files that hold declarations, each kept once: items
+/// refer to them by index, so that hundreds of thousands of items need no
+/// name of their own. Index 0 is the empty name (no file known).
+namespace SourceFileTable {
+/// The index of `name`, adding it when it is new. Past 65535 names every
+/// new name shares the last index.
+uint16_t Intern(std::string_view name);
+std::string_view Name(uint16_t index);
+}  // namespace SourceFileTable
+
 class TItem {
  public:
   TItem(std::string_view name, std::string_view raw_description);
@@ -78,6 +95,16 @@ class TItem {
   CompactText link_target_;
 
  public:
+  /// Where the declaration's name stands: the file that holds its text
+  /// (an entry of SourceFileTable, include files included), the line and the
+  /// column in bytes, both counted from 1. Line 0: not known. A column past
+  /// 65535 is kept as 65535.
+  uint32_t Line = 0;
+  uint16_t Column = 0;
+  uint16_t FileIndex = 0;
+  /// Records `place` as where the name stands.
+  void SetPlace(const struct TSourcePlace& place);
+
   // The small fields come last: together they fill one word, and a derived
   // class's own small field (a method's kind) fits in what is left of it.
   int32_t Number = 0;

@@ -217,8 +217,10 @@ std::unique_ptr<TFile> TDelphiParser::Parse() {
 std::unique_ptr<TFile> TDelphiParser::ParseFileHeader(TTokenKind keyword) {
   Expect(keyword);
   std::string comment = TakeComment();
+  const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
   auto unit = std::make_unique<TFile>(std::move(name), std::move(comment));
+  unit->SetPlace(place);
   SkipHintDirectives();  // unit Foo deprecated 'use Bar';
   Expect(tokSemicolon);
   return unit;
@@ -280,6 +282,9 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
         do {
           auto prop = ParseProperty(after_keyword ? Mark() : mark, after_keyword);
           auto item = std::make_unique<TItem>(prop->Name, prop->RawDescription);
+          item->Line = prop->Line;
+          item->Column = prop->Column;
+          item->FileIndex = prop->FileIndex;
           item->FullDeclaration = prop->FullDeclaration;
           item->VerbatimDeclaration = prop->VerbatimDeclaration;
           unit.AddVariable(std::move(item));
@@ -337,8 +342,10 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     if (Verbatim) Lexer->DropVerbatim();
     const std::size_t mark = Mark();
     std::string comment = TakeComment();
+    const TSourcePlace place = TokenPlace();
     std::string name = ParseQualifiedIdentifier();
     auto item = std::make_unique<TItem>(name, std::move(comment));
+    item->SetPlace(place);
     if (!Quiet) Progress("Parsing constant " + name);
     if (!SkipDeclaration()) RaiseError("Could not skip declaration of constant " + name);
     if (!SkippedText.empty() && SkippedText[0] == '=') SkippedText.insert(0, 1, ' ');
@@ -370,6 +377,8 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     const TTokenKind next = PeekToken();
     if (next != tokEqual && next != tokLess && next != tokSemicolon && next != tokPeriod) return false;
   }
+  type_place_ = TokenPlace();
+  const TSourcePlace place = type_place_;
   std::string name = ParseQualifiedIdentifier();
   std::string type_params;
   bool equal_follows = false;
@@ -443,6 +452,7 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     item = std::move(generic);
   }
   item->FullDeclaration = std::move(text);
+  item->SetPlace(place);
   SetVerbatim(*item, mark);
   unit.AddType(std::move(item));
   return true;
@@ -463,10 +473,12 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
     std::size_t last_name = 0;
     do {
       std::string comment = TakeComment();
+      const TSourcePlace place = TokenPlace();
       last_name = Mark();
       std::string name = ParseQualifiedIdentifier();
       if (Verbatim) written_names.push_back(VerbatimSince(last_name));
       group.push_back(std::make_unique<TItem>(std::move(name), std::move(comment)));
+      group.back()->SetPlace(place);
       if (Token() == tokComma) Advance();
     } while (Token() != tokColon);
     Expect(tokColon);
@@ -617,6 +629,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
                                                       TRoutineContext context, std::size_t mark) {
   Advance();
   std::string comment = TakeComment();
+  const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
   // The type parameters may hold ";" ("<K; V: class>"), which ends no header.
   std::string type_params;
@@ -630,6 +643,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
     return nullptr;
   }
   auto method = std::make_unique<TMethod>(name, std::move(comment));
+  method->SetPlace(place);
   if (SameName(keyword, "Constructor")) {
     method->MethodType = mtConstructor;
   } else if (SameName(keyword, "Destructor")) {
@@ -656,6 +670,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
                                                       std::size_t mark) {
   Advance();
   std::string comment = TakeComment();
+  const TSourcePlace place = TokenPlace();
   std::string name;
   while (Token() != tokLParen && Token() != tokSemicolon && Token() != tokEndOfInput) {
     name += TokenText();
@@ -663,6 +678,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
   }
   if (name.empty()) Lexer->CheckToken(TTokenSet{tokIdentifier});
   auto method = std::make_unique<TMethod>(name, std::move(comment));
+  method->SetPlace(place);
   method->MethodType = mtProcedureFunction;
   if (!Quiet) Progress("Parsing operator " + name);
   std::string text;
@@ -818,12 +834,14 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
   if (cio_type == ctClass && plain_class && Token() == tokOf) {
     if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration");
     auto item = std::make_unique<TItem>(name, raw_description);
+    item->SetPlace(type_place_);
     item->FullDeclaration = name + " = class " + SkippedText;
     SetVerbatim(*item, mark);
     unit.AddType(std::move(item));
     return;
   }
   auto cio = std::make_unique<TCIO>(name, raw_description);
+  cio->SetPlace(type_place_);
   cio->CIOType = cio_type;
   cio->GenericParams = type_params;
   const std::string_view keyword = cio_type == ctClass       ? "class"
@@ -1013,10 +1031,12 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
   std::size_t last_name = 0;
   for (;;) {
     std::string comment = TakeComment();
+    const TSourcePlace place = TokenPlace();
     last_name = Mark();
     std::string name = ParseQualifiedIdentifier();
     if (Verbatim) written_names.push_back(VerbatimSince(last_name));
     auto field = std::make_unique<TItem>(name, std::move(comment));
+    field->SetPlace(place);
     if (!Quiet) Progress("Parse field " + name);
     field->Visibility = visibility;
     group.push_back(std::move(field));
@@ -1057,8 +1077,10 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
 std::unique_ptr<TProperty> TDelphiParser::ParseProperty(std::size_t mark, bool after_keyword) {
   if (!after_keyword) Advance();
   std::string comment = TakeComment();
+  const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
   auto prop = std::make_unique<TProperty>(name, std::move(comment));
+  prop->SetPlace(place);
   if (!Quiet) Progress("Parsing property " + name);
   if (Token() == tokLBracket) {
     Advance();

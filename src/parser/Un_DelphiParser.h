@@ -120,4 +120,16 @@ class TDelphiParser {
   void Advance() { Lexer->NextToken(); }
   void Expect(TTokenKind kind) { Lexer->ExpectToken(kind); }
   std::string TakeComment() { return Lexer->TakeComment(); }
+  /// Where the current token stands.
+  TSourcePlace TokenPlace() {
+    if (Lexer->FileName != place_file_name_) {
+      place_file_name_ = Lexer->FileName;
+      place_file_index_ = SourceFileTable::Intern(place_file_name_);
+    }
+    return {place_file_index_, static_cast<uint32_t>(Lexer->Line), Lexer->TokenColumn()};
+  }
+  std::string place_file_name_;
+  uint16_t place_file_index_ = 0;
+  // Where the name of the type being parsed stands, for ParseCIO.
+  TSourcePlace type_place_;
 };

@@ -235,7 +235,12 @@ TEST(Main, LongHelpAndVersionStopLikeTheirSwitches) {
                       " --verbatim                   Show declarations as the source writes them\n"
                       " --hierarchy                  Write a class hierarchy page and each class's descendants\n"
                       " --inherited                  List the members each class inherits\n"
-                      " --search                     Put a search field on every page (HTML output)\n");
+                      " --search                     Put a search field on every page (HTML output)\n"
+                      " --warnings[=KINDS]           Print warnings (undocumented,comments,references,params)\n"
+                      " --coverage                   Print the documentation coverage\n"
+                      " --fail-under=PCT             Exit status 1 when the coverage is below PCT\n"
+                      " --werror                     Exit status 1 when any warning was printed\n"
+                      " --json=FILE                  Write the documentation model as JSON to FILE\n");
 
   TCorvane short_version;
   const std::string version = ParseArguments(short_version, {"-V"}).output;

@@ -1,0 +1,424 @@
+#include "report/pipeline_report.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "comments/Un_CommentParser.h"
+#include "comments/xml_doc.h"
+#include "generator/Un_DocGen.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr std::pair<std::string_view, TWarningKind> kKindNames[] = {
+    {"undocumented", wkUndocumented},
+    {"comments", wkComments},
+    {"references", wkReferences},
+    {"params", wkParams},
+};
+
+// Every declaration with an entry on the pages, the unit first, in page
+// order: constants, variables, types, routines, then each class and its
+// fields, methods and properties.
+// The words of the unit's lists that say what an item is; the first one
+// stands for none.
+constexpr std::string_view kListWords[] = {"", "constant", "variable", "type"};
+
+// True when `a` stands before `b`: by file name, line, column.
+bool PlaceBefore(const TItem& a, const TItem& b) {
+  if (a.FileIndex != b.FileIndex) {
+    const int order = SourceFileTable::Name(a.FileIndex).compare(SourceFileTable::Name(b.FileIndex));
+    if (order != 0) return order < 0;
+  }
+  if (a.Line != b.Line) return a.Line < b.Line;
+  return a.Column < b.Column;
+}
+
+// `visit` gets each item and the kind word of its list ("constant",
+// "variable", "type"; empty where the item itself tells).
+template <typename Visit>
+void ForEachDocumented(const TFile& unit, Visit&& visit) {
+  visit(static_cast<const TItem&>(unit), std::string_view());
+  auto visit_list = [&visit](const TItemList* list, std::string_view word) {
+    if (list == nullptr) return;
+    for (const auto& entry : *list) visit(static_cast<const TItem&>(*entry), word);
+  };
+  visit_list(unit.Constants.get(), "constant");
+  visit_list(unit.Variables.get(), "variable");
+  visit_list(unit.Types.get(), "type");
+  visit_list(unit.FuncsProcs.get(), {});
+  if (!unit.CIOs) return;
+  for (const auto& entry : *unit.CIOs) {
+    const auto& cio = static_cast<const TCIO&>(*entry);
+    visit(static_cast<const TItem&>(cio), std::string_view());
+    visit_list(cio.Fields.get(), {});
+    visit_list(cio.Methods.get(), {});
+    visit_list(cio.Properties.get(), {});
+  }
+}
+
+// Every running text of a comment.
+template <typename Visit>
+void ForEachTextList(const TComment& comment, Visit&& visit) {
+  auto visit_lists = [&visit](const std::optional<TTextLists>& lists) {
+    if (!lists) return;
+    for (const TTextListPtr& list : *lists) {
+      if (list) visit(*list);
+    }
+  };
+  if (comment.Description) visit(*comment.Description);
+  visit_lists(comment.Authors);
+  visit_lists(comment.RaisesTexts);
+  visit_lists(comment.ParamTexts);
+  visit_lists(comment.Returns);
+  if (comment.Note) visit(*comment.Note);
+}
+
+bool IsUnit(const TItem& item) { return item.OwnerUnit == nullptr && item.OwnerCIO == nullptr && dynamic_cast<const TFile*>(&item) != nullptr; }
+
+// The first word of a declaration after the prefixes "class" and "generic".
+std::string_view RoutineKeyword(std::string_view declaration) {
+  for (;;) {
+    declaration = platform::Trim(declaration);
+    const std::size_t end = std::min(declaration.find(' '), declaration.size());
+    const std::string_view word = declaration.substr(0, end);
+    if (platform::SameName(word, "class") || platform::SameName(word, "generic")) {
+      declaration.remove_prefix(end);
+      continue;
+    }
+    return word;
+  }
+}
+
+}  // namespace
+
+std::optional<uint8_t> ParseWarningKinds(std::string_view list) {
+  uint8_t kinds = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::string_view name = list.substr(start, comma - start);
+    bool known = false;
+    for (const auto& [kind_name, kind] : kKindNames) {
+      if (name == kind_name) {
+        kinds |= kind;
+        known = true;
+      }
+    }
+    if (!known) return std::nullopt;
+    if (comma == list.size()) break;
+    start = comma + 1;
+  }
+  return kinds;
+}
+
+std::optional<double> ParsePercent(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (!(value >= 0 && value <= 100)) return std::nullopt;
+  return value;
+}
+
+TOptionResult ApplyPipelineOption(TPipelineSettings& settings, std::string_view name,
+                                  std::optional<std::string_view> value) {
+  if (name == "warnings") {
+    if (!value) {
+      settings.WarningKinds = kAllWarningKinds;
+      return TOptionResult::kApplied;
+    }
+    const std::optional<uint8_t> kinds = ParseWarningKinds(*value);
+    if (!kinds) return TOptionResult::kInvalidValue;
+    settings.WarningKinds = *kinds;
+    return TOptionResult::kApplied;
+  }
+  if (name == "coverage" || name == "werror") {
+    if (value) return TOptionResult::kInvalidValue;
+    (name == "coverage" ? settings.Coverage : settings.Werror) = true;
+    return TOptionResult::kApplied;
+  }
+  if (name == "fail-under") {
+    if (!value || value->empty()) return TOptionResult::kNeedsValue;
+    const std::optional<double> percent = ParsePercent(*value);
+    if (!percent) return TOptionResult::kInvalidValue;
+    settings.FailUnder = percent;
+    settings.FailUnderText = std::string(*value);
+    return TOptionResult::kApplied;
+  }
+  if (name == "json") {
+    if (!value || value->empty()) return TOptionResult::kNeedsValue;
+    settings.JsonFile = std::string(*value);
+    return TOptionResult::kApplied;
+  }
+  return TOptionResult::kUnknown;
+}
+
+std::string QualifiedName(const TItem& item) {
+  std::string name;
+  if (item.OwnerUnit != nullptr) {
+    name.append(item.OwnerUnit->Name).push_back('.');
+    if (item.OwnerCIO != nullptr) name.append(item.OwnerCIO->Name).push_back('.');
+  }
+  name.append(item.Name);
+  return name;
+}
+
+std::string_view KindWord(const TItem& item, std::string_view list_word) {
+  if (const auto* cio = dynamic_cast<const TCIO*>(&item)) {
+    switch (cio->CIOType) {
+      case ctClass: return "class";
+      case ctDispInterface: return "dispinterface";
+      case ctInterface: return "interface";
+      case ctObject: return "object";
+    }
+  }
+  if (IsUnit(item)) return "unit";
+  if (item.OwnerCIO != nullptr) {
+    if (dynamic_cast<const TMethod*>(&item)) return "method";
+    if (dynamic_cast<const TProperty*>(&item)) return "property";
+    return "field";
+  }
+  if (dynamic_cast<const TMethod*>(&item)) {
+    const std::string_view keyword = RoutineKeyword(item.FullDeclaration);
+    return platform::SameName(keyword, "procedure") || platform::SameName(keyword, "constructor") ||
+                   platform::SameName(keyword, "destructor")
+               ? "procedure"
+               : "function";
+  }
+  return list_word.empty() ? std::string_view("type") : list_word;
+}
+
+std::vector<std::string> ParameterNames(std::string_view declaration) {
+  std::vector<std::string> names;
+  // The list starts at the first "(" before any ":" or ";" outside quotes.
+  std::size_t open = std::string_view::npos;
+  bool quoted = false;
+  for (std::size_t i = 0; i < declaration.size(); ++i) {
+    const char c = declaration[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted) continue;
+    if (c == ':' || c == ';' || c == '=') return names;
+    if (c == '(') {
+      open = i;
+      break;
+    }
+  }
+  if (open == std::string_view::npos) return names;
+  // Groups end at ";" at depth 1; names stand before the group's ":".
+  int depth = 0;
+  bool in_names = true;
+  std::string group;
+  auto flush_group = [&names, &group]() {
+    std::size_t start = 0;
+    while (start <= group.size()) {
+      const std::size_t comma = std::min(group.find(',', start), group.size());
+      std::string_view name = platform::Trim(std::string_view(group).substr(start, comma - start));
+      // A modifier stands before the first name of its group.
+      for (std::string_view modifier : {"const", "var", "out", "constref"}) {
+        if (name.size() > modifier.size() && platform::SameName(name.substr(0, modifier.size()), modifier) &&
+            static_cast<unsigned char>(name[modifier.size()]) <= ' ')
+          name = platform::Trim(name.substr(modifier.size()));
+      }
+      if (!name.empty() && name.find_first_of(" []") == std::string_view::npos) names.emplace_back(name);
+      start = comma + 1;
+    }
+    group.clear();
+  };
+  quoted = false;
+  for (std::size_t i = open; i < declaration.size(); ++i) {
+    const char c = declaration[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(' || c == '[' || c == '<') {
+      if (depth++ == 0) continue;
+    } else if (c == ')' || c == ']' || c == '>') {
+      if (--depth == 0) {
+        if (in_names) flush_group();
+        break;
+      }
+    } else if (depth == 1 && c == ';') {
+      if (in_names) flush_group();
+      in_names = true;
+      continue;
+    } else if (depth == 1 && c == ':' && in_names) {
+      flush_group();
+      in_names = false;
+      continue;
+    }
+    if (in_names && depth == 1) group.push_back(c);
+  }
+  return names;
+}
+
+TItem* ResolveReference(TDocGenerator& generator, const TItem& context, std::string_view target) {
+  TLinkParts parts;
+  if (!TDocGenerator::SplitLink(target, parts)) return nullptr;
+  // Looking up changes no item; only the look-up tables are built on demand.
+  if (TItem* found = const_cast<TItem&>(context).FindRelatedItem(parts.Name1, parts.Name2, parts.Name3, parts.PartCount))
+    return found;
+  return generator.FindGlobal(parts);
+}
+
+void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8_t kinds,
+                            TFindings& findings) const {
+  auto add = [&item, &findings](std::string text) { findings.WithText.push_back(TFinding{&item, std::move(text)}); };
+  const TComment* comment = item.Description.get();
+  if (comment == nullptr) {
+    std::string reason;
+    const bool ignored = !item.RawDescription.empty() &&
+                         TCommentParser::ParseComment(item.RawDescription, &reason) == nullptr;
+    if ((kinds & wkComments) && ignored)
+      add("documentation comment of " + QualifiedName(item) + " ignored: " + reason);
+    if (kinds & wkUndocumented) {
+      const auto word = std::find(std::begin(kListWords), std::end(kListWords), list_word);
+      findings.Undocumented.emplace_back(&item,
+                                         static_cast<uint8_t>(word == std::end(kListWords) ? 0 : word - kListWords));
+    }
+    return;
+  }
+  if (kinds & wkReferences) {
+    ForEachTextList(*comment, [&](const TTextList& list) {
+      for (const TTextItem& piece : list.All()) {
+        if (piece.Kind != tiSee) continue;
+        if (ResolveReference(generator_, item, piece.Target) == nullptr)
+          add(QualifiedName(item) + ": reference \"" + piece.Target + "\" names nothing documented");
+      }
+    });
+    // An <exception cref> of XML documentation names a declaration too; the
+    // names of @raises are words.
+    const std::string_view raw = item.RawDescription;
+    if (comment->RaisesNames && raw.starts_with('/') && HoldsXmlDocTag(raw.substr(1))) {
+      for (const std::string& name : *comment->RaisesNames) {
+        if (ResolveReference(generator_, item, CrefTarget(name)) == nullptr)
+          add(QualifiedName(item) + ": reference \"" + name + "\" names nothing documented");
+      }
+    }
+  }
+  if ((kinds & wkParams) && dynamic_cast<const TMethod*>(&item) != nullptr) {
+    const std::vector<std::string> parameters = ParameterNames(item.FullDeclaration);
+    auto holds = [](const std::vector<std::string>& list, std::string_view name) {
+      return std::any_of(list.begin(), list.end(), [name](const std::string& entry) { return platform::SameName(entry, name); });
+    };
+    bool any_described = false;
+    if (comment->ParamNames) {
+      for (const std::string& name : *comment->ParamNames) {
+        if (holds(parameters, name)) {
+          any_described = true;
+        } else {
+          add(QualifiedName(item) + ": @param \"" + name + "\" names no parameter");
+        }
+      }
+    }
+    if (any_described) {
+      for (const std::string& parameter : parameters) {
+        if (!holds(*comment->ParamNames, parameter))
+          add(QualifiedName(item) + ": parameter \"" + parameter + "\" is not described");
+      }
+    }
+  }
+}
+
+TFindings TPipelineReport::Findings(uint8_t kinds) const {
+  TFindings findings;
+  // Room for a finding per declaration at once: most of a large model may
+  // be undocumented, and a list grown by doubling would take twice that.
+  std::size_t declarations = 0;
+  for (const auto& entry : units_) {
+    ForEachDocumented(static_cast<const TFile&>(*entry), [&declarations](const TItem&, std::string_view) { ++declarations; });
+  }
+  if (kinds & wkUndocumented) findings.Undocumented.reserve(declarations);
+  for (const auto& entry : units_) {
+    auto& unit = static_cast<TFile&>(*entry);
+    ForEachDocumented(unit, [&](const TItem& item, std::string_view word) { Check(item, word, kinds, findings); });
+    // References are looked up in the unit's own tables first; the pages
+    // build them again, one unit at a time.
+    unit.ReleaseIndexes();
+  }
+  std::stable_sort(findings.WithText.begin(), findings.WithText.end(),
+                   [](const TFinding& a, const TFinding& b) { return PlaceBefore(*a.Item, *b.Item); });
+  std::stable_sort(findings.Undocumented.begin(), findings.Undocumented.end(),
+                   [](TUndocumented a, TUndocumented b) { return PlaceBefore(*a.Item(), *b.Item()); });
+  return findings;
+}
+
+std::vector<TCoverage> TPipelineReport::Coverage() const {
+  std::vector<TCoverage> result;
+  TCoverage total{"total"};
+  for (const auto& entry : units_) {
+    const auto& unit = static_cast<const TFile&>(*entry);
+    TCoverage coverage{std::string(unit.Name)};
+    ForEachDocumented(unit, [&coverage](const TItem& item, std::string_view) {
+      ++coverage.Total;
+      if (item.Description) ++coverage.Documented;
+    });
+    total.Documented += coverage.Documented;
+    total.Total += coverage.Total;
+    result.push_back(std::move(coverage));
+  }
+  result.push_back(std::move(total));
+  return result;
+}
+
+std::string TPipelineReport::FormatPercent(double percent) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, percent, std::chars_format::fixed, 1);
+  return std::string(buffer, result.ptr);
+}
+
+void TFindings::ForEachLine(const std::function<void(const std::string&)>& print) const {
+  auto line = [](const TItem& item) {
+    std::string text(SourceFileTable::Name(item.FileIndex));
+    text.append("(").append(std::to_string(item.Line)).append(",").append(std::to_string(item.Column));
+    return text.append(") Warning: ");
+  };
+  auto with_text = WithText.begin();
+  for (const TUndocumented undocumented : Undocumented) {
+    const TItem& item = *undocumented.Item();
+    for (; with_text != WithText.end() && !PlaceBefore(item, *with_text->Item); ++with_text)
+      print(line(*with_text->Item).append(with_text->Text));
+    print(line(item)
+              .append(KindWord(item, kListWords[undocumented.ListWord()]))
+              .append(" ")
+              .append(QualifiedName(item))
+              .append(" is not documented"));
+  }
+  for (; with_text != WithText.end(); ++with_text) print(line(*with_text->Item).append(with_text->Text));
+}
+
+std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {
+  return "Coverage: " + coverage.Unit + " " + std::to_string(coverage.Documented) + "/" +
+         std::to_string(coverage.Total) + " (" + FormatPercent(coverage.Percent()) + "%)";
+}
+
+TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units,
+                                   TDocGenerator& generator) {
+  TReportOutcome outcome;
+  const TPipelineReport report(units, generator);
+  if (settings.WarningKinds != 0) {
+    const TFindings findings = report.Findings(settings.WarningKinds);
+    findings.ForEachLine([](const std::string& line) { platform::PrintLine(line); });
+    outcome.WarningCount = findings.Count();
+  }
+  if (settings.Coverage || settings.FailUnder) {
+    const std::vector<TCoverage> coverage = report.Coverage();
+    if (settings.Coverage) {
+      for (const TCoverage& line : coverage) platform::PrintLine(TPipelineReport::FormatCoverage(line));
+    }
+    outcome.TotalPercent = coverage.back().Percent();
+  }
+  return outcome;
+}
+
+void FinishPipelineReport(const TPipelineSettings& settings, const TReportOutcome& outcome) {
+  if (settings.FailUnder) {
+    // Compared exactly: 1999 of 2000 shows as 100.0% yet is below 100.
+    if (outcome.TotalPercent < *settings.FailUnder) {
+      platform::PrintLine("Error: Documentation coverage " + TPipelineReport::FormatPercent(outcome.TotalPercent) +
+                          "% is below " + settings.FailUnderText + "%.");
+      platform::SetErrorExit();
+    }
+  }
+  if (settings.Werror && outcome.WarningCount > 0) platform::SetErrorExit();
+}

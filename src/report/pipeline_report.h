@@ -1,0 +1,145 @@
+#pragma once
+// What a build pipeline asks of a run besides the pages: warnings in Free
+// Pascal's message format, documentation coverage, and the exit status they
+// decide. Nothing here changes what is written.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/Un_DelphiClasses.h"
+
+class TDocGenerator;
+
+/// The kinds of --warnings, one bit each.
+enum TWarningKind : uint8_t {
+  wkUndocumented = 1,
+  wkComments = 2,
+  wkReferences = 4,
+  wkParams = 8,
+};
+inline constexpr uint8_t kAllWarningKinds = wkUndocumented | wkComments | wkReferences | wkParams;
+
+/// The percent of --fail-under: a number from 0 to 100; none otherwise.
+std::optional<double> ParsePercent(std::string_view text);
+
+/// The kinds named by a comma-separated list ("undocumented,params"); none
+/// when a name is unknown or the list names nothing.
+std::optional<uint8_t> ParseWarningKinds(std::string_view list);
+
+/// The settings of the pipeline options; all off by default.
+struct TPipelineSettings {
+  /// The kinds of warnings to print; 0: --warnings not given.
+  uint8_t WarningKinds = 0;
+  bool Coverage = false;
+  /// --fail-under: the least total coverage in percent.
+  std::optional<double> FailUnder;
+  /// The value of --fail-under as written, for its message.
+  std::string FailUnderText;
+  bool Werror = false;
+  /// --json: the file the model is written to; empty for none.
+  std::string JsonFile;
+
+  bool AnyReport() const { return WarningKinds != 0 || Coverage || FailUnder; }
+};
+
+/// Setting a pipeline option from the command line.
+enum class TOptionResult : uint8_t { kApplied, kUnknown, kNeedsValue, kInvalidValue };
+/// Applies the long option `name` (without dashes) with `value` (none when
+/// the argument has no "=") to `settings`.
+TOptionResult ApplyPipelineOption(TPipelineSettings& settings, std::string_view name,
+                                  std::optional<std::string_view> value);
+
+/// One warning: the declaration it is about (its place is the warning's)
+/// and its text.
+struct TFinding {
+  const TItem* Item = nullptr;
+  std::string Text;
+};
+
+/// A declaration that is not documented, in one word: a large model has one
+/// for most of its declarations. The item's address, whose low bits (items
+/// are aligned to 8) hold the word of the unit's list that holds it.
+class TUndocumented {
+ public:
+  TUndocumented(const TItem* item, uint8_t list_word)
+      : bits_(reinterpret_cast<uintptr_t>(item) | list_word) {}
+  const TItem* Item() const { return reinterpret_cast<const TItem*>(bits_ & ~uintptr_t{7}); }
+  uint8_t ListWord() const { return static_cast<uint8_t>(bits_ & 7); }
+
+ private:
+  uintptr_t bits_;
+};
+
+static_assert(alignof(TItem) >= 4, "the list word takes the low two bits of an item's address");
+
+/// The findings of a run, each list sorted by file, line and column.
+struct TFindings {
+  std::vector<TFinding> WithText;
+  std::vector<TUndocumented> Undocumented;
+  std::size_t Count() const { return WithText.size() + Undocumented.size(); }
+  /// Calls `print` with every warning line ("File.pas(12,15) Warning:
+  /// text") in order; at one place, the findings with a text come first.
+  void ForEachLine(const std::function<void(const std::string&)>& print) const;
+};
+
+/// "Unit.Name", "Unit.Class.Member", or the unit's own name.
+std::string QualifiedName(const TItem& item);
+/// The word for the kind of declaration: unit, class, interface, object,
+/// dispinterface, method, field, property, function, procedure, type,
+/// constant or variable. `list_word` is the word of the unit's list that
+/// holds the item ("constant", "variable", "type"), empty for the others.
+std::string_view KindWord(const TItem& item, std::string_view list_word);
+
+/// What the reference `target`, written in the documentation of `context`,
+/// names: as the pages resolve it, without their message for an invalid
+/// name; none when it names nothing documented.
+TItem* ResolveReference(TDocGenerator& generator, const TItem& context, std::string_view target);
+
+/// The documentation coverage of one unit, or of all.
+struct TCoverage {
+  std::string Unit;
+  int Documented = 0;
+  int Total = 0;
+  double Percent() const { return Total == 0 ? 100.0 : 100.0 * Documented / Total; }
+};
+
+/// The parameter names of a routine's declaration ("procedure P(const A, B:
+/// Integer; var C)" gives A, B, C).
+std::vector<std::string> ParameterNames(std::string_view declaration);
+
+/// Works on a model whose links are assigned (and comments parsed) by
+/// `generator`.
+class TPipelineReport {
+ public:
+  TPipelineReport(const TFileList& units, TDocGenerator& generator) : units_(units), generator_(generator) {}
+
+  /// The findings of the kinds in `kinds`, sorted by file, line, column.
+  TFindings Findings(uint8_t kinds) const;
+  /// One entry per unit in unit order, then the total (Unit "total").
+  std::vector<TCoverage> Coverage() const;
+
+  /// "Coverage: U 2/3 (66.7%)".
+  static std::string FormatCoverage(const TCoverage& coverage);
+  /// The percent with one decimal and a point, as the coverage lines show it.
+  static std::string FormatPercent(double percent);
+
+ private:
+  void Check(const TItem& item, std::string_view list_word, uint8_t kinds, TFindings& findings) const;
+  const TFileList& units_;
+  TDocGenerator& generator_;
+};
+
+/// Prints the warnings and the coverage lines the settings ask for; returns
+/// the number of warnings printed and the total coverage.
+struct TReportOutcome {
+  std::size_t WarningCount = 0;
+  double TotalPercent = 100.0;
+};
+TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units,
+                                   TDocGenerator& generator);
+/// After the pages are written: the --fail-under message and the exit
+/// status of --fail-under and --werror.
+void FinishPipelineReport(const TPipelineSettings& settings, const TReportOutcome& outcome);

@@ -1,0 +1,11 @@
+{* The unit. }
+unit U;
+
+interface
+
+{* Documented. }
+procedure A;
+procedure B;
+
+implementation
+end.

@@ -1,0 +1,176 @@
+#include "report/pipeline_report.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comments/Un_CommentParser.h"
+#include "json/model_json.h"
+#include "lexer/Un_DelphiLexAn.h"
+#include "parser/Un_DelphiParser.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+std::unique_ptr<TFile> ParseUnit(std::string text, const std::string& name = "Places.pas") {
+  static const std::vector<std::string> include_paths;
+  static std::vector<std::string> defines;
+  auto lexer = std::make_unique<TDelphiLexAn>(name, TSourceText{std::move(text)}, include_paths, defines, true);
+  TDelphiParser parser(std::move(lexer), true);
+  return parser.Parse();
+}
+
+std::string PlaceOf(const TItem& item) {
+  return std::string(SourceFileTable::Name(item.FileIndex)) + "(" + std::to_string(item.Line) + "," +
+         std::to_string(item.Column) + ")";
+}
+
+// Why a comment is dropped, said so that its writer can mend it; asking
+// for the reason never changes what the parser makes of a comment.
+TEST(CommentReasons, NameWhatToMend) {
+  struct Case {
+    const char* raw;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"* Trailing @", "\"@\" at the end"},
+      {"* An @(x) here", "\"@\" followed by \"(\" instead of a tag name"},
+      {"* Mail a@,b", "\"@\" followed by \",\" instead of a tag name"},
+      {"* See @see TFoo", "@see without \"(\""},
+      {"* See @SEE TFoo", "@SEE without \"(\""},
+      {"* See @see(TFoo) for more", "@see(TFoo) without a caption; write @see(TFoo, caption)"},
+      {"* See @see(TFoo, the foo", "\")\" missing after @see(TFoo"},
+      {"* Go to @link http://x", "@link without \"(\""},
+      {"* Go to @link(http://x", "\")\" missing after @link(http://x"},
+      {"*", "it holds no text, only stars and white space"},
+      {"*****\n  ***  ", "it holds no text, only stars and white space"},
+      {"* @unknown", "it holds no text in any section"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    std::string reason;
+    EXPECT_EQ(TCommentParser::ParseComment(c.raw, &reason), nullptr);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(TCommentParser::ParseComment(c.raw), nullptr);
+  }
+  for (const char* good : {"* Fine.", "* See @see(TFoo, the foo).", "* Go @link(http://x) now"}) {
+    SCOPED_TRACE(good);
+    std::string reason = "untouched";
+    EXPECT_NE(TCommentParser::ParseComment(good, &reason), nullptr);
+    EXPECT_EQ(reason, "untouched");
+  }
+}
+
+TEST(PipelineOptions, ValuesAreCheckedWhole) {
+  struct Case {
+    const char* name;
+    std::optional<std::string_view> value;
+    TOptionResult result;
+  };
+  const Case cases[] = {
+      {"warnings", std::nullopt, TOptionResult::kApplied},
+      {"warnings", "undocumented,comments,references,params", TOptionResult::kApplied},
+      {"warnings", "params", TOptionResult::kApplied},
+      {"warnings", "Params", TOptionResult::kInvalidValue},
+      {"warnings", "params,", TOptionResult::kInvalidValue},
+      {"warnings", "", TOptionResult::kInvalidValue},
+      {"coverage", std::nullopt, TOptionResult::kApplied},
+      {"coverage", "1", TOptionResult::kInvalidValue},
+      {"werror", "", TOptionResult::kInvalidValue},
+      {"fail-under", "80", TOptionResult::kApplied},
+      {"fail-under", "77.5", TOptionResult::kApplied},
+      {"fail-under", "0", TOptionResult::kApplied},
+      {"fail-under", "100", TOptionResult::kApplied},
+      {"fail-under", "100.5", TOptionResult::kInvalidValue},
+      {"fail-under", "-1", TOptionResult::kInvalidValue},
+      {"fail-under", "80%", TOptionResult::kInvalidValue},
+      {"fail-under", "nan", TOptionResult::kInvalidValue},
+      {"fail-under", std::nullopt, TOptionResult::kNeedsValue},
+      {"json", "out.json", TOptionResult::kApplied},
+      {"json", "", TOptionResult::kNeedsValue},
+      {"jsonx", "a", TOptionResult::kUnknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + std::string(c.value.value_or("<none>")));
+    TPipelineSettings settings;
+    EXPECT_EQ(ApplyPipelineOption(settings, c.name, c.value), c.result);
+  }
+  TPipelineSettings settings;
+  ASSERT_EQ(ApplyPipelineOption(settings, "warnings", "params,undocumented"), TOptionResult::kApplied);
+  EXPECT_EQ(settings.WarningKinds, wkParams | wkUndocumented);
+  ASSERT_EQ(ApplyPipelineOption(settings, "fail-under", "77.5"), TOptionResult::kApplied);
+  EXPECT_EQ(settings.FailUnderText, "77.5");
+  EXPECT_DOUBLE_EQ(*settings.FailUnder, 77.5);
+}
+
+TEST(ParameterNames, ReadFromTheDeclaration) {
+  struct Case {
+    const char* declaration;
+    Strings names;
+  };
+  const Case cases[] = {
+      {"procedure P;", {}},
+      {"function F: Integer;", {}},
+      {"procedure P(A: Integer);", {"A"}},
+      {"procedure P(const A, B: Integer; var C; out D: string; constref E: T);", {"A", "B", "C", "D", "E"}},
+      {"function F(S: string = 'a;b:c'; N: Integer = Ord(';')): Boolean;", {"S", "N"}},
+      {"procedure P(M: TDictionary<string, Integer>; Arr: array of Byte);", {"M", "Arr"}},
+      {"procedure P(Callback: procedure(X: Integer) of object);", {"Callback"}},
+      {"function Items(Index: Integer): TItem; overload;", {"Index"}},
+      {"operator +(A, B: TVec) R: TVec;", {"A", "B"}},
+      {"constructor Create(AOwner: TComponent); override;", {"AOwner"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declaration);
+    EXPECT_EQ(ParameterNames(c.declaration), c.names);
+  }
+}
+
+TEST(Places, NamesAreFoundByLineAndByteColumn) {
+  // A byte-order mark is no column; a tab is one byte.
+  std::unique_ptr<TFile> unit = ParseUnit(
+      "\xEF\xBB\xBFunit Places;\ninterface\nconst\n\tC1 = 1; C2 = 2;\ntype\n  TFoo = class\n"
+      "    procedure Run(A: Integer);\n    property Size: Integer read FSize;\n  end;\n"
+      "var V1, V2: Integer;\nfunction F: Integer;\nimplementation\nend.\n");
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(PlaceOf(*unit), "Places.pas(1,6)");
+  EXPECT_EQ(PlaceOf(*unit->Constants->FindName("C1")), "Places.pas(4,2)");
+  EXPECT_EQ(PlaceOf(*unit->Constants->FindName("C2")), "Places.pas(4,10)");
+  const TCIO* foo = unit->GetCIO(0);
+  EXPECT_EQ(PlaceOf(*foo), "Places.pas(6,3)");
+  EXPECT_EQ(PlaceOf(*foo->Methods->FindName("Run")), "Places.pas(7,15)");
+  EXPECT_EQ(PlaceOf(*foo->Properties->FindName("Size")), "Places.pas(8,14)");
+  EXPECT_EQ(PlaceOf(*unit->Variables->FindName("V2")), "Places.pas(10,9)");
+  EXPECT_EQ(PlaceOf(*unit->FuncsProcs->FindName("F")), "Places.pas(11,10)");
+}
+
+TEST(Coverage, PercentWithOneDecimalAndAPoint) {
+  struct Case {
+    int documented;
+    int total;
+    const char* line;
+  };
+  const Case cases[] = {
+      {2, 3, "Coverage: U 2/3 (66.7%)"},
+      {0, 4, "Coverage: U 0/4 (0.0%)"},
+      {779, 1000, "Coverage: U 779/1000 (77.9%)"},
+      {1999, 2000, "Coverage: U 1999/2000 (100.0%)"},
+      {1, 1, "Coverage: U 1/1 (100.0%)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TPipelineReport::FormatCoverage(TCoverage{"U", c.documented, c.total}), c.line);
+  }
+}
+
+TEST(ModelJson, BytesThatAreNoUtf8AreReadAsLatin1) {
+  EXPECT_EQ(ValidUtf8("Caf\xE9"), "Caf\xC3\xA9");
+  EXPECT_EQ(ValidUtf8("Caf\xC3\xA9"), "Caf\xC3\xA9");
+  EXPECT_EQ(ValidUtf8("\xC3"), "\xC3\x83");                  // cut sequence
+  EXPECT_EQ(ValidUtf8("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xC2\x80");  // a surrogate
+  EXPECT_EQ(ValidUtf8("\xC0\xAF"), "\xC3\x80\xC2\xAF");      // overlong
+}
+
+}  // namespace
