@@ -157,8 +157,14 @@ uint32_t TDelphiLexAn::TokenColumn() const {
   std::size_t start = std::min(Position, TextSize);
   start = start >= TokenText.size() ? start - TokenText.size() : 0;
   if (start < TokenStart) start = TokenStart;
+  const std::size_t floor = column_text_ == Text && column_from_ <= start ? column_from_ : 0;
   std::size_t line_start = start;
-  while (line_start > 0 && Text[line_start - 1] != '\n') --line_start;
+  while (line_start > floor && Text[line_start - 1] != '\n') --line_start;
+  // No line feed since the last look: the line began where it found.
+  if (line_start == floor && floor > 0 && Text[floor - 1] != '\n') line_start = column_line_start_;
+  column_text_ = Text;
+  column_from_ = start;
+  column_line_start_ = line_start;
   std::size_t column = start - line_start;
   if (line_start == 0 && column >= 3 && std::string_view(Text, 3) == "\xEF\xBB\xBF") column -= 3;
   return static_cast<uint32_t>(column + 1);

@@ -205,6 +205,16 @@ class TDelphiLexAn {
   /// spelled as TokenText holds them: names, keywords and symbols.
   uint32_t TokenColumn() const;
 
+ private:
+  // The last line start TokenColumn found, and where it looked from: tokens
+  // come forward, so the next look stops there instead of walking back over
+  // a long line again.
+  mutable const char* column_text_ = nullptr;
+  mutable std::size_t column_from_ = 0;
+  mutable std::size_t column_line_start_ = 0;
+
+ public:
+
   /// The main file's name as the constructor got it.
   const std::string& MainFileName() const { return MainFile; }
 
