@@ -295,7 +295,7 @@ TEST(ResourceBounds, MegabyteCommentWithManyTagsIsWrittenInOnePass) {
   LoadLanguage(lnEnglish);
   TFileList units;
   TFile* unit = AddUnit(units, "Big");
-  unit->RawDescription = comment;
+  unit->RawDescription.Assign(*unit->Texts, comment);
   AddConstant(*unit, "Target", "Target = 1;");
   THTMLDocGenerator generator(true);
   generator.Units = &units;
