@@ -38,10 +38,6 @@ struct TExtensionSettings {
   TPipelineSettings Pipeline;
 };
 
-/// True when `list` holds `name`, a..z folded: the look-up of the driver's
-/// conditional symbols, which the lexer also changes.
-bool ListHoldsName(const std::vector<std::string>& list, std::string_view name);
-
 /// One run of the program: the settings of the command line, the queue of
 /// source files and the units parsed from them.
 class TCorvane {
@@ -55,7 +51,8 @@ class TCorvane {
   std::vector<std::string> SourceFiles;
   TOutputFormat OutputFormat = ofNone;
   std::string ContentsFile;
-  /// Always ends in "/"; relative until the writing phase makes it absolute.
+  /// Always ends in "/"; as given (relative or not), which is how progress
+  /// lines show it.
   std::string OutputDir = "Documentation/";
   /// Upper case, no duplicates. Every compiler that evaluates {$IF} defines
   /// CONDITIONALEXPRESSIONS, and code guards its {$IF}s with it.
@@ -77,10 +74,17 @@ class TCorvane {
   /// name. Errors that end the run leave as exceptions.
   void Run(const std::vector<std::string>& arguments);
 
-  /// Reads every argument, prints the banner and the default warnings and
-  /// loads the phrases. False when the run ends here (help, version, a stop,
-  /// no file named); true leaves at least one source file and a format.
+  /// Reads every argument into the settings. False when the run ends here
+  /// (help, version, a stop, no file named); true leaves at least one source
+  /// file.
   bool ParseCommandLine(const std::vector<std::string>& arguments);
+  /// Reads one switch ("-" or "/", a letter, its value); false when the run
+  /// ends here.
+  bool ParseSwitch(const std::string& argument);
+  /// After a command line that lets the run go on: prints the banner, settles
+  /// the format and language left unchosen (with their warnings) and loads
+  /// the phrases of the language.
+  void CompleteSettings();
   void WriteUsage();
   void WriteHelp();
   /// The "Extensions:" part of --help: one line per long option.
@@ -138,9 +142,9 @@ class TCorvane {
   /// each byte of the sources, head and foot files read.
   static constexpr std::size_t kOutputBase = std::size_t{32} << 20;
   static constexpr std::size_t kOutputPerSourceByte = 64;
-  /// Replaces OutputDir by its absolute form and creates every missing
-  /// directory of it; a failure shows later, when the files are written.
-  void PrepareOutputDirectory();
+  /// Creates every missing directory of OutputDir, relative paths taken from
+  /// the current directory; a failure shows later, when the files are written.
+  void PrepareOutputDirectory() const;
   /// The writing phase: hands the settings and Units to the generator and
   /// lets it write every file. Returns what the pipeline report found.
   TReportOutcome WriteDocumentationSet();

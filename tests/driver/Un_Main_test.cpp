@@ -29,6 +29,9 @@ Outcome ParseArguments(TCorvane& corvane, const Strings& arguments) {
   testing::internal::CaptureStdout();
   try {
     outcome.result = corvane.ParseCommandLine(arguments);
+    // As Run does: the banner and the defaults follow a command line that
+    // lets the run go on.
+    if (outcome.result) corvane.CompleteSettings();
   } catch (const std::runtime_error& error) {
     outcome.error = error.what();
   }
