@@ -360,15 +360,11 @@ void TCorvane::Run(const std::vector<std::string>& arguments) {
 }
 
 void TCorvane::LoadUnits() {
-  // The source files of the units documented so far, to skip a file named
-  // twice: a set, as asking the list would cost a walk over every unit.
-  std::unordered_set<std::string> loaded;
-  for (const auto& unit : Units) loaded.insert(static_cast<const TFile*>(unit.get())->SourceFileName);
   // SourceFiles grows while it is walked: the uses clauses of parsed units
   // append to it.
   for (std::size_t position = 0; position < SourceFiles.size(); ++position) {
     const std::string name = SourceFiles[position];
-    if (loaded.contains(name)) continue;
+    if (SourceFiles.WasLoaded(name)) continue;
     if (!Quiet) PrintLine("Loading \"" + name + "\"...");
     try {
       // Reading the file's first token may fail too (an include file that is
@@ -377,7 +373,7 @@ void TCorvane::LoadUnits() {
       if (!unit) continue;
       if (!IncludePrivate) unit->RemovePrivateMembers();
       unit->SourceFileName = name;
-      loaded.insert(name);
+      SourceFiles.MarkLoaded(name);
       TFile& added = *unit;
       Units.Add(std::move(unit));
       AddUsedUnits(added);
@@ -477,20 +473,9 @@ std::string TCorvane::SearchUsedUnitFile(const std::string& used_name) {
 void TCorvane::AddUsedUnits(const TFile& unit) {
   if (!unit.UsedUnits) return;
   for (const std::string& used_name : *unit.UsedUnits) {
-    const std::string file = FindUsedUnitFile(used_name);
-    if (file.empty() || SourceFilesHold(file)) continue;
-    // The same file may be listed under another spelling (a different
-    // directory path); it is documented once.
-    if (!QueuedFiles().insert(platform::CanonicalPath(file)).second) continue;
-    SourceFiles.push_back(file);
+    std::string file = FindUsedUnitFile(used_name);
+    if (!file.empty()) SourceFiles.AddUsedUnitFile(std::move(file));
   }
-}
-
-std::unordered_set<std::string>& TCorvane::QueuedFiles() {
-  for (; canonical_indexed_ < SourceFiles.size(); ++canonical_indexed_) {
-    queued_files_.insert(platform::CanonicalPath(SourceFiles[canonical_indexed_]));
-  }
-  return queued_files_;
 }
 
 void TCorvane::PrepareOutputDirectory() const {
@@ -686,30 +671,23 @@ bool TCorvane::LoadTextFile(const std::string& file_name, std::string& text) {
 
 // ---- Source files and symbols from files ----------------------------------
 
-bool TCorvane::SourceFilesHold(std::string_view name) {
-  for (; source_files_indexed_ < SourceFiles.size(); ++source_files_indexed_) {
-    source_file_index_.insert(SourceFiles[source_files_indexed_]);
-  }
-  return source_file_index_.find(name) != source_file_index_.end();
-}
-
 void TCorvane::AddSourceFileName(const std::string& argument) {
   if (!IsPattern(argument)) {
-    if (!SourceFilesHold(argument)) SourceFiles.push_back(argument);
+    SourceFiles.Add(argument);
     return;
   }
   const std::size_t slash = argument.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string() : argument.substr(0, slash + 1);
   const std::string pattern = argument.substr(directory.size());
   for (const std::string& name : platform::MatchFiles(directory, pattern)) {
-    SourceFiles.push_back(directory + name);
+    SourceFiles.AddMatch(directory + name);
   }
 }
 
 void TCorvane::ReadSourceList(const std::string& file_name) {
   // Names stay as written: relative to the current directory, not expanded.
   for (std::string& line : platform::ReadTextLines(file_name)) {
-    if (!SourceFilesHold(line)) SourceFiles.push_back(std::move(line));
+    SourceFiles.Add(std::move(line));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "driver/source_queue.h"
 #include "languages/Un_Languages.h"
 #include "lexer/Un_DelphiLexAn.h"
 #include "model/Un_DelphiClasses.h"
@@ -46,9 +47,8 @@ class TCorvane {
   TCorvane(const TCorvane&) = delete;
   TCorvane& operator=(const TCorvane&) = delete;
 
-  /// Source files to load, in the order they were added; only grows (names
-  /// are never removed or changed). Test for a name with SourceFilesHold.
-  std::vector<std::string> SourceFiles;
+  /// Source files to load, in the order they were added.
+  SourceQueue SourceFiles;
   TOutputFormat OutputFormat = ofNone;
   std::string ContentsFile;
   /// Always ends in "/"; as given (relative or not), which is how progress
@@ -107,10 +107,6 @@ class TCorvane {
   /// Throws std::runtime_error when the file cannot be read.
   void ReadDefinesFile(const std::string& file_name);
 
-  /// True when SourceFiles holds `name`, a..z folded. Takes constant time,
-  /// so that long -S lists do not make queueing quadratic.
-  bool SourceFilesHold(std::string_view name);
-
   /// Parses every queued file into Units.
   void LoadUnits();
   /// The unit in file `name`, none when the file holds none; errors of the
@@ -131,10 +127,6 @@ class TCorvane {
   /// few units: each name is searched for once.
   std::unordered_map<std::string, std::string> used_unit_files_;
   platform::DirectoryIndex directory_index_;
-  /// Canonical paths of every queued file, brought up to date with SourceFiles.
-  std::unordered_set<std::string>& QueuedFiles();
-  std::unordered_set<std::string> queued_files_;
-  std::size_t canonical_indexed_ = 0;
   /// What include files may still add to the text of the run's units; it
   /// also counts the sources read.
   IncludeBudget include_budget_;
@@ -148,11 +140,6 @@ class TCorvane {
   /// The writing phase: hands the settings and Units to the generator and
   /// lets it write every file. Returns what the pipeline report found.
   TReportOutcome WriteDocumentationSet();
-
-  // Folded index of SourceFiles[0, source_files_indexed_); caught up on each
-  // look-up, which is sound because the list only grows.
-  std::unordered_set<std::string, platform::NameHash, platform::NameEqual> source_file_index_;
-  std::size_t source_files_indexed_ = 0;
 };
 
 /// The whole program: runs, reports an escaping error, returns the exit status.
