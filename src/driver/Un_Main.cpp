@@ -6,7 +6,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 
 #include "driver/Un_VersionReader.h"
 #include "html/Un_HTMLDocGen.h"

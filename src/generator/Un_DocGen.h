@@ -65,7 +65,7 @@ class TDocGenerator {
   virtual std::string GetFileExtension() = 0;
   virtual void WriteBinaryFiles() = 0;
   virtual void WriteCIO(int heading_level, TCIO* cio) = 0;
-  virtual void WriteCIOs(int heading_level, TItemList* cios);
+  virtual void WriteCIOs(int heading_level, const TCIOList* cios);
   virtual void WriteDocumentation() = 0;
   virtual void WriteUnit(int heading_level, TFile* unit) = 0;
   virtual void WriteItemDescription(int heading_level, TItem* item, bool indented) = 0;
@@ -83,8 +83,9 @@ class TDocGenerator {
   virtual void WriteVariablesSummary(int heading_level, TItemList* items);
 
   // ---- shared operations ----
-  /// Numbers every item, sets link targets, output file names and owners,
-  /// and parses every documentation comment.
+  /// Builds the model's look-up tables, numbers every item, sets link
+  /// targets, output file names and owners, and parses every documentation
+  /// comment: the last step that changes the model before pages are written.
   void AssignLinks();
 
   /// Bytes the files written through CreateStream may take in all. Past

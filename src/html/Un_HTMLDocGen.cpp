@@ -775,8 +775,8 @@ void THTMLDocGenerator::WriteItemsSummary(int, std::string_view heading, std::st
   if (!anchor_name.empty()) WriteLine("<A name=\"" + std::string(anchor_name) + "\"></A>");
   WriteTableHeader(heading, 1);
   if (items != nullptr) {
-    for (const auto& entry : *items) {
-      TItem* item = entry.get();
+    for (TItem& entry : *items) {
+      TItem* item = &entry;
       WriteRowStart();
       WriteCellStart();
       WriteCodeStart();
@@ -813,8 +813,8 @@ void THTMLDocGenerator::WriteFuncsProcsSummary(int, bool is_methods, TItemList* 
     WriteTableHeader(Phrase(phFunctionsProceduresSummary), 1);
   }
   if (items != nullptr) {
-    for (const auto& entry : *items) {
-      TItem* routine = entry.get();
+    for (TItem& entry : *items) {
+      TItem* routine = &entry;
       WriteRowStart();
       WriteCellStart();
       WriteCodeStart();
@@ -833,7 +833,7 @@ void THTMLDocGenerator::WriteFuncsProcsSummary(int, bool is_methods, TItemList* 
   WriteLine("");
 }
 
-void THTMLDocGenerator::WriteCIOSummary(int, TItemList* cios) {
+void THTMLDocGenerator::WriteCIOSummary(int, const TCIOList* cios) {
   WriteLine("<!-- ============== CLASSES ============== -->");
   if (cios == nullptr || cios->Empty()) {
     WriteLine("&nbsp;");
@@ -842,8 +842,8 @@ void THTMLDocGenerator::WriteCIOSummary(int, TItemList* cios) {
   }
   WriteLine("<A name=\"Classes\"></A>");
   WriteTableHeader(Phrase(phClassesInterfacesObjects), 1);
-  for (const auto& entry : *cios) {
-    auto* cio = static_cast<TCIO*>(entry.get());
+  for (TCIO& entry : *cios) {
+    TCIO* cio = &entry;
     WriteRowStart();
     WriteCellStart();
     WriteString(GetCIOTypeName(cio->CIOType));
@@ -872,8 +872,8 @@ void THTMLDocGenerator::WriteItemsDetailed(int heading_level, std::string_view h
   WriteTableHeader(heading, 1);
   WriteTableEnd();
   bool first = true;
-  for (const auto& entry : *items) {
-    TItem* item = entry.get();
+  for (TItem& entry : *items) {
+    TItem* item = &entry;
     if (!first) {
       WriteLine("<BR>");
       WriteHorizontalRule();
@@ -1182,15 +1182,15 @@ void THTMLDocGenerator::WriteInheritedRows(TMemberKind kind) {
   // properties, and the overloads of one name after its first.
   std::unordered_set<std::string_view, platform::NameHash, platform::NameEqual> shown;
   if (const TItemList* own = MembersOf(summary_class_, static_cast<int>(kind), VerbatimDeclarations)) {
-    for (const auto& member : *own) shown.insert(member->Name);
+    for (const TItem& member : *own) shown.insert(member.Name);
   }
   std::size_t written = 0;
   for (TCIO* ancestor : DocumentedAncestors(summary_class_)) {
     const TItemList* members = MembersOf(ancestor, static_cast<int>(kind), VerbatimDeclarations);
     if (members == nullptr) continue;
     std::vector<const TItem*> row;
-    for (const auto& member : *members) {
-      if (shown.insert(member->Name).second) row.push_back(member.get());
+    for (const TItem& member : *members) {
+      if (shown.insert(member.Name).second) row.push_back(&member);
     }
     if (row.empty()) continue;
     std::stable_sort(row.begin(), row.end(), [](const TItem* a, const TItem* b) {
@@ -1258,14 +1258,14 @@ void THTMLDocGenerator::WriteUnitOverviewFile() {
   WriteLine("");
   if (Units != nullptr && !Units->Empty()) {
     WriteTableHeader(Phrase(phAllUnits), 1);
-    for (const auto& unit : *Units) {
+    for (TFile& unit : *Units) {
       WriteRowStart();
       WriteCellStart();
-      WriteLinkStart(unit->LinkTarget());
-      WriteBold(unit->Name);
+      WriteLinkStart(unit.LinkTarget());
+      WriteBold(unit.Name);
       WriteLinkEnd();
       WriteLine("<BR>");
-      WriteAbstractCell(unit.get());
+      WriteAbstractCell(&unit);
       WriteCellEnd();
       WriteRowEnd();
     }
@@ -1327,8 +1327,8 @@ void THTMLDocGenerator::WriteOverviewFiles() {
   // each is made at its final size rather than grown.
   auto page_count = [this, &unit_list](std::size_t page) {
     std::size_t count = 0;
-    for (const auto& unit : *Units) {
-      if (const TItemList* list = unit_list(static_cast<TFile*>(unit.get()), page)) count += list->Count();
+    for (TFile& unit : *Units) {
+      if (const TItemList* list = unit_list(&unit, page)) count += list->Count();
     }
     return count;
   };
@@ -1352,7 +1352,7 @@ void THTMLDocGenerator::WriteOverviewFiles() {
     WriteTableHeader(Phrase(p.phrase), 1);
     TTemporaryItemList collection;
     collection.Reserve(page_count(page));
-    for (const auto& unit : *Units) collection.AddItems(unit_list(static_cast<TFile*>(unit.get()), page), true);
+    for (TFile& unit : *Units) collection.AddItems(unit_list(&unit, page), true);
     if (collection.Count() > 0) {
       write_rows(collection.Items());
       WriteTableEnd();

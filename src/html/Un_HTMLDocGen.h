@@ -54,7 +54,7 @@ class THTMLDocGenerator : public TDocGenerator {
   virtual void WriteStartOfDocument(std::string_view page_title);
   virtual void WriteNavigation(bool top);
   virtual void WriteHeading(int level, std::string_view text);
-  virtual void WriteCIOSummary(int heading_level, TItemList* cios);
+  virtual void WriteCIOSummary(int heading_level, const TCIOList* cios);
 
   // Markup writers.
   void WriteAnchorStart(std::string_view name);

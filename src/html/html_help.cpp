@@ -1,5 +1,6 @@
 #include "html/Un_HTMLDocGen.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "driver/Un_VersionReader.h"
@@ -88,7 +89,7 @@ void THtmlHelpWriter::WriteSitemapEntry(std::string_view name, std::string_view 
 void THtmlHelpWriter::WriteItemEntries(const TItemList* list) {
   if (list == nullptr) return;
   gen_.WriteLine("<UL>");
-  for (const auto& item : *list) WriteSitemapEntry(THTMLDocGenerator::DisplayName(item.get()), item->LinkTarget());
+  for (const TItem& item : *list) WriteSitemapEntry(THTMLDocGenerator::DisplayName(&item), item.LinkTarget());
   gen_.WriteLine("</UL>");
 }
 
@@ -111,14 +112,14 @@ void THtmlHelpWriter::WriteUnitsSection(std::string_view caption) {
   WriteSitemapEntry(Caption(caption, phUnits), "AllUnits.html");
   gen_.WriteLine("<UL>");
   if (gen_.Units != nullptr) {
-    for (const auto& entry : *gen_.Units) {
-      const auto* unit = static_cast<const TFile*>(entry.get());
+    for (const TFile& entry : *gen_.Units) {
+      const TFile* unit = &entry;
       WriteSitemapEntry(unit->Name, unit->LinkTarget());
       gen_.WriteLine("<UL>");
       if (unit->CIOs) {
         WriteSitemapEntry(Phrase(phClassesInterfacesObjects), unit->LinkTarget() + "#Classes");
         gen_.WriteLine("<UL>");
-        for (const auto& cio : *unit->CIOs) WriteCIOEntry(static_cast<const TCIO*>(cio.get()));
+        for (const TCIO& cio : *unit->CIOs) WriteCIOEntry(&cio);
         gen_.WriteLine("</UL>");
       }
       WriteSectionEntry(Phrase(phFunctionsProcedures), unit->LinkTarget() + "#FuncsProcs_Summary",
@@ -135,11 +136,17 @@ void THtmlHelpWriter::WriteUnitsSection(std::string_view caption) {
 void THtmlHelpWriter::WriteClassesSection(std::string_view caption) {
   WriteSitemapEntry(Caption(caption, phClassesInterfacesObjects), "AllClass.html");
   gen_.WriteLine("<UL>");
-  TTemporaryItemList classes;
+  // Every class of every unit, in the order of the class overview.
+  std::vector<const TCIO*> classes;
   if (gen_.Units != nullptr) {
-    for (const auto& unit : *gen_.Units) classes.AddItems(static_cast<const TFile*>(unit.get())->CIOs.get(), true);
+    for (const TFile& unit : *gen_.Units) {
+      if (!unit.CIOs) continue;
+      for (const TCIO& cio : *unit.CIOs) classes.push_back(&cio);
+    }
   }
-  for (const TItem* cio : classes.Items()) WriteCIOEntry(static_cast<const TCIO*>(cio));
+  std::stable_sort(classes.begin(), classes.end(),
+                   [](const TCIO* a, const TCIO* b) { return CompareItems(a, b) < 0; });
+  for (const TCIO* cio : classes) WriteCIOEntry(cio);
   gen_.WriteLine("</UL>");
 }
 
@@ -247,12 +254,12 @@ void THtmlHelpWriter::WriteIndexSubEntry(const TItem* item, const TItem* previou
 bool THtmlHelpWriter::WriteIndexFile() {
   TTemporaryItemList index;
   if (gen_.Units != nullptr) {
-    for (const auto& entry : *gen_.Units) {
-      const auto* unit = static_cast<const TFile*>(entry.get());
+    for (TFile& entry : *gen_.Units) {
+      const TFile* unit = &entry;
       if (unit->CIOs) {
-        for (const auto& cio_entry : *unit->CIOs) {
-          const auto* cio = static_cast<const TCIO*>(cio_entry.get());
-          index.Add(cio_entry.get());
+        for (TCIO& cio_entry : *unit->CIOs) {
+          const TCIO* cio = &cio_entry;
+          index.Add(&cio_entry);
           index.AddItems(cio->Fields.get(), true);
           index.AddItems(cio->Properties.get(), true);
           index.AddItems(cio->Methods.get(), true);

@@ -30,7 +30,7 @@ void ListItem(const TItem& item, std::string_view indent, std::string& out) {
 
 void ListTexts(const TItemList* items, std::string_view indent, std::string& out) {
   if (items == nullptr) return;
-  for (const auto& item : *items) ListItem(*item, indent, out);
+  for (const TItem& item : *items) ListItem(item, indent, out);
 }
 
 // One line per item with its verbatim text, members indented under their
@@ -167,7 +167,7 @@ TEST(DelphiParserVerbatim, ClassicTextsStayWithoutIt) {
   Parsing parsing;
   std::unique_ptr<TFile> unit = parsing.Parse("unit T;\ninterface\nconst A  =  1;\nimplementation\n");
   ASSERT_TRUE(unit);
-  const TItem& item = *unit->Constants->begin()->get();
+  const TItem& item = *unit->Constants->begin();
   EXPECT_EQ(item.FullDeclaration.view(), "A = 1;");
   EXPECT_TRUE(item.VerbatimDeclaration.empty());
 }
