@@ -87,8 +87,7 @@ void TDocGenerator::AssignLinks() {
   next_page_numbers_.clear();
   index_built_ = false;
   if (Units == nullptr || Units->Empty()) return;
-  // The last step that changes the model: the pages only read it.
-  Units->BuildIndexes();
+  Units->SortLists();
   const std::string extension = GetFileExtension();
   for (const std::string& name : ReservedPageNames()) page_targets_.insert(name + extension);
 
@@ -339,10 +338,10 @@ void TDocGenerator::WriteUnits(int heading_level) {
   if (Units == nullptr) return;
   for (int u = 0; u < Units->Count(); ++u) {
     TFile* unit = Units->GetFile(u);
+    // A unit's look-up table serves mostly its own pages: it is there while
+    // they are written, and only then.
+    unit->BuildIndexes();
     WriteUnit(heading_level, unit);
-    // A unit's look-up tables serve mostly its own pages: once they are
-    // written the tables go, and a later page that looks into the unit
-    // builds them again.
     unit->ReleaseIndexes();
   }
 }

@@ -83,9 +83,10 @@ class TDocGenerator {
   virtual void WriteVariablesSummary(int heading_level, TItemList* items);
 
   // ---- shared operations ----
-  /// Builds the model's look-up tables, numbers every item, sets link
-  /// targets, output file names and owners, and parses every documentation
-  /// comment: the last step that changes the model before pages are written.
+  /// Sorts the model's lists, numbers every item, sets link targets,
+  /// output file names and owners, and parses every documentation comment:
+  /// the last step that changes the model before pages are written (each
+  /// unit's look-up table aside, built while its pages are written).
   void AssignLinks();
 
   /// Bytes the files written through CreateStream may take in all. Past

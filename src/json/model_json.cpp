@@ -63,8 +63,11 @@ class ModelWriter {
     String(ProgramName);
     Key("units");
     writer_.StartArray();
-    for (const TFile& unit : units) {
+    for (TFile& unit : units) {
+      // The unit's references are looked up in its own table first.
+      unit.BuildIndexes();
       Unit(unit);
+      unit.ReleaseIndexes();
       Flush();
     }
     writer_.EndArray();

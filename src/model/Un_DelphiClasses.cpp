@@ -244,9 +244,9 @@ int TFileList::FindFileName(std::string_view file_name) const {
   return -1;
 }
 
-void TFileList::BuildIndexes() {
+void TFileList::SortLists() {
   SortItems();
-  for (TFile& unit : *this) unit.BuildIndexes();
+  for (TFile& unit : *this) unit.SortLists();
 }
 
 // ---- TTemporaryItemList --------------------------------------------------

@@ -220,8 +220,8 @@ class TItemIterator {
 /// Owning list, kept in the order of its comparison. Entries are added in
 /// any order while a unit is loaded; SortItems puts them in order, and the
 /// list may be read only after that (a read of an unsorted list is a
-/// logic_error). The lists of a loaded unit are sorted by
-/// TFileList::BuildIndexes.
+/// logic_error). The parser sorts the lists of the unit it made;
+/// TFileList::SortLists sorts a whole model.
 class TItemList {
  public:
   TItemList() = default;
@@ -366,10 +366,8 @@ class TCIO : public TItem {
   std::string_view TypeParams() const override { return GenericParams; }
   /// Puts the member lists in their order.
   void SortLists();
-  /// Builds the look-up table of FindMember (sorting the lists first where
-  /// needed).
+  /// Builds the look-up table of FindMember (see TFile::BuildIndexes).
   void BuildIndex();
-  /// Frees the look-up table; FindMember then searches the lists.
   void ReleaseIndex();
   /// Calls `visit` with the member lists in FindMember's order; a list that
   /// does not exist comes as none.
@@ -377,9 +375,8 @@ class TCIO : public TItem {
   void ForEachMemberList(Visit&& visit) const {
     for (const TItemList* list : {Members(Fields), Members(Methods), Members(Properties)}) visit(list);
   }
-
  private:
-  // The first member of each name in that search order.
+  // The first member of each name in FindMember's order, while built.
   TItemNameIndex member_index_;
   bool indexed_ = false;
 };
@@ -429,11 +426,12 @@ class TFile : public TItem {
   /// Puts every list of the unit and of its classes in its order; a unit
   /// is complete after this.
   void SortLists();
-  /// Builds the look-up tables of FindItem and of the classes' FindMember
-  /// (sorting the lists first where needed).
+  /// Builds the look-up tables of FindItem and of its classes' FindMember
+  /// (sorting the lists first where needed). Without it a look-up searches the lists, slower but with the
+  /// same result: a walk over the units builds each unit's table while it
+  /// looks into that unit most, and frees it after (ReleaseIndexes), so that
+  /// a large model never holds every table at once.
   void BuildIndexes();
-  /// Frees those look-up tables (once the unit's pages are written); the
-  /// look-ups then search the lists, slower but with the same results.
   void ReleaseIndexes();
 
  private:
@@ -453,9 +451,8 @@ class TFileList : public TItemListOf<TFile> {
   TFile* GetFile(int index) const { return GetItem(index); }
   /// Index of the first unit whose SourceFileName equals `file_name` exactly, or -1.
   int FindFileName(std::string_view file_name) const;
-  /// Ends loading: sorts every list of every unit and builds the look-up
-  /// tables of FindItem and FindMember. The model is read-only after this.
-  void BuildIndexes();
+  /// Sorts the unit list and every list of every unit: loading is over.
+  void SortLists();
 
  private:
   std::shared_ptr<TTextStore> texts_;

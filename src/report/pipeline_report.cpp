@@ -330,8 +330,11 @@ TFindings TPipelineReport::Findings(uint8_t kinds) const {
     ForEachDocumented(unit, [&declarations](const TItem&, std::string_view) { ++declarations; });
   }
   if (kinds & wkUndocumented) findings.Undocumented.reserve(declarations);
-  for (const TFile& unit : units_) {
+  for (TFile& unit : units_) {
+    // References are looked up in the unit's own table first.
+    unit.BuildIndexes();
     ForEachDocumented(unit, [&](const TItem& item, std::string_view word) { Check(item, word, kinds, findings); });
+    unit.ReleaseIndexes();
   }
   std::stable_sort(findings.WithText.begin(), findings.WithText.end(),
                    [&files](const TFinding& a, const TFinding& b) { return PlaceBefore(files, *a.Item, *b.Item); });

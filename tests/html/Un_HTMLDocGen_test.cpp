@@ -170,7 +170,7 @@ TEST_F(HtmlGen, NoPageTakesANameAlreadyGiven) {
       TFile* unit = AddUnit(set, unit_name);
       for (const auto& class_name : class_names) AddClass(*unit, class_name);
     }
-    set.BuildIndexes();
+    set.SortLists();
     for (TFile& unit : set) {
       pages.push_back(&unit);
       if (unit.CIOs)
