@@ -947,8 +947,9 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
     }
     return false;
   };
-  // The drawing warns of an ancestor name that is no valid link text.
-  auto find_ancestor = [this](std::string_view written, TCIO* context) { return FindAncestor(*context, written, true); };
+  auto find_ancestor = [this](std::string_view written, TCIO* context) {
+    return FindAncestor(*context, written, TAncestorLookup::Drawing);
+  };
   // Real class trees are a few dozen deep at most. Past kMaxDrawnAncestors
   // the farthest ancestors become one line "...": each level indents the
   // next, so a drawing grows with the square of its depth, and every class
@@ -1044,18 +1045,17 @@ constexpr std::size_t kMaxInheritedNames = 1000;
 
 }  // namespace
 
-TItem* THTMLDocGenerator::FindAncestor(TCIO& type, std::string_view written, bool report_invalid) {
+TItem* THTMLDocGenerator::FindAncestor(TCIO& type, std::string_view written, TAncestorLookup lookup) {
+  const bool drawing = lookup == TAncestorLookup::Drawing;
   auto find = [&](std::string_view name) -> TItem* {
-    if (report_invalid) return SearchLink(name, &type);
+    if (drawing) return SearchLink(name, &type);
     TLinkParts parts;
     return SplitLink(name, parts) ? FindLinked(parts, &type) : nullptr;
   };
   const std::string_view name = SplitTypeArguments(written).first;
   TItem* found = find(name);
-  // An ancestor written with its unit (Classes.TPersistent, System.Classes.
-  // TPersistent) is found like the plain name when the qualified one is not.
   const std::size_t dot = name.rfind('.');
-  if (found == nullptr && dot != std::string_view::npos) found = find(name.substr(dot + 1));
+  if (drawing && found == nullptr && dot != std::string_view::npos) found = find(name.substr(dot + 1));
   return found;
 }
 
@@ -1064,7 +1064,7 @@ const TClassTree& THTMLDocGenerator::ClassTree() {
     static const TFileList kNoUnits;
     class_tree_ = std::make_unique<TClassTree>(
         Units != nullptr ? *Units : kNoUnits, [this](const TCIO& type, std::string_view name) -> const TCIO* {
-          return dynamic_cast<const TCIO*>(FindAncestor(const_cast<TCIO&>(type), name, false));
+          return dynamic_cast<const TCIO*>(FindAncestor(const_cast<TCIO&>(type), name, TAncestorLookup::AsWritten));
         });
   }
   return *class_tree_;
@@ -1138,7 +1138,7 @@ std::vector<TCIO*> THTMLDocGenerator::DocumentedAncestors(TCIO* cio) {
   std::vector<TCIO*> chain;
   TCIO* current = cio;
   while (chain.size() < kMaxInheritedAncestors && current->Ancestors && !current->Ancestors->empty()) {
-    auto* found = dynamic_cast<TCIO*>(FindAncestor(*current, current->Ancestors->front(), false));
+    auto* found = dynamic_cast<TCIO*>(FindAncestor(*current, current->Ancestors->front(), TAncestorLookup::AsWritten));
     if (found == nullptr || found == cio || std::find(chain.begin(), chain.end(), found) != chain.end()) break;
     chain.push_back(found);
     current = found;

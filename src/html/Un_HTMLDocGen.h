@@ -112,12 +112,14 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   /// An anchor of its own line.
   void WriteAnchorLine(std::string_view name);
 
+  /// How an ancestor name is looked up. The drawing on a class page warns of
+  /// a name that is no valid link text and, for a name written with its unit
+  /// (Classes.TPersistent), falls back on the plain name; the hierarchy tree
+  /// and the inherited members take the name as written, silently.
+  enum class TAncestorLookup : uint8_t { Drawing, AsWritten };
   /// The documented item that `type` names as an ancestor under `written`
-  /// (type arguments aside): what a link of that name finds from `type`,
-  /// else, for a name written with its unit (Classes.TPersistent), what the
-  /// plain name finds. None when nothing is found; `report_invalid` prints
-  /// the warning of an invalid link text.
-  TItem* FindAncestor(TCIO& type, std::string_view written, bool report_invalid);
+  /// (type arguments aside), seen from `type`; none when nothing is found.
+  TItem* FindAncestor(TCIO& type, std::string_view written, TAncestorLookup lookup);
 
  private:
   /// Which members a summary table lists.

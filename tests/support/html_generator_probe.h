@@ -10,6 +10,8 @@ class HtmlGeneratorProbe : public THTMLDocGenerator {
   explicit HtmlGeneratorProbe(bool quiet) : THTMLDocGenerator(Quietly(quiet)) {}
 
   using THTMLDocGenerator::DeclarationText;
+  using THTMLDocGenerator::FindAncestor;
+  using THTMLDocGenerator::TAncestorLookup;
   using THTMLDocGenerator::WriteAbstractCell;
   using THTMLDocGenerator::WriteAnchorEnd;
   using THTMLDocGenerator::WriteAnchorStart;
