@@ -753,9 +753,8 @@ void THTMLDocGenerator::WriteUnit(int heading_level, TFile* unit) {
   WriteCIOs(heading_level, unit->CIOs.get());
 }
 
-// The opening of a section: its comment line, and nothing more when it lists
-// nothing.
 namespace {
+// The comment line every section of a unit or class page opens with.
 std::string SectionComment(std::string_view anchor_name) {
   return "<!-- =========== " + platform::UpperCase(anchor_name) + " =========== -->";
 }
@@ -1337,8 +1336,9 @@ void THTMLDocGenerator::WriteOverviewFiles() {
     identifiers.Reserve(count);
     identifiers.AddItems(Units, true);
   }
-  // The standard pages stop at the first list page that cannot be written;
-  // without units only the unit overview is written of them.
+  // The standard pages stop at the first list page that cannot be written
+  // (its report says so); without units only the unit overview is written
+  // of them.
   bool standard_pages = true;
   for (const TOverviewPage* page : PagesInWritingOrder(Settings)) {
     if (page->Switch == psAlways && !standard_pages) continue;
@@ -1362,7 +1362,7 @@ void THTMLDocGenerator::WriteOverviewFiles() {
         TTemporaryItemList collection;
         collection.Reserve(list_count(page->List));
         for (const auto& unit : *Units) collection.AddItems(UnitList(static_cast<const TFile&>(*unit), page->List), true);
-        if (!WriteListPage(*page, collection.Items())) standard_pages = false;
+        if (!WriteListPage(*page, collection.Items()) && page->Report == prListOverview) standard_pages = false;
         identifiers.AddItems(collection, true);
       }
     }
