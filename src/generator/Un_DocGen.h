@@ -89,6 +89,7 @@ class TDocGenerator {
   TDocGenerator& operator=(const TDocGenerator&) = delete;
 
   TGeneratorSettings Settings;
+  /// The units documented; borrowed.
   TFileList* Units = nullptr;
 
   // ---- format-specific operations ----
@@ -103,7 +104,7 @@ class TDocGenerator {
   void AssignLinks();
 
   /// Throws std::runtime_error with the complete message once the files
-  /// written passed OutputBound.
+  /// written passed Settings.OutputBound.
   void CheckOutputBound() const;
 
   /// Closes any open file, then creates `file_name`. False when it cannot be

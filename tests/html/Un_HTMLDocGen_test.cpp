@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "driver/Un_VersionReader.h"
+#include "program/program_texts.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
 #include "support/generator_fixture.h"
