@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "generator/Un_DocGen.h"
@@ -36,6 +37,10 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
  protected:
   void AppendConverted(std::string& out, std::string_view s) override;
   std::vector<std::string> ReservedPageNames() const override;
+
+  // The pages and the writers they are made of are the generator's own:
+  // protected rather than private only so that a test can call one writer
+  // by itself.
 
   // ---- Pages ----
   void WriteUnits(int heading_level);
