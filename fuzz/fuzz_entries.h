@@ -309,8 +309,7 @@ inline bool RenderInModel(const std::string& raw) {
   units.Add(ParseModelUnit());
   TFile* unit = units.GetFile(0);
   TCIO* widget = unit->GetCIO(0);
-  for (TItem* item : {static_cast<TItem*>(unit), static_cast<TItem*>(widget), widget->Methods->GetItem(0),
-                      unit->Constants->GetItem(0)}) {
+  for (TItem* item : std::initializer_list<TItem*>{unit, widget, widget->Methods->GetItem(0), unit->Constants->GetItem(0)}) {
     item->RawDescription = raw;
   }
   TGeneratorSettings settings;

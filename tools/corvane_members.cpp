@@ -28,11 +28,11 @@ const char* const kCIOKinds[] = {"class", "dispinterface", "interface", "object"
 
 void ListMembers(std::string& out, const TCIO& cio, const TItemList* list, const char* kind) {
   if (list == nullptr) return;
-  for (const auto& item : *list) {
+  for (const TItem& item : *list) {
     out += "member ";
     out += cio.Name.str();
     out += '.';
-    out += item->Name.str();
+    out += item.Name.str();
     out += ' ';
     out += kind;
     out += '\n';
@@ -42,8 +42,7 @@ void ListMembers(std::string& out, const TCIO& cio, const TItemList* list, const
 std::string Describe(const TFile& unit) {
   std::string out;
   if (unit.CIOs == nullptr) return out;
-  for (const auto& item : *unit.CIOs) {
-    const auto& cio = static_cast<const TCIO&>(*item);
+  for (const TCIO& cio : *unit.CIOs) {
     out += "class " + cio.Name.str() + ' ' + kCIOKinds[cio.CIOType] + '\n';
     ListMembers(out, cio, cio.Fields.get(), "field");
     ListMembers(out, cio, cio.Methods.get(), "method");

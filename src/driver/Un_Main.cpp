@@ -181,7 +181,7 @@ void TCorvane::LoadUnits() {
   // The source files of the units documented so far, to skip a file named
   // twice: a set, as asking the list would cost a walk over every unit.
   std::unordered_set<std::string> loaded;
-  for (const auto& unit : Units) loaded.insert(static_cast<const TFile*>(unit.get())->SourceFileName);
+  for (const TFile& unit : Units) loaded.insert(unit.SourceFileName);
   // SourceFiles grows while it is walked: the uses clauses of parsed units
   // append to it.
   for (std::size_t position = 0; position < SourceFiles.size(); ++position) {

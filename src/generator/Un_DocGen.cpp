@@ -72,8 +72,8 @@ int& TDocGenerator::NextPageNumber(std::string_view name) {
 
 void TDocGenerator::AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int& counter) {
   if (list == nullptr) return;
-  for (const auto& entry : *list) {
-    TItem* item = entry.get();
+  for (TItem& entry : *list) {
+    TItem* item = &entry;
     // The link target is made from the number and the owners (a member's
     // page is its class's, its anchor its number): they come first.
     item->Number = ++counter;
@@ -90,6 +90,8 @@ void TDocGenerator::AssignLinks() {
   next_page_numbers_.clear();
   index_built_ = false;
   if (Units == nullptr || Units->Empty()) return;
+  // The last step that changes the model: the pages only read it.
+  Units->BuildIndexes();
   const std::string extension = GetFileExtension();
   for (const std::string& name : ReservedPageNames()) page_targets_.insert(name + extension);
 
@@ -106,8 +108,8 @@ void TDocGenerator::AssignLinks() {
     AssignItemList(unit, nullptr, unit->Types.get(), counter);
     AssignItemList(unit, nullptr, unit->FuncsProcs.get(), counter);
     if (!unit->CIOs) continue;
-    for (const auto& entry : *unit->CIOs) {
-      auto* cio = static_cast<TCIO*>(entry.get());
+    for (TCIO& entry : *unit->CIOs) {
+      TCIO* cio = &entry;
       cio->Number = ++counter;
       cio->OwnerUnit = unit;
       cio->SetLinkTarget(CreateLinkTarget(cio));
@@ -165,16 +167,13 @@ void TDocGenerator::BuildLookupIndex() {
   // doubling, and the names lie all over memory.
   std::size_t count = 0;
   std::size_t unit_level_count = 0;
-  for (const auto& unit : *Units) {
-    const auto* file = static_cast<const TFile*>(unit.get());
+  for (const TFile& unit : *Units) {
+    const TFile* file = &unit;
     ++count;
     file->ForEachSearchList([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
     unit_level_count += 1;
-    for (const TItemList* list : {static_cast<const TItemList*>(file->Constants.get()),
-                                  static_cast<const TItemList*>(file->Types.get()),
-                                  static_cast<const TItemList*>(file->Variables.get()),
-                                  static_cast<const TItemList*>(file->FuncsProcs.get()),
-                                  static_cast<const TItemList*>(file->CIOs.get())})
+    for (const TItemList* list : {Members(file->Constants), Members(file->Types), Members(file->Variables),
+                                  Members(file->FuncsProcs), Members(file->CIOs)})
       unit_level_count += list != nullptr ? list->Count() : 0;
   }
   global_items_.Reserve(count);
@@ -188,15 +187,15 @@ void TDocGenerator::BuildLookupIndex() {
     unit_level_items_.AddFirst(unit);
     unit->ForEachSearchList([this](const TItemList* list) {
       if (list == nullptr) return;
-      for (const auto& entry : *list) {
-        TItem* item = entry.get();
+      for (TItem& entry : *list) {
+        TItem* item = &entry;
         global_items_.AddFirst(item);
         if (item->OwnerCIO == nullptr) unit_level_items_.AddFirst(item);
       }
     });
     if (!unit->CIOs) continue;
-    for (const auto& entry : *unit->CIOs) {
-      auto* cio = static_cast<TCIO*>(entry.get());
+    for (TCIO& entry : *unit->CIOs) {
+      TCIO* cio = &entry;
       // Only the first class of a name counts within one unit.
       auto& classes = classes_by_name_[cio->Name];
       if (classes.empty() || classes.back()->OwnerUnit != unit) classes.push_back(cio);
@@ -282,8 +281,7 @@ std::string TDocGenerator::ResolveLink(std::string_view text, TItem* context) {
     if (found == nullptr && unit != nullptr && unit->UsedUnits && Units != nullptr) {
       const auto& used = *unit->UsedUnits;
       for (auto name = used.rbegin(); name != used.rend() && found == nullptr; ++name) {
-        if (TItem* used_unit = Units->FindName(*name))
-          found = static_cast<TFile*>(used_unit)->FindCIOMember(parts.Name1, parts.Name2);
+        if (TFile* used_unit = Units->FindName(*name)) found = used_unit->FindCIOMember(parts.Name1, parts.Name2);
       }
     }
   }

@@ -99,8 +99,9 @@ class TDocGenerator {
   virtual std::string GetFileExtension() = 0;
 
   // ---- shared operations ----
-  /// Numbers every item, sets link targets, output file names and owners,
-  /// and parses every documentation comment.
+  /// Builds the model's look-up tables, numbers every item, sets link
+  /// targets, output file names and owners, and parses every documentation
+  /// comment: the last step that changes the model before pages are written.
   void AssignLinks();
 
   /// Throws std::runtime_error with the complete message once the files

@@ -782,8 +782,8 @@ void THTMLDocGenerator::WriteItemsSummary(std::string_view heading, std::string_
   if (!anchor_name.empty()) WriteAnchorLine(anchor_name);
   WriteTableHeader(heading, 1);
   if (items != nullptr) {
-    for (const auto& entry : *items) {
-      TItem* item = entry.get();
+    for (TItem& entry : *items) {
+      TItem* item = &entry;
       WriteSummaryRow(item, [&] {
         WriteCodeStart();
         if (show_visibility) WriteVisibilityImage(item);
@@ -808,8 +808,8 @@ void THTMLDocGenerator::WriteFuncsProcsSummary(bool is_methods, TItemList* items
     WriteTableHeader(Phrase(phFunctionsProceduresSummary), 1);
   }
   if (items != nullptr) {
-    for (const auto& entry : *items) {
-      TItem* routine = entry.get();
+    for (TItem& entry : *items) {
+      TItem* routine = &entry;
       WriteSummaryRow(routine, [&] {
         WriteCodeStart();
         if (is_methods) WriteVisibilityImage(routine);
@@ -822,13 +822,13 @@ void THTMLDocGenerator::WriteFuncsProcsSummary(bool is_methods, TItemList* items
   WriteSummaryEnd();
 }
 
-void THTMLDocGenerator::WriteCIOSummary(TItemList* cios) {
+void THTMLDocGenerator::WriteCIOSummary(const TCIOList* cios) {
   WriteLine("<!-- ============== CLASSES ============== -->");
   if (cios == nullptr || cios->Empty()) return WriteEmptySummary();
   WriteAnchorLine(anchors::kClasses);
   WriteTableHeader(Phrase(phClassesInterfacesObjects), 1);
-  for (const auto& entry : *cios) {
-    auto* cio = static_cast<TCIO*>(entry.get());
+  for (TCIO& entry : *cios) {
+    TCIO* cio = &entry;
     WriteSummaryRow(cio, [&] {
       WriteString(GetCIOTypeName(cio->CIOType));
       WriteString("&nbsp;");
@@ -849,8 +849,8 @@ void THTMLDocGenerator::WriteItemsDetailed(int heading_level, std::string_view h
   WriteTableHeader(heading, 1);
   WriteTableEnd();
   bool first = true;
-  for (const auto& entry : *items) {
-    TItem* item = entry.get();
+  for (TItem& entry : *items) {
+    TItem* item = &entry;
     if (!first) {
       WriteLine("<BR>");
       WriteHorizontalRule();
@@ -882,10 +882,10 @@ static std::string_view CIOKeyword(TCIOType cio_type) {
   return {};
 }
 
-void THTMLDocGenerator::WriteCIOs(int heading_level, TItemList* cios) {
+void THTMLDocGenerator::WriteCIOs(int heading_level, const TCIOList* cios) {
   if (cios == nullptr) return;
-  for (const auto& entry : *cios) {
-    auto* cio = static_cast<TCIO*>(entry.get());
+  for (TCIO& entry : *cios) {
+    TCIO* cio = &entry;
     if (!CreateStream(cio->OutputFileName)) {
       Print("Error: Could not create class/interface/object doc file.");
       continue;
@@ -1172,15 +1172,15 @@ void THTMLDocGenerator::WriteInheritedRows(TMemberKind kind) {
   // properties, and the overloads of one name after its first.
   std::unordered_set<std::string_view, platform::NameHash, platform::NameEqual> shown;
   if (const TItemList* own = MembersOf(summary_class_, static_cast<int>(kind), Settings.VerbatimDeclarations)) {
-    for (const auto& member : *own) shown.insert(member->Name);
+    for (const TItem& member : *own) shown.insert(member.Name);
   }
   std::size_t written = 0;
   for (TCIO* ancestor : DocumentedAncestors(summary_class_)) {
     const TItemList* members = MembersOf(ancestor, static_cast<int>(kind), Settings.VerbatimDeclarations);
     if (members == nullptr) continue;
     std::vector<const TItem*> row;
-    for (const auto& member : *members) {
-      if (shown.insert(member->Name).second) row.push_back(member.get());
+    for (const TItem& member : *members) {
+      if (shown.insert(member.Name).second) row.push_back(&member);
     }
     if (row.empty()) continue;
     std::stable_sort(row.begin(), row.end(), [](const TItem* a, const TItem* b) {
@@ -1324,8 +1324,8 @@ void THTMLDocGenerator::WriteOverviewFiles() {
   // each is made at its final size rather than grown.
   auto list_count = [this](TOverviewList list) {
     std::size_t count = 0;
-    for (const auto& unit : *Units) {
-      if (const TItemList* items = UnitList(static_cast<const TFile&>(*unit), list)) count += items->Count();
+    for (const TFile& unit : *Units) {
+      if (const TItemList* items = UnitList(unit, list)) count += items->Count();
     }
     return count;
   };
@@ -1349,7 +1349,7 @@ void THTMLDocGenerator::WriteOverviewFiles() {
       case olUnits: {
         std::vector<TItem*> units;
         if (has_units) {
-          for (const auto& unit : *Units) units.push_back(unit.get());
+          for (TFile& unit : *Units) units.push_back(&unit);
         }
         WriteListPage(*page, units);
         standard_pages = has_units;
@@ -1361,7 +1361,7 @@ void THTMLDocGenerator::WriteOverviewFiles() {
       default: {
         TTemporaryItemList collection;
         collection.Reserve(list_count(page->List));
-        for (const auto& unit : *Units) collection.AddItems(UnitList(static_cast<const TFile&>(*unit), page->List), true);
+        for (const TFile& unit : *Units) collection.AddItems(UnitList(unit, page->List), true);
         if (!WriteListPage(*page, collection.Items()) && page->Report == prListOverview) standard_pages = false;
         identifiers.AddItems(collection, true);
       }

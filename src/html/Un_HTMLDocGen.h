@@ -45,7 +45,7 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   // ---- Pages ----
   void WriteUnits(int heading_level);
   void WriteUnit(int heading_level, TFile* unit);
-  void WriteCIOs(int heading_level, TItemList* cios);
+  void WriteCIOs(int heading_level, const TCIOList* cios);
   void WriteCIO(int heading_level, TCIO* cio);
   void WriteOverviewFiles();
   void WriteIndexFile();
@@ -70,7 +70,7 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   void WriteItemsDetailed(int heading_level, std::string_view heading, std::string_view anchor_name,
                           TItemList* items, bool show_visibility);
   void WriteFuncsProcsSummary(bool is_methods, TItemList* items);
-  void WriteCIOSummary(TItemList* cios);
+  void WriteCIOSummary(const TCIOList* cios);
   /// What a summary section without entries writes.
   void WriteEmptySummary();
   void WriteSummaryEnd();

@@ -46,11 +46,10 @@ TClassTree::TGroup TClassTree::GroupOf(TCIOType type) {
 
 TClassTree::TClassTree(const TFileList& units, const TFindAncestor& find_ancestor) {
   std::vector<TNode*> typed;
-  for (const auto& unit_entry : units) {
-    const auto& unit = static_cast<const TFile&>(*unit_entry);
+  for (const TFile& unit : units) {
     if (!unit.CIOs) continue;
-    for (const auto& entry : *unit.CIOs) {
-      const auto* type = static_cast<const TCIO*>(entry.get());
+    for (const TCIO& entry : *unit.CIOs) {
+      const TCIO* type = &entry;
       TNode& node = nodes_.emplace_back();
       node.Type = type;
       by_type_.emplace(type, &node);

@@ -1,5 +1,6 @@
 #include "html/html_help.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -65,7 +66,7 @@ void THtmlHelpWriter::WriteSitemapEntry(std::string_view name, std::string_view 
 void THtmlHelpWriter::WriteItemEntries(const TItemList* list) {
   if (list == nullptr) return;
   pages_.PutLine("<UL>");
-  for (const auto& item : *list) WriteSitemapEntry(DisplayName(item.get()), item->LinkTarget());
+  for (const TItem& item : *list) WriteSitemapEntry(DisplayName(&item), item.LinkTarget());
   pages_.PutLine("</UL>");
 }
 
@@ -89,15 +90,15 @@ void THtmlHelpWriter::WriteUnitsSection(std::string_view caption) {
   WriteSitemapEntry(Caption(caption, phUnits), PageFile(kOverviewPages[olUnits].FileName));
   pages_.PutLine("<UL>");
   if (units_ != nullptr) {
-    for (const auto& entry : *units_) {
-      const auto* unit = static_cast<const TFile*>(entry.get());
+    for (const TFile& entry : *units_) {
+      const TFile* unit = &entry;
       const auto section = [&unit](std::string_view anchor) { return unit->LinkTarget() + "#" + std::string(anchor); };
       WriteSitemapEntry(unit->Name, unit->LinkTarget());
       pages_.PutLine("<UL>");
       if (unit->CIOs) {
         WriteSitemapEntry(Phrase(phClassesInterfacesObjects), section(anchors::kClasses));
         pages_.PutLine("<UL>");
-        for (const auto& cio : *unit->CIOs) WriteCIOEntry(static_cast<const TCIO*>(cio.get()));
+        for (const TCIO& cio : *unit->CIOs) WriteCIOEntry(&cio);
         pages_.PutLine("</UL>");
       }
       WriteSectionEntry(Phrase(phFunctionsProcedures), section(anchors::kFuncsProcsSummary), unit->FuncsProcs.get());
@@ -113,11 +114,17 @@ void THtmlHelpWriter::WriteUnitsSection(std::string_view caption) {
 void THtmlHelpWriter::WriteClassesSection(std::string_view caption) {
   WriteSitemapEntry(Caption(caption, phClassesInterfacesObjects), PageFile(kOverviewPages[olClasses].FileName));
   pages_.PutLine("<UL>");
-  TTemporaryItemList classes;
+  // Every class of every unit, in the order of the class overview.
+  std::vector<const TCIO*> classes;
   if (units_ != nullptr) {
-    for (const auto& unit : *units_) classes.AddItems(static_cast<const TFile*>(unit.get())->CIOs.get(), true);
+    for (const TFile& unit : *units_) {
+      if (!unit.CIOs) continue;
+      for (const TCIO& cio : *unit.CIOs) classes.push_back(&cio);
+    }
   }
-  for (const TItem* cio : classes.Items()) WriteCIOEntry(static_cast<const TCIO*>(cio));
+  std::stable_sort(classes.begin(), classes.end(),
+                   [](const TCIO* a, const TCIO* b) { return CompareItems(a, b) < 0; });
+  for (const TCIO* cio : classes) WriteCIOEntry(cio);
   pages_.PutLine("</UL>");
 }
 
@@ -222,12 +229,12 @@ void THtmlHelpWriter::WriteIndexSubEntry(const TItem* item, const TItem* previou
 bool THtmlHelpWriter::WriteIndexFile() {
   TTemporaryItemList index;
   if (units_ != nullptr) {
-    for (const auto& entry : *units_) {
-      const auto* unit = static_cast<const TFile*>(entry.get());
+    for (TFile& entry : *units_) {
+      const TFile* unit = &entry;
       if (unit->CIOs) {
-        for (const auto& cio_entry : *unit->CIOs) {
-          const auto* cio = static_cast<const TCIO*>(cio_entry.get());
-          index.Add(cio_entry.get());
+        for (TCIO& cio_entry : *unit->CIOs) {
+          const TCIO* cio = &cio_entry;
+          index.Add(&cio_entry);
           index.AddItems(cio->Fields.get(), true);
           index.AddItems(cio->Properties.get(), true);
           index.AddItems(cio->Methods.get(), true);

@@ -123,11 +123,10 @@ class IndexBuilder {
     AddAll(unit.Types.get(), kType, unit_owner);
     AddAll(unit.Variables.get(), kVariable, unit_owner);
     if (unit.FuncsProcs) {
-      for (const auto& routine : *unit.FuncsProcs) Add(*routine, RoutineKind(*routine), unit_owner);
+      for (const TMethod& routine : *unit.FuncsProcs) Add(routine, RoutineKind(routine), unit_owner);
     }
     if (!unit.CIOs) return;
-    for (const auto& entry : *unit.CIOs) {
-      const auto& cio = static_cast<const TCIO&>(*entry);
+    for (const TCIO& cio : *unit.CIOs) {
       Add(cio, CIOKind(cio.CIOType), unit_owner);
       const int class_owner = Owner(unit.Name + "." + cio.Name);
       AddAll(cio.Fields.get(), kField, class_owner);
@@ -184,7 +183,7 @@ class IndexBuilder {
   }
   void AddAll(const TItemList* list, Kind kind, int owner) {
     if (!list) return;
-    for (const auto& item : *list) Add(*item, kind, owner);
+    for (const TItem& item : *list) Add(item, kind, owner);
   }
   int Owner(std::string name) {
     owners_.push_back(std::move(name));
@@ -207,6 +206,6 @@ class IndexBuilder {
 
 void WriteSearchIndex(const TFileList& units, TLanguage language, platform::OutputFile& file) {
   IndexBuilder builder;
-  for (const auto& unit : units) builder.AddUnit(static_cast<const TFile&>(*unit));
+  for (const TFile& unit : units) builder.AddUnit(unit);
   builder.Write(language, file);
 }

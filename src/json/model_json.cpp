@@ -62,11 +62,8 @@ class ModelWriter {
     String(ProgramName);
     Key("units");
     writer_.StartArray();
-    for (const auto& entry : units) {
-      Unit(static_cast<const TFile&>(*entry));
-      // The look-ups of the unit's references built its tables; the pages
-      // build them again, one unit at a time.
-      static_cast<TFile&>(*entry).ReleaseIndexes();
+    for (const TFile& unit : units) {
+      Unit(unit);
       Flush();
     }
     writer_.EndArray();
@@ -334,7 +331,7 @@ class ModelWriter {
 
   void List(const TItemList* list, std::string_view list_word) {
     if (list == nullptr) return;
-    for (const auto& entry : *list) Item(*entry, list_word);
+    for (const TItem& entry : *list) Item(entry, list_word);
   }
 
   void Class(const TCIO& cio) {
@@ -371,8 +368,8 @@ class ModelWriter {
     List(unit.Types.get(), "type");
     List(unit.FuncsProcs.get(), {});
     if (unit.CIOs) {
-      for (const auto& entry : *unit.CIOs) {
-        Class(static_cast<const TCIO&>(*entry));
+      for (const TCIO& cio : *unit.CIOs) {
+        Class(cio);
         Flush();
       }
     }

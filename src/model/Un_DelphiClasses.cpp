@@ -5,15 +5,10 @@
 #include <cstring>
 #include <iterator>
 #include <ostream>
+#include <stdexcept>
 
 using platform::CompareNames;
 using platform::SameName;
-
-namespace {
-// Bumped by every change of any item list, so that name indexes built from
-// the lists know when they are stale.
-uint64_t g_model_generation = 0;
-}  // namespace
 
 // ---- TItem ---------------------------------------------------------------
 
@@ -131,11 +126,17 @@ int CompareItems(const TItem* a, const TItem* b) {
   return r;
 }
 
-int CompareMethods(const TItem* a, const TItem* b) {
-  if (a == nullptr || b == nullptr) return 0;
+// Method lists hold methods only: the comparison of their list may read
+// them as what they are.
+static int CompareMethodTypes(const TItem* a, const TItem* b) {
   const auto ta = static_cast<const TMethod*>(a)->MethodType;
   const auto tb = static_cast<const TMethod*>(b)->MethodType;
-  if (ta != tb) return ta < tb ? -1 : 1;
+  return ta == tb ? 0 : ta < tb ? -1 : 1;
+}
+
+int CompareMethods(const TItem* a, const TItem* b) {
+  if (a == nullptr || b == nullptr) return 0;
+  if (const int by_type = CompareMethodTypes(a, b); by_type != 0) return by_type;
   return CompareNames(a->Name, b->Name);
 }
 
@@ -204,19 +205,18 @@ TItem* TItemNameIndex::Find(std::string_view name) const {
 
 // ---- TItemList -----------------------------------------------------------
 
+void TItemList::Add(std::unique_ptr<TItem> item) {
+  if (!item) return;
+  const bool in_order = Sorted() && (items_.empty() || GetCompareFunction()(item.get(), items_.back().get()) >= 0);
+  items_.push_back(std::move(item));
+  if (in_order) ++sorted_count_;
+}
+
 // An entry goes after every entry that compares equal to it: sorting the
 // added entries stably and merging them behind equal older ones keeps that
 // order.
-void TItemList::Add(std::unique_ptr<TItem> item) {
-  if (!item) return;
-  const bool in_order = sorted_count_ == items_.size() &&
-                        (items_.empty() || GetCompareFunction()(item.get(), items_.back().get()) >= 0);
-  items_.push_back(std::move(item));
-  if (in_order) ++sorted_count_;
-  ++g_model_generation;
-}
-
-void TItemList::MergeAdded() const {
+void TItemList::SortItems() {
+  if (Sorted()) return;
   const CompareFunction compare = GetCompareFunction();
   const auto less = [compare](const std::unique_ptr<TItem>& a, const std::unique_ptr<TItem>& b) {
     return compare(a.get(), b.get()) < 0;
@@ -227,29 +227,21 @@ void TItemList::MergeAdded() const {
   sorted_count_ = items_.size();
 }
 
-void TItemList::SortItems() {
-  Entries();
-  const CompareFunction compare = GetCompareFunction();
-  std::stable_sort(items_.begin(), items_.end(),
-                   [compare](const std::unique_ptr<TItem>& a, const std::unique_ptr<TItem>& b) {
-                     return compare(a.get(), b.get()) < 0;
-                   });
-  ++g_model_generation;
-}
+void TItemList::ThrowUnsorted() { throw std::logic_error("an item list was read before it was sorted"); }
 
 TItem* TItemList::FindName(std::string_view name) const {
   // The lists are ordered by name within each group of equal leading keys
   // (one group for CompareItems, one per method kind for CompareMethods), so
   // the first entry of a name in list order is a lower bound in its group.
-  const bool by_method_type = GetCompareFunction() == CompareMethods;
+  const CompareFunction compare = GetCompareFunction();
   const auto& items = Entries();
   auto first = items.begin();
   while (first != items.end()) {
     auto last = items.end();
-    if (by_method_type) {
-      const auto kind = static_cast<const TMethod*>(first->get())->MethodType;
-      last = std::partition_point(first, items.end(), [kind](const std::unique_ptr<TItem>& entry) {
-        return static_cast<const TMethod*>(entry.get())->MethodType == kind;
+    if (compare == CompareMethods) {
+      const TItem* group = first->get();
+      last = std::partition_point(first, items.end(), [group](const std::unique_ptr<TItem>& entry) {
+        return CompareMethodTypes(group, entry.get()) == 0;
       });
     }
     const auto hit = std::lower_bound(first, last, name, [](const std::unique_ptr<TItem>& entry, std::string_view n) {
@@ -261,32 +253,29 @@ TItem* TItemList::FindName(std::string_view name) const {
   return nullptr;
 }
 
-void TItemList::NoteChange() { ++g_model_generation; }
-
-// A member list can be freed directly through its owner's field; the indexes
-// must not keep pointers into it.
-TItemList::~TItemList() { ++g_model_generation; }
+TItemList::~TItemList() = default;
 
 void TItemList::Delete(int index) {
   Entries();
   items_.erase(items_.begin() + index);
   sorted_count_ = items_.size();
-  ++g_model_generation;
 }
 
 void TItemList::Clear() {
   items_.clear();
   sorted_count_ = 0;
-  ++g_model_generation;
 }
-
-TFile* TFileList::GetFile(int index) const { return static_cast<TFile*>(GetItem(index)); }
 
 int TFileList::FindFileName(std::string_view file_name) const {
   for (int i = 0; i < Count(); ++i) {
     if (GetFile(i)->SourceFileName == file_name) return i;
   }
   return -1;
+}
+
+void TFileList::BuildIndexes() {
+  SortItems();
+  for (TFile& unit : *this) unit.BuildIndexes();
 }
 
 // ---- TTemporaryItemList --------------------------------------------------
@@ -307,10 +296,10 @@ void TTemporaryItemList::Add(TItem* item) { AddUnique(item, true); }
 
 void TTemporaryItemList::AddItems(const TItemList* list, bool allow_duplicates) {
   if (list == nullptr) return;
-  for (const auto& entry : *list) AddUnique(entry.get(), allow_duplicates);
+  for (TItem& entry : *list) AddUnique(&entry, allow_duplicates);
 }
 
-void TTemporaryItemList::AddItems(const TTemporaryItemList& list, bool allow_duplicates) {
+void TTemporaryItemList::AddItems(TTemporaryItemList& list, bool allow_duplicates) {
   // By index over the count at the start: `list` may be this list, which grows.
   const std::vector<TItem*>& entries = list.Items();
   const std::size_t count = entries.size();
@@ -329,12 +318,12 @@ void TTemporaryItemList::SortItems() {
   sorted_ = true;
 }
 
-const std::vector<TItem*>& TTemporaryItemList::Items() const {
-  const_cast<TTemporaryItemList*>(this)->SortItems();
+const std::vector<TItem*>& TTemporaryItemList::Items() {
+  SortItems();
   return items_;
 }
 
-TItem* TTemporaryItemList::GetItem(int index) const { return Items()[static_cast<std::size_t>(index)]; }
+TItem* TTemporaryItemList::GetItem(int index) { return Items()[static_cast<std::size_t>(index)]; }
 
 // ---- TCIO ----------------------------------------------------------------
 
@@ -342,7 +331,7 @@ TCIO::~TCIO() = default;
 
 void TCIO::AddField(std::unique_ptr<TItem> item) {
   if (!item) return;
-  if (!Fields) Fields = std::make_unique<TItemList>();
+  if (!Fields) Fields = std::make_unique<TItemListOf<TItem>>();
   Fields->Add(std::move(item));
 }
 
@@ -358,25 +347,39 @@ void TCIO::AddProperty(std::unique_ptr<TProperty> prop) {
   Properties->Add(std::move(prop));
 }
 
+// Without its table (before BuildIndex, after ReleaseIndex) a look-up
+// searches the lists in the same order, with the same result.
 TItem* TCIO::FindMember(std::string_view name) const {
-  if (member_index_generation_ != g_model_generation) {
-    member_index_.Clear();
-    const TItemList* lists[] = {Fields.get(), Methods.get(), Properties.get()};
-    std::size_t count = 0;
-    for (const TItemList* list : lists) count += list != nullptr ? static_cast<std::size_t>(list->Count()) : 0;
-    member_index_.Reserve(count);
-    for (const TItemList* list : lists) {
-      if (list == nullptr) continue;
-      for (const auto& member : *list) member_index_.AddFirst(member.get());
-    }
-    member_index_generation_ = g_model_generation;
-  }
-  return member_index_.Find(name);
+  if (indexed_) return member_index_.Find(name);
+  TItem* found = nullptr;
+  ForEachMemberList([&found, name](const TItemList* list) {
+    if (found == nullptr && list != nullptr) found = list->FindName(name);
+  });
+  return found;
 }
 
-void TCIO::ReleaseIndex() const {
+void TCIO::SortLists() {
+  for (TItemList* list : {Members(Fields), Members(Methods), Members(Properties)}) {
+    if (list != nullptr) list->SortItems();
+  }
+}
+
+void TCIO::BuildIndex() {
+  SortLists();
+  std::size_t count = 0;
+  ForEachMemberList([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
+  member_index_.Clear();
+  member_index_.Reserve(count);
+  ForEachMemberList([this](const TItemList* list) {
+    if (list == nullptr) return;
+    for (TItem& member : *list) member_index_.AddFirst(&member);
+  });
+  indexed_ = true;
+}
+
+void TCIO::ReleaseIndex() {
   member_index_.Release();
-  member_index_generation_ = ~uint64_t{0};
+  indexed_ = false;
 }
 
 // ---- TFile ---------------------------------------------------------------
@@ -399,43 +402,62 @@ void TFile::AddVariable(std::unique_ptr<TItem> item) { AddToUnitList(this, Varia
 
 TItem* TFile::FindCIOMember(std::string_view cio_name, std::string_view member_name) const {
   if (!CIOs) return nullptr;
-  TItem* cio = CIOs->FindName(cio_name);
-  return cio != nullptr ? static_cast<TCIO*>(cio)->FindMember(member_name) : nullptr;
+  const TCIO* cio = CIOs->FindName(cio_name);
+  return cio != nullptr ? cio->FindMember(member_name) : nullptr;
 }
 
+// Without its table a look-up searches the lists in the table's order: the
+// first entry of a name in a list comes first there as well.
 TItem* TFile::FindItem(std::string_view name) {
   if (SameName(name, Name)) return this;
-  if (item_index_generation_ != g_model_generation) {
-    item_index_.Clear();
-    std::size_t count = 0;
-    ForEachSearchList([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
-    item_index_.Reserve(count);
-    ForEachSearchList([this](const TItemList* list) {
-      if (list == nullptr) return;
-      for (const auto& entry : *list) item_index_.AddFirst(entry.get());
-    });
-    item_index_generation_ = g_model_generation;
+  if (indexed_) return item_index_.Find(name);
+  TItem* found = nullptr;
+  ForEachSearchList([&found, name](const TItemList* list) {
+    if (found == nullptr && list != nullptr) found = list->FindName(name);
+  });
+  return found;
+}
+
+void TFile::SortLists() {
+  for (TItemList* list : {Members(Constants), Members(Types), Members(Variables), Members(FuncsProcs), Members(CIOs)}) {
+    if (list != nullptr) list->SortItems();
   }
-  return item_index_.Find(name);
+  if (!CIOs) return;
+  for (TCIO& cio : *CIOs) cio.SortLists();
+}
+
+void TFile::BuildIndexes() {
+  SortLists();
+  if (CIOs) {
+    for (TCIO& cio : *CIOs) cio.BuildIndex();
+  }
+  std::size_t count = 0;
+  ForEachSearchList([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
+  item_index_.Clear();
+  item_index_.Reserve(count);
+  ForEachSearchList([this](const TItemList* list) {
+    if (list == nullptr) return;
+    for (TItem& entry : *list) item_index_.AddFirst(&entry);
+  });
+  indexed_ = true;
 }
 
 void TFile::ReleaseIndexes() {
   item_index_.Release();
-  item_index_generation_ = ~uint64_t{0};
+  indexed_ = false;
   if (!CIOs) return;
-  for (const auto& entry : *CIOs) static_cast<const TCIO*>(entry.get())->ReleaseIndex();
+  for (TCIO& cio : *CIOs) cio.ReleaseIndex();
 }
 
 void TFile::RemovePrivateMembers() {
   if (!CIOs) return;
-  for (const auto& entry : *CIOs) {
-    auto* cio = static_cast<TCIO*>(entry.get());
-    RemovePrivateItems(cio->Fields.get());
-    FreeIfEmpty(cio->Fields);
-    RemovePrivateItems(cio->Methods.get());
-    FreeIfEmpty(cio->Methods);
-    RemovePrivateItems(cio->Properties.get());
-    FreeIfEmpty(cio->Properties);
+  for (TCIO& cio : *CIOs) {
+    RemovePrivateItems(cio.Fields.get());
+    FreeIfEmpty(cio.Fields);
+    RemovePrivateItems(cio.Methods.get());
+    FreeIfEmpty(cio.Methods);
+    RemovePrivateItems(cio.Properties.get());
+    FreeIfEmpty(cio.Properties);
   }
 }
 

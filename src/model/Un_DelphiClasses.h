@@ -1,7 +1,10 @@
 #pragma once
 // The documentation model: one item per declaration of a unit's interface,
 // the units themselves, and the sorted lists that hold them.
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -193,7 +196,41 @@ using CompareFunction = int (*)(const TItem* a, const TItem* b);
 int CompareItems(const TItem* a, const TItem* b);
 int CompareMethods(const TItem* a, const TItem* b);
 
-/// Owning list, sorted by its comparison at all times.
+/// Walks an owning list's entries as the kind of item the list holds.
+template <typename T>
+class TItemIterator {
+ public:
+  using Entries = std::vector<std::unique_ptr<TItem>>;
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = T;
+  using difference_type = std::ptrdiff_t;
+  using pointer = T*;
+  using reference = T&;
+
+  TItemIterator() = default;
+  explicit TItemIterator(Entries::const_iterator at) : at_(at) {}
+  T& operator*() const { return static_cast<T&>(**at_); }
+  T* operator->() const { return static_cast<T*>(at_->get()); }
+  TItemIterator& operator++() {
+    ++at_;
+    return *this;
+  }
+  TItemIterator operator++(int) {
+    TItemIterator before = *this;
+    ++at_;
+    return before;
+  }
+  friend bool operator==(const TItemIterator& a, const TItemIterator& b) { return a.at_ == b.at_; }
+
+ private:
+  Entries::const_iterator at_;
+};
+
+/// Owning list, kept in the order of its comparison. Entries are added in
+/// any order while a unit is loaded; SortItems puts them in order, and the
+/// list may be read only after that (a read of an unsorted list is a
+/// logic_error). The lists of a loaded unit are sorted by
+/// TFileList::BuildIndexes.
 class TItemList {
  public:
   TItemList() = default;
@@ -203,9 +240,13 @@ class TItemList {
 
   virtual CompareFunction GetCompareFunction() const { return CompareItems; }
 
-  /// Takes ownership and inserts at the sorted position (after equal entries).
+  /// Takes ownership; the entry goes after every entry that compares equal
+  /// to it once the list is sorted.
   void Add(std::unique_ptr<TItem> item);
+  /// Puts the entries added since the last sorting in order (stably, behind
+  /// equal older entries).
   void SortItems();
+  bool Sorted() const { return sorted_count_ == items_.size(); }
   /// The first entry in list order whose name equals `name` (a..z folded).
   TItem* FindName(std::string_view name) const;
 
@@ -214,77 +255,98 @@ class TItemList {
   TItem* GetItem(int index) const { return Entries()[static_cast<std::size_t>(index)].get(); }
   /// Deletes (and frees) the entry at `index`.
   void Delete(int index);
-  /// Deletes (and frees) every entry for which `remove` is true, in one pass.
+  /// Deletes (and frees) every entry for which `remove` is true, in one
+  /// pass; the order of the others is kept.
   template <typename Predicate>
   void DeleteIf(Predicate remove) {
-    Entries();
+    const std::size_t sorted_kept = static_cast<std::size_t>(
+        std::count_if(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(sorted_count_),
+                      [&remove](const std::unique_ptr<TItem>& entry) { return !remove(*entry); }));
     std::erase_if(items_, [&remove](const std::unique_ptr<TItem>& entry) { return remove(*entry); });
-    sorted_count_ = items_.size();
-    NoteChange();
+    sorted_count_ = sorted_kept;
   }
   void Clear();
 
-  auto begin() const { return Entries().begin(); }
-  auto end() const { return Entries().end(); }
+  TItemIterator<TItem> begin() const { return TItemIterator<TItem>(Entries().begin()); }
+  TItemIterator<TItem> end() const { return TItemIterator<TItem>(items_.end()); }
 
- private:
-  static void NoteChange();
-  /// The entries in list order. Entries added out of order wait at the end
-  /// until the list is read, and are then sorted and merged in at once: one
-  /// insertion at a time would make a long list that arrives in reverse
-  /// order cost quadratic time.
+ protected:
+  /// The entries in list order.
   const std::vector<std::unique_ptr<TItem>>& Entries() const {
-    if (sorted_count_ != items_.size()) MergeAdded();
+    if (!Sorted()) ThrowUnsorted();
     return items_;
   }
-  void MergeAdded() const;
+
+ private:
+  [[noreturn]] static void ThrowUnsorted();
   // [0, sorted_count_) is in list order; the rest in the order of adding.
-  mutable std::vector<std::unique_ptr<TItem>> items_;
-  mutable std::size_t sorted_count_ = 0;
+  // Adding one entry at a time at its place would make a long list that
+  // arrives in reverse order cost quadratic time.
+  std::vector<std::unique_ptr<TItem>> items_;
+  std::size_t sorted_count_ = 0;
 };
 
-class TMethodList : public TItemList {
+/// An owning list of one kind of item, handing its entries out as that kind.
+template <typename T>
+class TItemListOf : public TItemList {
+ public:
+  void Add(std::unique_ptr<T> item) { TItemList::Add(std::move(item)); }
+  T* GetItem(int index) const { return static_cast<T*>(TItemList::GetItem(index)); }
+  T* FindName(std::string_view name) const { return static_cast<T*>(TItemList::FindName(name)); }
+  TItemIterator<T> begin() const { return TItemIterator<T>(Entries().begin()); }
+  TItemIterator<T> end() const { return TItemIterator<T>(Entries().end()); }
+};
+
+class TMethodList : public TItemListOf<TMethod> {
  public:
   CompareFunction GetCompareFunction() const override { return CompareMethods; }
-  TMethod* GetMethod(int index) const { return static_cast<TMethod*>(GetItem(index)); }
+  TMethod* GetMethod(int index) const { return GetItem(index); }
 };
 
-class TPropertyList : public TItemList {
+class TPropertyList : public TItemListOf<TProperty> {
  public:
-  TProperty* GetProperty(int index) const { return static_cast<TProperty*>(GetItem(index)); }
+  TProperty* GetProperty(int index) const { return GetItem(index); }
 };
 
-class TFileList : public TItemList {
- public:
-  TFile* GetFile(int index) const;
-  /// Index of the first unit whose SourceFileName equals `file_name` exactly, or -1.
-  int FindFileName(std::string_view file_name) const;
-};
+using TCIOList = TItemListOf<TCIO>;
 
-/// Borrowing list for overview and index pages, sorted by CompareItems when read.
+
+/// Borrowing list for overview and index pages, in the order of
+/// CompareItems once sorted.
 class TTemporaryItemList {
  public:
   void Add(TItem* item);
   /// Adds every entry of `list` (none adds nothing); without duplicates an
   /// entry this list already holds is skipped.
   void AddItems(const TItemList* list, bool allow_duplicates);
-  void AddItems(const TTemporaryItemList& list, bool allow_duplicates);
+  void AddItems(TTemporaryItemList& list, bool allow_duplicates);
   /// Makes room for `count` entries in all.
   void Reserve(std::size_t count) { items_.reserve(count); }
   void SortItems();
   int Count() const { return static_cast<int>(items_.size()); }
-  TItem* GetItem(int index) const;
-  const std::vector<TItem*>& Items() const;
+  /// The entries in order, sorting them first when entries were added.
+  TItem* GetItem(int index);
+  const std::vector<TItem*>& Items();
 
  private:
   void AddUnique(TItem* item, bool allow_duplicates);
-  mutable std::vector<TItem*> items_;
-  mutable bool sorted_ = true;
+  std::vector<TItem*> items_;
+  bool sorted_ = true;
   // Entries items_[0, members_indexed_) are in members_: the set is built
   // only when duplicates are refused, so long overview lists never pay for it.
   std::unordered_set<TItem*> members_;
   std::size_t members_indexed_ = 0;
 };
+
+/// A list field as the plain list it is (none when it does not exist).
+template <typename List>
+const TItemList* Members(const std::unique_ptr<List>& list) {
+  return list.get();
+}
+template <typename List>
+TItemList* Members(std::unique_ptr<List>& list) {
+  return list.get();
+}
 
 class TCIO : public TItem {
  public:
@@ -292,7 +354,7 @@ class TCIO : public TItem {
   ~TCIO() override;
 
   std::optional<std::vector<std::string>> Ancestors;
-  std::unique_ptr<TItemList> Fields;
+  std::unique_ptr<TItemListOf<TItem>> Fields;
   std::unique_ptr<TMethodList> Methods;
   TCIOType CIOType = ctClass;
   std::string OutputFileName;
@@ -311,14 +373,24 @@ class TCIO : public TItem {
   TItem* FindMember(std::string_view name) const;
   TItem* FindItem(std::string_view name) override { return FindMember(name); }
   std::string_view TypeParams() const override { return GenericParams; }
-  /// Frees the look-up table of FindMember; the next look-up rebuilds it.
-  void ReleaseIndex() const;
+  /// Puts the member lists in their order.
+  void SortLists();
+  /// Builds the look-up table of FindMember (sorting the lists first where
+  /// needed).
+  void BuildIndex();
+  /// Frees the look-up table; FindMember then searches the lists.
+  void ReleaseIndex();
+  /// Calls `visit` with the member lists in FindMember's order; a list that
+  /// does not exist comes as none.
+  template <typename Visit>
+  void ForEachMemberList(Visit&& visit) const {
+    for (const TItemList* list : {Members(Fields), Members(Methods), Members(Properties)}) visit(list);
+  }
 
  private:
-  // The first member of each name in that search order; rebuilt when any
-  // list of the model has changed.
-  mutable TItemNameIndex member_index_;
-  mutable uint64_t member_index_generation_ = ~uint64_t{0};
+  // The first member of each name in that search order.
+  TItemNameIndex member_index_;
+  bool indexed_ = false;
 };
 
 class TFile : public TItem {
@@ -326,14 +398,14 @@ class TFile : public TItem {
   using TItem::TItem;
   ~TFile() override;
 
-  std::unique_ptr<TItemList> CIOs;
-  std::unique_ptr<TItemList> Constants;
+  std::unique_ptr<TCIOList> CIOs;
+  std::unique_ptr<TItemListOf<TItem>> Constants;
   std::unique_ptr<TMethodList> FuncsProcs;
   std::string OutputFileName;
   std::optional<std::vector<std::string>> UsedUnits;
   std::string SourceFileName;
-  std::unique_ptr<TItemList> Types;
-  std::unique_ptr<TItemList> Variables;
+  std::unique_ptr<TItemListOf<TItem>> Types;
+  std::unique_ptr<TItemListOf<TItem>> Variables;
 
   void AddCIO(std::unique_ptr<TCIO> cio);
   void AddConstant(std::unique_ptr<TItem> item);
@@ -341,7 +413,7 @@ class TFile : public TItem {
   void AddType(std::unique_ptr<TItem> item);
   void AddVariable(std::unique_ptr<TItem> item);
 
-  TCIO* GetCIO(int index) const { return static_cast<TCIO*>(CIOs->GetItem(index)); }
+  TCIO* GetCIO(int index) const { return CIOs->GetItem(index); }
   /// The member `member_name` of the class named `cio_name`, or none.
   TItem* FindCIOMember(std::string_view cio_name, std::string_view member_name) const;
   /// The unit itself, then its constants, types, variables, routines and
@@ -351,31 +423,41 @@ class TFile : public TItem {
   /// in its order; a list that does not exist comes as none.
   template <typename Visit>
   void ForEachSearchList(Visit&& visit) const {
-    visit(static_cast<const TItemList*>(Constants.get()));
-    visit(static_cast<const TItemList*>(Types.get()));
-    visit(static_cast<const TItemList*>(Variables.get()));
-    visit(static_cast<const TItemList*>(FuncsProcs.get()));
-    visit(static_cast<const TItemList*>(CIOs.get()));
+    for (const TItemList* list : {Members(Constants), Members(Types), Members(Variables), Members(FuncsProcs),
+                                  Members(CIOs)})
+      visit(list);
     if (!CIOs) return;
-    for (const auto& entry : *CIOs) {
-      const auto* cio = static_cast<const TCIO*>(entry.get());
-      visit(static_cast<const TItemList*>(cio->Fields.get()));
-      visit(static_cast<const TItemList*>(cio->Methods.get()));
-      visit(static_cast<const TItemList*>(cio->Properties.get()));
-    }
+    for (const TCIO& cio : *CIOs) cio.ForEachMemberList(visit);
   }
   void RemovePrivateMembers();
-  /// Frees the look-up tables of FindItem and of the classes' FindMember;
-  /// the next look-up rebuilds them.
+  /// Puts every list of the unit and of its classes in its order; a unit
+  /// is complete after this.
+  void SortLists();
+  /// Builds the look-up tables of FindItem and of the classes' FindMember
+  /// (sorting the lists first where needed).
+  void BuildIndexes();
+  /// Frees those look-up tables (once the unit's pages are written); the
+  /// look-ups then search the lists, slower but with the same results.
   void ReleaseIndexes();
 
  private:
   // What FindItem finds under each name after the unit's own: the first
   // entry of the unit's lists in their search order, then of its classes'
-  // members; rebuilt when any list of the model has changed.
+  // members.
   TItemNameIndex item_index_;
-  uint64_t item_index_generation_ = ~uint64_t{0};
+  bool indexed_ = false;
 };
+
+class TFileList : public TItemListOf<TFile> {
+ public:
+  TFile* GetFile(int index) const { return GetItem(index); }
+  /// Index of the first unit whose SourceFileName equals `file_name` exactly, or -1.
+  int FindFileName(std::string_view file_name) const;
+  /// Ends loading: sorts every list of every unit and builds the look-up
+  /// tables of FindItem and FindMember. The model is read-only after this.
+  void BuildIndexes();
+};
+
 
 /// Deletes every private entry of the list (freeing it).
 void RemovePrivateItems(TItemList* list);

@@ -206,12 +206,17 @@ std::string TDelphiParser::ParseTypeName() {
 
 // File = ("unit" | "program" | "library") QualifiedIdent ";" ...
 std::unique_ptr<TFile> TDelphiParser::Parse() {
+  std::unique_ptr<TFile> unit;
   switch (Token()) {
-    case tokUnit: return ParseUnit();
+    case tokUnit: unit = ParseUnit(); break;
     case tokProgram:
-    case tokLibrary: return ParseProgramOrLibrary(Token());
+    case tokLibrary: unit = ParseProgramOrLibrary(Token()); break;
     default: return nullptr;
   }
+  // Declarations were added in the order of the source: the lists take
+  // theirs once, now that the unit is complete.
+  unit->SortLists();
+  return unit;
 }
 
 std::unique_ptr<TFile> TDelphiParser::ParseFileHeader(TTokenKind keyword) {

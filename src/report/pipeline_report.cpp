@@ -40,19 +40,18 @@ bool PlaceBefore(const TItem& a, const TItem& b) {
 // "variable", "type"; empty where the item itself tells).
 template <typename Visit>
 void ForEachDocumented(const TFile& unit, Visit&& visit) {
-  visit(static_cast<const TItem&>(unit), std::string_view());
+  visit(unit, std::string_view());
   auto visit_list = [&visit](const TItemList* list, std::string_view word) {
     if (list == nullptr) return;
-    for (const auto& entry : *list) visit(static_cast<const TItem&>(*entry), word);
+    for (const TItem& entry : *list) visit(entry, word);
   };
   visit_list(unit.Constants.get(), "constant");
   visit_list(unit.Variables.get(), "variable");
   visit_list(unit.Types.get(), "type");
   visit_list(unit.FuncsProcs.get(), {});
   if (!unit.CIOs) return;
-  for (const auto& entry : *unit.CIOs) {
-    const auto& cio = static_cast<const TCIO&>(*entry);
-    visit(static_cast<const TItem&>(cio), std::string_view());
+  for (const TCIO& cio : *unit.CIOs) {
+    visit(cio, std::string_view());
     visit_list(cio.Fields.get(), {});
     visit_list(cio.Methods.get(), {});
     visit_list(cio.Properties.get(), {});
@@ -325,16 +324,12 @@ TFindings TPipelineReport::Findings(uint8_t kinds) const {
   // Room for a finding per declaration at once: most of a large model may
   // be undocumented, and a list grown by doubling would take twice that.
   std::size_t declarations = 0;
-  for (const auto& entry : units_) {
-    ForEachDocumented(static_cast<const TFile&>(*entry), [&declarations](const TItem&, std::string_view) { ++declarations; });
+  for (const TFile& unit : units_) {
+    ForEachDocumented(unit, [&declarations](const TItem&, std::string_view) { ++declarations; });
   }
   if (kinds & wkUndocumented) findings.Undocumented.reserve(declarations);
-  for (const auto& entry : units_) {
-    auto& unit = static_cast<TFile&>(*entry);
+  for (const TFile& unit : units_) {
     ForEachDocumented(unit, [&](const TItem& item, std::string_view word) { Check(item, word, kinds, findings); });
-    // References are looked up in the unit's own tables first; the pages
-    // build them again, one unit at a time.
-    unit.ReleaseIndexes();
   }
   std::stable_sort(findings.WithText.begin(), findings.WithText.end(),
                    [](const TFinding& a, const TFinding& b) { return PlaceBefore(*a.Item, *b.Item); });
@@ -346,8 +341,7 @@ TFindings TPipelineReport::Findings(uint8_t kinds) const {
 std::vector<TCoverage> TPipelineReport::Coverage() const {
   std::vector<TCoverage> result;
   TCoverage total{"total"};
-  for (const auto& entry : units_) {
-    const auto& unit = static_cast<const TFile&>(*entry);
+  for (const TFile& unit : units_) {
     TCoverage coverage{std::string(unit.Name)};
     ForEachDocumented(unit, [&coverage](const TItem& item, std::string_view) {
       ++coverage.Total;

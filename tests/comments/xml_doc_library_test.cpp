@@ -31,7 +31,7 @@ std::vector<TItem*> Declarations(TFile& unit) {
   std::vector<TItem*> items = {&unit};
   auto add = [&items](const TItemList* list) {
     if (list == nullptr) return;
-    for (const auto& item : *list) items.push_back(item.get());
+    for (TItem& item : *list) items.push_back(&item);
   };
   add(unit.Constants.get());
   add(unit.Types.get());
@@ -39,8 +39,8 @@ std::vector<TItem*> Declarations(TFile& unit) {
   add(unit.FuncsProcs.get());
   add(unit.CIOs.get());
   if (unit.CIOs) {
-    for (const auto& entry : *unit.CIOs) {
-      const auto* cio = static_cast<const TCIO*>(entry.get());
+    for (const TCIO& entry : *unit.CIOs) {
+      const TCIO* cio = &entry;
       add(cio->Fields.get());
       add(cio->Methods.get());
       add(cio->Properties.get());

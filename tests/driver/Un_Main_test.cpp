@@ -383,7 +383,7 @@ Loading LoadFiles(TCorvane& corvane, const Strings& files) {
   }
   platform::FlushOutput();
   loading.output = testing::internal::GetCapturedStdout();
-  for (const auto& unit : corvane.Units) loading.units.push_back(unit->Name.str());
+  for (const TFile& unit : corvane.Units) loading.units.push_back(unit.Name.str());
   return loading;
 }
 

@@ -171,11 +171,11 @@ TEST_F(HtmlGen, NoPageTakesANameAlreadyGiven) {
       TFile* unit = AddUnit(set, unit_name);
       for (const auto& class_name : class_names) AddClass(*unit, class_name);
     }
-    for (const auto& unit : set) {
-      pages.push_back(unit.get());
-      auto* file = static_cast<TFile*>(unit.get());
-      if (file->CIOs)
-        for (const auto& cio : *file->CIOs) pages.push_back(cio.get());
+    set.BuildIndexes();
+    for (TFile& unit : set) {
+      pages.push_back(&unit);
+      if (unit.CIOs)
+        for (TCIO& cio : *unit.CIOs) pages.push_back(&cio);
     }
     HtmlGeneratorProbe html(true);
     html.Units = &set;
@@ -756,9 +756,8 @@ TEST_F(HtmlGen, HierarchyFollowsTheFirstAncestorWhileItIsDocumented) {
   TCIO* foo = AddClass(*containers, "TFoo", ctClass, {"TBase"});
   TCIO* odd = AddClass(*containers, "TOdd", ctClass, {"Max"});
   TItem* max = AddConstant(*containers, "Max", "Max = 1;");
-  AddClass(*containers, "TPlain");
+  TCIO* plain = AddClass(*containers, "TPlain");
   TCIO* via_plain = AddClass(*containers, "TViaPlain", ctClass, {"TPlain"});
-  TCIO* plain = static_cast<TCIO*>(containers->CIOs->FindName("TPlain"));
   gen.AssignLinks();
   (void)max;
 
@@ -778,9 +777,12 @@ TEST_F(HtmlGen, HierarchyOfAFarDescendantCutsItsFarthestAncestors) {
   // of them not documented.
   const auto chain = [this](const std::string& prefix, int depth) {
     TFile* unit = AddUnit(units, prefix + "Unit");
-    for (int n = 0; n < depth; ++n)
-      AddClass(*unit, prefix + std::to_string(n), ctClass, {prefix + std::to_string(n + 1)});
-    return static_cast<TCIO*>(unit->CIOs->FindName(prefix + "0"));
+    TCIO* first = nullptr;
+    for (int n = 0; n < depth; ++n) {
+      TCIO* cio = AddClass(*unit, prefix + std::to_string(n), ctClass, {prefix + std::to_string(n + 1)});
+      if (n == 0) first = cio;
+    }
+    return first;
   };
   // The drawing of P0 and its nearest `drawn` ancestors, under `top`.
   const auto drawing = [](const std::string& prefix, const std::string& top, int drawn) {

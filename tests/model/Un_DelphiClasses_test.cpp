@@ -28,8 +28,10 @@ std::unique_ptr<TProperty> Property(const std::string& name, TVisibility visibil
   return prop;
 }
 
+// The entries in list order, once the list has sorted what was added.
 template <typename List>
-std::string Names(const List& list) {
+std::string Names(List& list) {
+  list.SortItems();
   std::string out;
   for (int i = 0; i < list.Count(); ++i) out += (i > 0 ? " " : "") + list.GetItem(i)->Name;
   return out;
@@ -141,6 +143,7 @@ TEST(CompareItems, MixedTiesStillSortByNameWithoutLosingItems) {
       }
     }
   }
+  owner.SortItems();
   TTemporaryItemList list;
   list.AddItems(&owner, false);
   ASSERT_EQ(list.Count(), static_cast<int>(all.size()));
@@ -168,6 +171,7 @@ TEST(ItemList, FindNameReturnsTheFirstMatchInListOrder) {
   list.Add(Item("Count"));
   list.Add(Item("Alpha"));
   list.Add(Item("COUNT"));
+  list.SortItems();
   EXPECT_EQ(list.FindName("count"), list.GetItem(1));
   EXPECT_EQ(list.FindName("alpha"), list.GetItem(0));
   EXPECT_EQ(list.FindName("coun"), nullptr);
@@ -190,6 +194,7 @@ TEST(ItemList, FindNameFindsEveryEntryOfALargeList) {
   TMethodList list;
   const TMethodType types[] = {mtProcedureFunction, mtConstructor, mtDestructor};
   for (int i = 0; i < 3000; ++i) list.Add(Method("M" + std::to_string(i * 7919 % 3000), types[i % 3]));
+  list.SortItems();
   for (int i = 0; i < 3000; ++i) {
     const std::string name = "m" + std::to_string(i);
     TItem* found = list.FindName(name);
@@ -235,17 +240,16 @@ struct ShapesUnit {
     circle = c.get();
     unit.AddCIO(std::move(s));
     unit.AddCIO(std::move(c));
+    unit.SortLists();
     // Link assignment gives the members their owners.
     for (TCIO* cio : {shape, circle}) {
-      for (TItemList* list : {static_cast<TItemList*>(cio->Fields.get()),
-                              static_cast<TItemList*>(cio->Methods.get()),
-                              static_cast<TItemList*>(cio->Properties.get())}) {
-        if (list == nullptr) continue;
-        for (const auto& member : *list) {
-          member->OwnerCIO = cio;
-          member->OwnerUnit = &unit;
+      cio->ForEachMemberList([this, cio](const TItemList* list) {
+        if (list == nullptr) return;
+        for (TItem& member : *list) {
+          member.OwnerCIO = cio;
+          member.OwnerUnit = &unit;
         }
-      }
+      });
     }
   }
 };
@@ -304,6 +308,7 @@ TEST(Item, FindRelatedItemLooksInOwnClassThenOwnUnit) {
   ShapesUnit f;
   TFile other("Other", "");
   other.AddFuncProc(Method("Helper"));
+  other.SortLists();
   TItem* shape_draw = f.shape->FindMember("Draw");
   TItem* circle_radius = f.circle->FindMember("Radius");
   TItem* add = f.unit.FindItem("Add");
@@ -343,24 +348,42 @@ TEST(Item, FindRelatedItemLooksInOwnClassThenOwnUnit) {
   }
 }
 
-TEST(File, FindItemSeesMembersAddedAndRemovedAfterALookUp) {
+// The tables are an index over the lists: built or not, released or not,
+// every look-up finds the same item.
+TEST(File, FindItemFindsTheSameWithAndWithoutItsTables) {
   ShapesUnit f;
-  EXPECT_EQ(Where(f.unit.FindItem("Resize")), "none");
   f.circle->AddMethod(Method("Resize"));
-  EXPECT_EQ(f.unit.FindItem("Resize"), f.circle->FindMember("Resize"));
-
   auto late = std::make_unique<TCIO>("TAaa", "");
   late->AddMethod(Method("Draw"));
-  TCIO* late_cio = late.get();
   f.unit.AddCIO(std::move(late));
-  EXPECT_EQ(f.unit.FindItem("Draw"), late_cio->FindMember("Draw"));
+  f.unit.SortLists();
+  const char* const names[] = {"shapes", "max", "both", "twice", "draw", "DRAW", "resize", "dup",
+                               "color", "ifoo.bar", "taaa", "tcircle", "nothing", ""};
+  std::vector<std::string> searched;
+  std::vector<std::string> members_searched;
+  for (const char* name : names) {
+    searched.push_back(Where(f.unit.FindItem(name)));
+    members_searched.push_back(Where(f.shape->FindMember(name)));
+  }
+  EXPECT_EQ(searched[4], "Draw");  // TAaa's, the first class in name order (its members have no owner yet)
+  f.unit.BuildIndexes();
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    EXPECT_EQ(Where(f.unit.FindItem(names[i])), searched[i]) << names[i];
+    EXPECT_EQ(Where(f.shape->FindMember(names[i])), members_searched[i]) << names[i];
+  }
+  f.unit.ReleaseIndexes();
+  for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(Where(f.unit.FindItem(names[i])), searched[i]);
+}
 
-  // A member list freed through its field must not leave a dangling answer.
-  late_cio->Methods.reset();
-  EXPECT_EQ(f.unit.FindItem("Draw"), f.circle->FindMember("Draw"));
-  f.circle->Methods.reset();
-  f.shape->Methods.reset();
-  EXPECT_EQ(f.unit.FindItem("Draw"), nullptr);
+TEST(ItemList, ReadingBeforeSortingIsAnError) {
+  TItemList list;
+  list.Add(Item("b"));
+  list.Add(Item("a"));
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_THROW(list.GetItem(0), std::logic_error);
+  EXPECT_THROW(list.FindName("a"), std::logic_error);
+  list.SortItems();
+  EXPECT_EQ(list.GetItem(0)->Name, "a");
 }
 
 TEST(File, AddSetsTheUnitButNotTheClass) {
@@ -412,6 +435,7 @@ TEST(File, RemovePrivateMembersFreesEmptiedLists) {
   unit.AddCIO(std::move(mixed));
   unit.AddCIO(std::move(none_private));
   unit.AddConstant(Item("C", vsPrivate));  // unit level: never touched
+  unit.SortLists();
   ASSERT_NE(unit.FindItem("Secret"), nullptr);
 
   unit.RemovePrivateMembers();
@@ -458,6 +482,7 @@ TEST(FileList, FindFileNameComparesExactly) {
     unit->SourceFileName = source;
     units.Add(std::move(unit));
   }
+  units.SortItems();
   EXPECT_EQ(units.FindFileName("unit1.pas"), -1);
   EXPECT_EQ(units.FindFileName("Unit2.pas"), -1);
   EXPECT_EQ(units.FindFileName(""), -1);
@@ -475,6 +500,8 @@ TEST(TemporaryItemList, AddItemsWithAndWithoutDuplicates) {
   first.Add(Item("Alpha"));
   second.Add(Item("charlie"));
   second.Add(Item("Bravo"));
+  first.SortItems();
+  second.SortItems();
 
   TTemporaryItemList list;
   list.AddItems(&second, false);
@@ -509,6 +536,7 @@ TEST(TemporaryItemList, AddItemsWithAndWithoutDuplicates) {
 TEST(TemporaryItemList, SortsALargeGatheringOfItems) {
   TItemList owner;
   for (int i = 0; i < 20000; ++i) owner.Add(Item("N" + std::to_string(i * 7919 % 20000)));
+  owner.SortItems();
   TTemporaryItemList list;
   for (int i = owner.Count() - 1; i >= 0; --i) list.Add(owner.GetItem(i));
   ASSERT_EQ(list.Count(), 20000);
@@ -521,6 +549,7 @@ TEST(TemporaryItemList, LeavesItemsAliveWhenFreed) {
   auto owner = std::make_unique<TMethodList>();
   owner->Add(Method("Run"));
   owner->Add(Method("Create", mtConstructor));
+  owner->SortItems();
   {
     auto borrowed = std::make_unique<TTemporaryItemList>();
     borrowed->AddItems(owner.get(), true);

@@ -17,16 +17,16 @@ namespace {
 // classes, which the outline does not show: one line per item that has any.
 std::string DetailsOf(const TFile& unit) {
   std::string out;
-  for (const TItemList* list : {unit.Types.get(), unit.CIOs.get()}) {
+  for (const TItemList* list : {Members(unit.Types), Members(unit.CIOs)}) {
     if (list == nullptr) continue;
-    for (const auto& item : *list) {
+    for (const TItem& item : *list) {
       std::string line;
-      if (!item->TypeParams().empty()) line += " params=\"" + std::string(item->TypeParams()) + "\"";
-      if (const auto* cio = dynamic_cast<const TCIO*>(item.get())) {
+      if (!item.TypeParams().empty()) line += " params=\"" + std::string(item.TypeParams()) + "\"";
+      if (const auto* cio = dynamic_cast<const TCIO*>(&item)) {
         if (!cio->KindText.empty()) line += " kind=\"" + cio->KindText + "\"";
         if (!cio->HelperFor.empty()) line += " for=\"" + cio->HelperFor + "\"";
       }
-      if (!line.empty()) out += "  " + item->Name + line + "\n";
+      if (!line.empty()) out += "  " + item.Name + line + "\n";
     }
   }
   return out.empty() ? out : "details:\n" + out;
@@ -643,7 +643,7 @@ TEST(RealWorldCode, IfAndElseIfEvaluateExpressions) {
     ASSERT_TRUE(unit);
     ASSERT_TRUE(unit->Constants) << row.source;
     std::string texts;
-    for (const auto& item : *unit->Constants) texts += item->FullDeclaration;
+    for (const TItem& item : *unit->Constants) texts += item.FullDeclaration;
     EXPECT_EQ(texts, row.expected) << "source: " << row.source;
   }
 }

@@ -29,7 +29,7 @@ void ListItem(const TItem& item, std::string_view indent, std::string& out) {
 
 void ListTexts(const TItemList* items, std::string_view indent, std::string& out) {
   if (items == nullptr) return;
-  for (const auto& item : *items) ListItem(*item, indent, out);
+  for (const TItem& item : *items) ListItem(item, indent, out);
 }
 
 // One line per item with its verbatim text, members indented under their
@@ -176,7 +176,7 @@ TEST(DelphiParserVerbatim, ClassicTextsStayWithoutIt) {
                        true);
   std::unique_ptr<TFile> unit = parser.Parse();
   ASSERT_TRUE(unit);
-  const TItem& item = *unit->Constants->begin()->get();
+  const TItem& item = *unit->Constants->begin();
   EXPECT_EQ(item.FullDeclaration.view(), "A = 1;");
   EXPECT_TRUE(item.VerbatimDeclaration.empty());
 }

@@ -63,7 +63,7 @@ std::string Load(TCorvane& corvane, const std::vector<std::string>& files) {
 
 std::vector<std::string> UnitNames(const TCorvane& corvane) {
   std::vector<std::string> names;
-  for (const auto& unit : corvane.Units) names.push_back(unit->Name.str());
+  for (const TFile& unit : corvane.Units) names.push_back(unit.Name.str());
   return names;
 }
 

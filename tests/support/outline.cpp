@@ -57,8 +57,9 @@ void AppendUnitList(std::string& out, const TFile& unit, const char* heading, co
   out += heading;
   out += ":";
   out += list->Empty() ? " (empty)\n" : "\n";
-  for (const auto& item : *list) {
-    if (const auto* cio = dynamic_cast<const TCIO*>(item.get())) {
+  for (const TItem& entry : *list) {
+    const TItem* item = &entry;
+    if (const auto* cio = dynamic_cast<const TCIO*>(item)) {
       AppendCIO(out, unit, *cio);
       continue;
     }
@@ -77,7 +78,8 @@ void AppendMembers(std::string& out, const char* heading, const TItemList* list)
   out += heading;
   out += ":";
   out += list->Empty() ? " (empty)\n" : "\n";
-  for (const auto& item : *list) {
+  for (const TItem& entry : *list) {
+    const TItem* item = &entry;
     out += "      ";
     out += kVisibilityNames[item->Visibility];
     out += ' ';
