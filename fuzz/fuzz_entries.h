@@ -310,7 +310,7 @@ inline bool RenderInModel(const std::string& raw) {
   TFile* unit = units.GetFile(0);
   TCIO* widget = unit->GetCIO(0);
   for (TItem* item : std::initializer_list<TItem*>{unit, widget, widget->Methods->GetItem(0), unit->Constants->GetItem(0)}) {
-    item->RawDescription = raw;
+    item->RawDescription.Assign(*unit->Texts, raw);
   }
   TGeneratorSettings settings;
   settings.Quiet = true;

@@ -188,11 +188,16 @@ void TCorvane::LoadUnits() {
     const std::string name = SourceFiles[position];
     if (loaded.contains(name)) continue;
     if (!Quiet) PrintLine("Loading \"" + name + "\"...");
+    // A file that yields no unit gives its texts back to the model's store.
+    const TTextStore::TMark texts_before = Units.Texts()->Mark();
     try {
       // Reading the file's first token may fail too (an include file that is
       // missing, a literal): that fails this file only.
       std::unique_ptr<TFile> unit = ParseSourceFile(name);
-      if (!unit) continue;
+      if (!unit) {
+        Units.Texts()->RollBack(texts_before);
+        continue;
+      }
       if (!IncludePrivate) unit->RemovePrivateMembers();
       unit->SourceFileName = name;
       loaded.insert(name);
@@ -205,6 +210,7 @@ void TCorvane::LoadUnits() {
       throw;
     } catch (const std::exception& error) {
       // The file is skipped and the run goes on: no failure of the run.
+      Units.Texts()->RollBack(texts_before);
       platform::PrintReport(error.what());
     }
   }
@@ -219,7 +225,9 @@ std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
                                               TLexOptions{.XmlDoc = Extensions.XmlDoc, .Budget = &include_budget_});
   TDelphiLexAn& first = *lexer;
   TDelphiParser parser(std::move(lexer), Quiet);
+  parser.UseTextStore(Units.Texts());
   if (Extensions.Verbatim) parser.KeepVerbatim();
+  const TTextStore::TMark texts_before = Units.Texts()->Mark();
   std::exception_ptr failure;
   try {
     if (std::unique_ptr<TFile> unit = parser.Parse()) return unit;
@@ -230,11 +238,13 @@ std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
   if (!first.NestingWouldMatter()) return nullptr;
   const std::vector<std::string> defines_after_first = Defines;
   first.UndoDefineChanges();
+  Units.Texts()->RollBack(texts_before);
   try {
     TDelphiParser again(std::make_unique<TDelphiLexAn>(
                             name, IncludePaths, Defines, Quiet,
                             TLexOptions{.XmlDoc = Extensions.XmlDoc, .NestedComments = true, .Budget = &include_budget_}),
                         Quiet);
+    again.UseTextStore(Units.Texts());
     if (Extensions.Verbatim) again.KeepVerbatim();
     if (std::unique_ptr<TFile> unit = again.Parse()) return unit;
   } catch (const std::exception&) {

@@ -79,7 +79,7 @@ void TDocGenerator::AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int&
     item->Number = ++counter;
     item->OwnerCIO = cio;
     item->OwnerUnit = unit;
-    item->SetLinkTarget(CreateLinkTarget(item));
+    item->SetLinkTarget(*unit->Texts, CreateLinkTarget(item));
     item->ParseDescription();
   }
 }
@@ -99,7 +99,7 @@ void TDocGenerator::AssignLinks() {
   for (int u = 0; u < Units->Count(); ++u) {
     TFile* unit = Units->GetFile(u);
     unit->Number = ++counter;
-    unit->SetLinkTarget(CreateLinkTarget(unit));
+    unit->SetLinkTarget(*unit->Texts, CreateLinkTarget(unit));
     page_targets_.insert(unit->LinkTarget().str());
     unit->OutputFileName = Settings.OutputDir + unit->LinkTarget();
     unit->ParseDescription();
@@ -112,7 +112,7 @@ void TDocGenerator::AssignLinks() {
       TCIO* cio = &entry;
       cio->Number = ++counter;
       cio->OwnerUnit = unit;
-      cio->SetLinkTarget(CreateLinkTarget(cio));
+      cio->SetLinkTarget(*unit->Texts, CreateLinkTarget(cio));
       page_targets_.insert(cio->LinkTarget().str());
       cio->OutputFileName = Settings.OutputDir + cio->LinkTarget();
       cio->ParseDescription();

@@ -53,6 +53,7 @@ class ModelWriter {
       : writer_(buffer_), out_(out), generator_(generator), file_(file) {}
 
   void Document(const TFileList& units) {
+    files_ = units.Texts().get();
     writer_.StartObject();
     Key("format");
     String("corvane-model");
@@ -134,7 +135,7 @@ class ModelWriter {
     static constexpr std::string_view kVisibility[] = {"public", "protected", "private", "published", "automated"};
     String(kVisibility[item.Visibility]);
     Key("file");
-    String(SourceFileTable::Name(item.FileIndex));
+    String(files_->FileName(item.FileIndex));
     Key("line");
     writer_.Uint(item.Line);
     Key("column");
@@ -382,6 +383,8 @@ class ModelWriter {
   std::string& out_;
   TDocGenerator& generator_;
   platform::OutputFile* file_;
+  // The model's store, whose file names the items' places index.
+  const TTextStore* files_ = nullptr;
 };
 
 }  // namespace

@@ -12,8 +12,8 @@ using platform::SameName;
 
 // ---- TItem ---------------------------------------------------------------
 
-TItem::TItem(std::string_view name, std::string_view raw_description)
-    : RawDescription(raw_description), Name(name) {}
+TItem::TItem(TTextStore& texts, std::string_view name, std::string_view raw_description)
+    : RawDescription(texts, raw_description), Name(texts, name) {}
 
 TItem::~TItem() = default;
 
@@ -42,46 +42,17 @@ LinkTargetText TItem::LinkTarget() const {
   return LinkTargetText(link_target_.view());
 }
 
-void TItem::SetLinkTarget(std::string_view target) {
+void TItem::SetLinkTarget(TTextStore& texts, std::string_view target) {
   target = target.substr(0, kMaxLinkTarget);
   anchored_ = false;
-  link_target_ = std::string_view();
+  link_target_.Clear();
   if (const TItem* page = AnchorPage(); page != nullptr && !page->anchored_ && target.find('#') != target.npos &&
                                         LinkTargetText(page->link_target_.view(), Number) == target) {
     anchored_ = true;
     return;
   }
-  link_target_ = target;
+  link_target_.Assign(texts, target);
 }
-
-namespace SourceFileTable {
-namespace {
-struct Table {
-  std::vector<std::string> names{std::string()};
-  std::unordered_map<std::string, uint16_t> index{{std::string(), 0}};
-};
-Table& Get() {
-  static Table table;
-  return table;
-}
-}  // namespace
-
-uint16_t Intern(std::string_view name) {
-  Table& table = Get();
-  const auto found = table.index.find(std::string(name));
-  if (found != table.index.end()) return found->second;
-  if (table.names.size() > UINT16_MAX) return UINT16_MAX;
-  const auto index = static_cast<uint16_t>(table.names.size());
-  table.names.emplace_back(name);
-  table.index.emplace(std::string(name), index);
-  return index;
-}
-
-std::string_view Name(uint16_t index) {
-  const Table& table = Get();
-  return index < table.names.size() ? std::string_view(table.names[index]) : std::string_view();
-}
-}  // namespace SourceFileTable
 
 void TItem::SetPlace(const TSourcePlace& place) {
   Line = place.Line;
@@ -383,6 +354,9 @@ void TCIO::ReleaseIndex() {
 }
 
 // ---- TFile ---------------------------------------------------------------
+
+TFile::TFile(std::shared_ptr<TTextStore> texts, std::string_view name, std::string_view raw_description)
+    : TItem(*texts, name, raw_description), Texts(std::move(texts)) {}
 
 TFile::~TFile() = default;
 

@@ -60,30 +60,20 @@ std::ostream& operator<<(std::ostream& out, const LinkTargetText& target);
 
 /// A position in a source file, as the lexer reports it.
 struct TSourcePlace {
-  uint16_t FileIndex = 0;  // in SourceFileTable
+  uint16_t FileIndex = 0;  // TTextStore::FileName of the model's store
   uint32_t Line = 0;
   uint32_t Column = 0;
 };
 
-/// The names of the files that hold declarations, each kept once: items
-/// refer to them by index, so that hundreds of thousands of items need no
-/// name of their own. Index 0 is the empty name (no file known).
-namespace SourceFileTable {
-/// The index of `name`, adding it when it is new. Past 65535 names every
-/// new name shares the last index.
-uint16_t Intern(std::string_view name);
-std::string_view Name(uint16_t index);
-}  // namespace SourceFileTable
-
+/// One declaration. Its texts are kept in the text store of its model
+/// (TFile::Texts), which outlives it.
 class TItem {
  public:
-  TItem(std::string_view name, std::string_view raw_description);
+  TItem(TTextStore& texts, std::string_view name, std::string_view raw_description);
   virtual ~TItem();
   TItem(const TItem&) = delete;
   TItem& operator=(const TItem&) = delete;
 
-  // First, so that the texts below stay valid until every member is gone.
-  [[no_unique_address]] TextStoreLease TextLease;
   CompactText RawDescription;
   std::unique_ptr<TComment> Description;
   TCIO* OwnerCIO = nullptr;
@@ -99,7 +89,7 @@ class TItem {
 
  public:
   /// Where the declaration's name stands: the file that holds its text
-  /// (an entry of SourceFileTable, include files included), the line and the
+  /// (an index of the store's file names, include files included), the line and the
   /// column in bytes, both counted from 1. Line 0: not known. A column past
   /// 65535 is kept as 65535.
   uint32_t Line = 0;
@@ -121,10 +111,11 @@ class TItem {
  public:
   /// Where links to this item lead; empty until one is set.
   LinkTargetText LinkTarget() const;
-  /// Sets the link target, cut to kMaxLinkTarget characters. A target that
-  /// is the owner page's anchor for Number is kept as just that fact: it
-  /// follows the owner's target and Number, which must not change after.
-  void SetLinkTarget(std::string_view target);
+  /// Sets the link target, cut to kMaxLinkTarget characters (kept in
+  /// `texts`, the model's store). A target that is the owner page's anchor
+  /// for Number is kept as just that fact: it follows the owner's target and
+  /// Number, which must not change after.
+  void SetLinkTarget(TTextStore& texts, std::string_view target);
   void ParseDescription();
 
   /// The type parameters of a generic type as written ("<T>", "<K, V>"),
@@ -395,8 +386,13 @@ class TCIO : public TItem {
 
 class TFile : public TItem {
  public:
-  using TItem::TItem;
+  /// A unit whose texts go into `texts`, which it shares with the other
+  /// units of its model.
+  TFile(std::shared_ptr<TTextStore> texts, std::string_view name, std::string_view raw_description);
   ~TFile() override;
+
+  // First, so that it goes last: the lists' texts live in it.
+  const std::shared_ptr<TTextStore> Texts;
 
   std::unique_ptr<TCIOList> CIOs;
   std::unique_ptr<TItemListOf<TItem>> Constants;
@@ -448,14 +444,21 @@ class TFile : public TItem {
   bool indexed_ = false;
 };
 
+/// The model: the units of a run, which share one text store.
 class TFileList : public TItemListOf<TFile> {
  public:
+  TFileList() : texts_(std::make_shared<TTextStore>()) {}
+  /// The store the texts of this model's units are made in.
+  const std::shared_ptr<TTextStore>& Texts() const { return texts_; }
   TFile* GetFile(int index) const { return GetItem(index); }
   /// Index of the first unit whose SourceFileName equals `file_name` exactly, or -1.
   int FindFileName(std::string_view file_name) const;
   /// Ends loading: sorts every list of every unit and builds the look-up
   /// tables of FindItem and FindMember. The model is read-only after this.
   void BuildIndexes();
+
+ private:
+  std::shared_ptr<TTextStore> texts_;
 };
 
 

@@ -1,9 +1,7 @@
 #include "model/compact_text.h"
 
-#include <memory>
 #include <ostream>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -12,47 +10,51 @@ namespace {
 constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr std::size_t kOwnBlockSize = kBlockSize / 8;
 
-struct TextStore {
-  std::vector<std::unique_ptr<char[]>> blocks;
-  char* next = nullptr;
-  std::size_t left = 0;
-  std::size_t bytes = 0;
-  std::size_t leases = 0;
-
-  char* Allocate(std::size_t size) {
-    if (size > kOwnBlockSize) {
-      blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-      bytes += size;
-      return blocks.back().get();
-    }
-    if (size > left) {
-      blocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
-      bytes += kBlockSize;
-      next = blocks.back().get();
-      left = kBlockSize;
-    }
-    char* result = next;
-    next += size;
-    left -= size;
-    return result;
-  }
-
-  void Release() {
-    blocks.clear();
-    next = nullptr;
-    left = 0;
-    bytes = 0;
-  }
-};
-
-TextStore& Store() {
-  static TextStore store;
-  return store;
-}
-
 }  // namespace
 
-void CompactText::Assign(std::string_view text) {
+char* TTextStore::Allocate(std::size_t size) {
+  if (size > kOwnBlockSize) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    bytes_ += size;
+    return blocks_.back().get();
+  }
+  if (size > left_) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+    bytes_ += kBlockSize;
+    next_ = blocks_.back().get();
+    left_ = kBlockSize;
+  }
+  char* result = next_;
+  next_ += size;
+  left_ -= size;
+  return result;
+}
+
+// Blocks are only ever appended: the ones after the mark hold nothing older,
+// and the block being filled at the mark is filled again from where it was.
+void TTextStore::RollBack(const TMark& mark) {
+  if (blocks_.size() < mark.blocks) return;
+  blocks_.resize(mark.blocks);
+  next_ = mark.next;
+  left_ = mark.left;
+  bytes_ = mark.bytes;
+}
+
+uint16_t TTextStore::InternFileName(std::string_view name) {
+  const auto found = file_indexes_.find(std::string(name));
+  if (found != file_indexes_.end()) return found->second;
+  if (file_names_.size() > UINT16_MAX) return UINT16_MAX;
+  const auto index = static_cast<uint16_t>(file_names_.size());
+  file_names_.emplace_back(name);
+  file_indexes_.emplace(std::string(name), index);
+  return index;
+}
+
+std::string_view TTextStore::FileName(uint16_t index) const {
+  return index < file_names_.size() ? std::string_view(file_names_[index]) : std::string_view();
+}
+
+void CompactText::Assign(TTextStore& store, std::string_view text) {
   if (text.empty()) {
     data_ = nullptr;
     return;
@@ -61,7 +63,7 @@ void CompactText::Assign(std::string_view text) {
   const auto length = static_cast<uint32_t>(text.size());
   const bool is_short = length < kLongLength;
   const std::size_t header = is_short ? 1 : 1 + sizeof length;
-  char* block = Store().Allocate(header + text.size());
+  char* block = store.Allocate(header + text.size());
   if (!is_short) std::memcpy(block, &length, sizeof length);
   block[header - 1] = static_cast<char>(is_short ? length : kLongLength);
   std::memcpy(block + header, text.data(), text.size());
@@ -77,14 +79,3 @@ std::string CompactText::Concat(std::string_view a, std::string_view b) {
 }
 
 std::ostream& operator<<(std::ostream& out, const CompactText& text) { return out << text.view(); }
-
-TextStoreLease::TextStoreLease() { ++Store().leases; }
-
-TextStoreLease::TextStoreLease(const TextStoreLease&) { ++Store().leases; }
-
-TextStoreLease::~TextStoreLease() {
-  TextStore& store = Store();
-  if (--store.leases == 0) store.Release();
-}
-
-std::size_t TextStoreBytes() { return Store().bytes; }

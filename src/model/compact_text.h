@@ -4,34 +4,74 @@
 // them: a std::string costs 32 bytes inline plus a heap block with its own
 // overhead and growth slack, a CompactText costs 8 bytes plus its characters
 // and their count (one byte below 255, five otherwise) packed into large
-// shared blocks.
+// blocks of a TTextStore.
 //
-// The blocks belong to a store that lives as long as any TextStoreLease
-// does; every item of the model holds one, so the characters stay valid
-// while an item exists and are freed with the last one. A CompactText must
-// therefore not outlive the items: keep texts inside items and copy to
-// std::string anything that has to stay longer. Copying a CompactText shares
-// its characters.
+// The characters belong to the store they were made in; a model owns its
+// store (see TFileList and TFile), so they stay valid while the model
+// exists. A CompactText must therefore not outlive its model: copy to
+// std::string anything that has to stay longer. Copying a CompactText
+// shares its characters.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
+
+/// The blocks that hold a model's texts, and the names of the source files
+/// its declarations come from.
+class TTextStore {
+ public:
+  TTextStore() = default;
+  TTextStore(const TTextStore&) = delete;
+  TTextStore& operator=(const TTextStore&) = delete;
+
+  /// Room for `size` bytes that stays until the store goes (or a roll-back
+  /// past it).
+  char* Allocate(std::size_t size);
+  /// Bytes held in blocks now (for tests and measurements).
+  std::size_t Bytes() const { return bytes_; }
+
+  /// Where the store stood at one moment; see RollBack.
+  struct TMark {
+    std::size_t blocks;
+    char* next;
+    std::size_t left;
+    std::size_t bytes;
+  };
+  TMark Mark() const { return {blocks_.size(), next_, left_, bytes_}; }
+  /// Gives back every text made since `mark` at once, for a part of the
+  /// model that was dropped whole (a unit that failed to parse): none of
+  /// those texts may be in use any more. Marks are rolled back innermost
+  /// first, never one taken after a mark that was rolled back already.
+  void RollBack(const TMark& mark);
+
+  /// The index of the source file `name`, adding it when it is new; index 0
+  /// is the empty name (no file known). Past 65535 names every new name
+  /// shares the last index.
+  uint16_t InternFileName(std::string_view name);
+  std::string_view FileName(uint16_t index) const;
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t bytes_ = 0;
+  std::vector<std::string> file_names_{std::string()};
+  std::unordered_map<std::string, uint16_t> file_indexes_{{std::string(), 0}};
+};
 
 class CompactText {
  public:
   CompactText() = default;
-  explicit CompactText(std::string_view text) { Assign(text); }
-  explicit CompactText(const std::string& text) { Assign(text); }
-  explicit CompactText(const char* text) { Assign(text); }
+  CompactText(TTextStore& store, std::string_view text) { Assign(store, text); }
 
-  CompactText& operator=(std::string_view text) {
-    Assign(text);
-    return *this;
-  }
-  CompactText& operator=(const std::string& text) { return *this = std::string_view(text); }
-  CompactText& operator=(const char* text) { return *this = std::string_view(text); }
+  /// Makes this the text `text`, its characters copied into `store`.
+  void Assign(TTextStore& store, std::string_view text);
+  void Clear() { data_ = nullptr; }
 
   const char* data() const { return data_ != nullptr ? data_ : ""; }
   std::size_t size() const {
@@ -61,23 +101,9 @@ class CompactText {
   // The byte before the characters holds their count, or this value when
   // the count is in the four bytes before it.
   static constexpr unsigned char kLongLength = 255;
-  void Assign(std::string_view text);
   static std::string Concat(std::string_view a, std::string_view b);
   // The characters, preceded by their count; none for the empty text.
   const char* data_ = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const CompactText& text);
-
-/// Keeps the text store alive: the store frees its blocks when the last
-/// lease ends. Takes no room as a [[no_unique_address]] member.
-class TextStoreLease {
- public:
-  TextStoreLease();
-  TextStoreLease(const TextStoreLease&);
-  TextStoreLease& operator=(const TextStoreLease&) = default;
-  ~TextStoreLease();
-};
-
-/// Bytes the store holds in blocks now (for tests and measurements).
-std::size_t TextStoreBytes();

@@ -74,7 +74,7 @@ std::string TDelphiParser::VerbatimSince(std::size_t mark) const {
 }
 
 void TDelphiParser::SetVerbatim(TItem& item, std::size_t mark) const {
-  if (Verbatim) item.VerbatimDeclaration = Lexer->VerbatimSince(mark);
+  if (Verbatim) item.VerbatimDeclaration.Assign(Texts(), Lexer->VerbatimSince(mark));
 }
 
 void TDelphiParser::Progress(const std::string& line) const {
@@ -224,7 +224,7 @@ std::unique_ptr<TFile> TDelphiParser::ParseFileHeader(TTokenKind keyword) {
   std::string comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
-  auto unit = std::make_unique<TFile>(std::move(name), std::move(comment));
+  auto unit = std::make_unique<TFile>(texts_, std::move(name), std::move(comment));
   unit->SetPlace(place);
   SkipHintDirectives();  // unit Foo deprecated 'use Bar';
   Expect(tokSemicolon);
@@ -286,12 +286,12 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
         bool after_keyword = false;
         do {
           auto prop = ParseProperty(after_keyword ? Mark() : mark, after_keyword);
-          auto item = std::make_unique<TItem>(prop->Name, prop->RawDescription);
+          auto item = std::make_unique<TItem>(Texts(), prop->Name, prop->RawDescription);
           item->Line = prop->Line;
           item->Column = prop->Column;
           item->FileIndex = prop->FileIndex;
-          item->FullDeclaration = prop->FullDeclaration;
-          item->VerbatimDeclaration = prop->VerbatimDeclaration;
+          item->FullDeclaration.Assign(Texts(), prop->FullDeclaration);
+          item->VerbatimDeclaration.Assign(Texts(), prop->VerbatimDeclaration);
           unit.AddVariable(std::move(item));
           after_keyword = true;
         } while (IsNameToken() && TTokenSet{tokColon, tokLBracket}.Contains(PeekToken()));
@@ -349,7 +349,7 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     std::string comment = TakeComment();
     const TSourcePlace place = TokenPlace();
     std::string name = ParseQualifiedIdentifier();
-    auto item = std::make_unique<TItem>(name, std::move(comment));
+    auto item = std::make_unique<TItem>(Texts(), name, std::move(comment));
     item->SetPlace(place);
     if (!Quiet) Progress("Parsing constant " + name);
     if (!SkipDeclaration()) RaiseError("Could not skip declaration of constant " + name);
@@ -357,7 +357,7 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     std::string text = name + SkippedText;
     if (SkippedProcedural && !SkipProceduralDirectives(text, TDeclarationKind::kConstant))
       RaiseError("Could not skip declaration of constant " + name);
-    item->FullDeclaration = std::move(text);
+    item->FullDeclaration.Assign(Texts(), std::move(text));
     SetVerbatim(*item, mark);
     unit.AddConstant(std::move(item));
   }
@@ -450,13 +450,13 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     RaiseError("Could not skip rest of declaration");
   std::unique_ptr<TItem> item;
   if (type_params.empty()) {
-    item = std::make_unique<TItem>(name, comment);
+    item = std::make_unique<TItem>(Texts(), name, comment);
   } else {
-    auto generic = std::make_unique<TGenericType>(name, comment);
-    generic->GenericParams = type_params;
+    auto generic = std::make_unique<TGenericType>(Texts(), name, comment);
+    generic->GenericParams.Assign(Texts(), type_params);
     item = std::move(generic);
   }
-  item->FullDeclaration = std::move(text);
+  item->FullDeclaration.Assign(Texts(), std::move(text));
   item->SetPlace(place);
   SetVerbatim(*item, mark);
   unit.AddType(std::move(item));
@@ -482,7 +482,7 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
       last_name = Mark();
       std::string name = ParseQualifiedIdentifier();
       if (Verbatim) written_names.push_back(VerbatimSince(last_name));
-      group.push_back(std::make_unique<TItem>(std::move(name), std::move(comment)));
+      group.push_back(std::make_unique<TItem>(Texts(), std::move(name), std::move(comment)));
       group.back()->SetPlace(place);
       if (Token() == tokComma) Advance();
     } while (Token() != tokColon);
@@ -510,8 +510,8 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
     const std::string rest = Verbatim ? VerbatimSince(last_name).substr(written_names.back().size()) : std::string();
     for (std::size_t i = 0; i < group.size(); ++i) {
       auto& item = group[i];
-      item->FullDeclaration = item->Name + ": " + text;
-      if (Verbatim) item->VerbatimDeclaration = written_names[i] + rest;
+      item->FullDeclaration.Assign(Texts(), item->Name + ": " + text);
+      if (Verbatim) item->VerbatimDeclaration.Assign(Texts(), written_names[i] + rest);
       unit.AddVariable(std::move(item));
     }
   }
@@ -647,7 +647,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
     if (!SkipDeclaration()) RaiseError("Declaration expected");
     return nullptr;
   }
-  auto method = std::make_unique<TMethod>(name, std::move(comment));
+  auto method = std::make_unique<TMethod>(Texts(), name, std::move(comment));
   method->SetPlace(place);
   if (SameName(keyword, "Constructor")) {
     method->MethodType = mtConstructor;
@@ -665,7 +665,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
   text += keyword + " " + name + type_params;
   ParseRoutineHeader(text, false);
   ParseRoutineDirectives(text, context);
-  method->FullDeclaration = text;
+  method->FullDeclaration.Assign(Texts(), text);
   SetVerbatim(*method, mark);
   return method;
 }
@@ -682,7 +682,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
     Advance();
   }
   if (name.empty()) Lexer->CheckToken(TTokenSet{tokIdentifier});
-  auto method = std::make_unique<TMethod>(name, std::move(comment));
+  auto method = std::make_unique<TMethod>(Texts(), name, std::move(comment));
   method->SetPlace(place);
   method->MethodType = mtProcedureFunction;
   if (!Quiet) Progress("Parsing operator " + name);
@@ -694,7 +694,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
   text += "operator " + name;
   ParseRoutineHeader(text, true);
   ParseRoutineDirectives(text, context);
-  method->FullDeclaration = text;
+  method->FullDeclaration.Assign(Texts(), text);
   SetVerbatim(*method, mark);
   return method;
 }
@@ -838,17 +838,17 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
   }
   if (cio_type == ctClass && plain_class && Token() == tokOf) {
     if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration");
-    auto item = std::make_unique<TItem>(name, raw_description);
+    auto item = std::make_unique<TItem>(Texts(), name, raw_description);
     item->SetPlace(type_place_);
-    item->FullDeclaration = name + " = class " + SkippedText;
+    item->FullDeclaration.Assign(Texts(), name + " = class " + SkippedText);
     SetVerbatim(*item, mark);
     unit.AddType(std::move(item));
     return;
   }
-  auto cio = std::make_unique<TCIO>(name, raw_description);
+  auto cio = std::make_unique<TCIO>(Texts(), name, raw_description);
   cio->SetPlace(type_place_);
   cio->CIOType = cio_type;
-  cio->GenericParams = type_params;
+  cio->GenericParams.Assign(Texts(), type_params);
   const std::string_view keyword = cio_type == ctClass       ? "class"
                                    : cio_type == ctInterface ? "interface"
                                    : cio_type == ctObject    ? "object"
@@ -1008,7 +1008,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
           if (TypeNesting >= kMaxTypeNesting)
             RaiseError("Type declarations are nested more than " + std::to_string(kMaxTypeNesting) + " levels deep");
           ++TypeNesting;
-          TFile nested(unit.Name, {});
+          TFile nested(texts_, unit.Name, {});
           const bool read = ParseTypeEntry(nested);
           --TypeNesting;
           if (!read) RaiseError("Declaration expected");
@@ -1040,7 +1040,7 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
     last_name = Mark();
     std::string name = ParseQualifiedIdentifier();
     if (Verbatim) written_names.push_back(VerbatimSince(last_name));
-    auto field = std::make_unique<TItem>(name, std::move(comment));
+    auto field = std::make_unique<TItem>(Texts(), name, std::move(comment));
     field->SetPlace(place);
     if (!Quiet) Progress("Parse field " + name);
     field->Visibility = visibility;
@@ -1069,10 +1069,11 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
   if (Verbatim) rest = VerbatimSince(last_name).substr(written_names.back().size());
   for (std::size_t i = 0; i < group.size(); ++i) {
     auto& field = group[i];
-    field->FullDeclaration = field->Name + text;
+    field->FullDeclaration.Assign(Texts(), field->Name + text);
     if (Verbatim) {
-      field->VerbatimDeclaration =
-          section_words.empty() ? written_names[i] + rest : std::string(section_words) + ' ' + written_names[i] + rest;
+      field->VerbatimDeclaration.Assign(Texts(), section_words.empty()
+                                                     ? written_names[i] + rest
+                                                     : std::string(section_words) + ' ' + written_names[i] + rest);
     }
     cio.AddField(std::move(field));
   }
@@ -1084,7 +1085,7 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty(std::size_t mark, bool a
   std::string comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
-  auto prop = std::make_unique<TProperty>(name, std::move(comment));
+  auto prop = std::make_unique<TProperty>(Texts(), name, std::move(comment));
   prop->SetPlace(place);
   if (!Quiet) Progress("Parsing property " + name);
   if (Token() == tokLBracket) {
@@ -1097,17 +1098,17 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty(std::size_t mark, bool a
     }
     Advance();
     index += ']';
-    prop->IndexDecl = index;
+    prop->IndexDecl.Assign(Texts(), index);
   } else if (Token() == tokSemicolon) {
-    prop->FullDeclaration = "property " + name + ";";
+    prop->FullDeclaration.Assign(Texts(), "property " + name + ";");
     // The ";" stays for the caller, but belongs to the text.
-    if (Verbatim) prop->VerbatimDeclaration = Lexer->VerbatimThrough(mark);
+    if (Verbatim) prop->VerbatimDeclaration.Assign(Texts(), Lexer->VerbatimThrough(mark));
     return prop;
   }
   if (Token() == tokColon) {
     Advance();
-    prop->PropType = ParseTypeName();
-    prop->FullDeclaration = "property " + name + prop->IndexDecl + ": " + prop->PropType + ";";
+    prop->PropType.Assign(Texts(), ParseTypeName());
+    prop->FullDeclaration.Assign(Texts(), "property " + name + prop->IndexDecl + ": " + prop->PropType + ";");
     if (Token() == tokSemicolon) {
       // No specifiers (a property of an interface may have none).
       Advance();
@@ -1117,14 +1118,14 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty(std::size_t mark, bool a
     SetVerbatim(*prop, mark);
     return prop;
   }
-  prop->FullDeclaration = "property " + name + ";";
+  prop->FullDeclaration.Assign(Texts(), "property " + name + ";");
   // A redeclared property may carry specifiers (stored, default ...): they
   // belong to it, not to the next member.
   if (Token() != tokSemicolon) {
     if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration " + name);
     SetVerbatim(*prop, mark);
   } else if (Verbatim) {
-    prop->VerbatimDeclaration = Lexer->VerbatimThrough(mark);
+    prop->VerbatimDeclaration.Assign(Texts(), Lexer->VerbatimThrough(mark));
   }
   return prop;
 }

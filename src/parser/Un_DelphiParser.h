@@ -30,6 +30,9 @@ class TDelphiParser {
   /// Gives every declaration its text as the source writes it as well
   /// (VerbatimDeclaration). Call before Parse.
   void KeepVerbatim();
+  /// Makes the unit's texts in `texts`, the store of the model it joins
+  /// (by default a store of its own). Call before Parse.
+  void UseTextStore(std::shared_ptr<TTextStore> texts) { texts_ = std::move(texts); }
 
   std::string FileName;
   std::unique_ptr<TDelphiLexAn> Lexer;
@@ -124,10 +127,13 @@ class TDelphiParser {
   TSourcePlace TokenPlace() {
     if (Lexer->FileName != place_file_name_) {
       place_file_name_ = Lexer->FileName;
-      place_file_index_ = SourceFileTable::Intern(place_file_name_);
+      place_file_index_ = texts_->InternFileName(place_file_name_);
     }
     return {place_file_index_, static_cast<uint32_t>(Lexer->Line), Lexer->TokenColumn()};
   }
+  /// Where the unit's texts are made.
+  std::shared_ptr<TTextStore> texts_ = std::make_shared<TTextStore>();
+  TTextStore& Texts() const { return *texts_; }
   std::string place_file_name_;
   uint16_t place_file_index_ = 0;
   // Where the name of the type being parsed stands, for ParseCIO.

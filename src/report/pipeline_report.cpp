@@ -27,9 +27,9 @@ constexpr std::pair<std::string_view, TWarningKind> kKindNames[] = {
 constexpr std::string_view kListWords[] = {"", "constant", "variable", "type"};
 
 // True when `a` stands before `b`: by file name, line, column.
-bool PlaceBefore(const TItem& a, const TItem& b) {
+bool PlaceBefore(const TTextStore& files, const TItem& a, const TItem& b) {
   if (a.FileIndex != b.FileIndex) {
-    const int order = SourceFileTable::Name(a.FileIndex).compare(SourceFileTable::Name(b.FileIndex));
+    const int order = files.FileName(a.FileIndex).compare(files.FileName(b.FileIndex));
     if (order != 0) return order < 0;
   }
   if (a.Line != b.Line) return a.Line < b.Line;
@@ -321,6 +321,8 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
 
 TFindings TPipelineReport::Findings(uint8_t kinds) const {
   TFindings findings;
+  findings.Files = units_.Texts();
+  const TTextStore& files = *findings.Files;
   // Room for a finding per declaration at once: most of a large model may
   // be undocumented, and a list grown by doubling would take twice that.
   std::size_t declarations = 0;
@@ -332,9 +334,9 @@ TFindings TPipelineReport::Findings(uint8_t kinds) const {
     ForEachDocumented(unit, [&](const TItem& item, std::string_view word) { Check(item, word, kinds, findings); });
   }
   std::stable_sort(findings.WithText.begin(), findings.WithText.end(),
-                   [](const TFinding& a, const TFinding& b) { return PlaceBefore(*a.Item, *b.Item); });
+                   [&files](const TFinding& a, const TFinding& b) { return PlaceBefore(files, *a.Item, *b.Item); });
   std::stable_sort(findings.Undocumented.begin(), findings.Undocumented.end(),
-                   [](TUndocumented a, TUndocumented b) { return PlaceBefore(*a.Item(), *b.Item()); });
+                   [&files](TUndocumented a, TUndocumented b) { return PlaceBefore(files, *a.Item(), *b.Item()); });
   return findings;
 }
 
@@ -362,15 +364,16 @@ std::string TPipelineReport::FormatPercent(double percent) {
 }
 
 void TFindings::ForEachLine(const std::function<void(const std::string&)>& print) const {
-  auto line = [](const TItem& item) {
-    std::string text(SourceFileTable::Name(item.FileIndex));
+  const TTextStore& files = *Files;
+  auto line = [&files](const TItem& item) {
+    std::string text(files.FileName(item.FileIndex));
     text.append("(").append(std::to_string(item.Line)).append(",").append(std::to_string(item.Column));
     return text.append(") Warning: ");
   };
   auto with_text = WithText.begin();
   for (const TUndocumented undocumented : Undocumented) {
     const TItem& item = *undocumented.Item();
-    for (; with_text != WithText.end() && !PlaceBefore(item, *with_text->Item); ++with_text)
+    for (; with_text != WithText.end() && !PlaceBefore(files, item, *with_text->Item); ++with_text)
       print(line(*with_text->Item).append(with_text->Text));
     print(line(item)
               .append(KindWord(item, kListWords[undocumented.ListWord()]))

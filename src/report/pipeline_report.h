@@ -4,6 +4,7 @@
 // decide. Nothing here changes what is written.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,8 @@ static_assert(alignof(TItem) >= 4, "the list word takes the low two bits of an i
 
 /// The findings of a run, each list sorted by file, line and column.
 struct TFindings {
+  /// The store of the model, whose file names the items' places index.
+  std::shared_ptr<const TTextStore> Files;
   std::vector<TFinding> WithText;
   std::vector<TUndocumented> Undocumented;
   std::size_t Count() const { return WithText.size() + Undocumented.size(); }

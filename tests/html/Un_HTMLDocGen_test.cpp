@@ -192,8 +192,8 @@ TEST_F(HtmlGen, MembersAndUnitItemsPointIntoTheirPage) {
   TCIO* bar = AddClass(*foo, "TBar");
   TMethod* method = AddMethod(*bar, "Run");
   TItem* constant = AddConstant(*foo, "Max");
-  foo->SetLinkTarget("Foo.html");
-  bar->SetLinkTarget("TBar.html");
+  foo->SetLinkTarget(LooseTexts(), "Foo.html");
+  bar->SetLinkTarget(LooseTexts(), "TBar.html");
   method->OwnerCIO = bar;
   method->Number = 17;
   constant->Number = 5;
@@ -335,7 +335,7 @@ TEST_F(HtmlGen, VisibilityImagesEndInOneBlank) {
       {vsPublished, "<IMG src=\"published.gif\" alt=\"published\"> "},
       {vsAutomated, "automated "},
   };
-  TItem item("X", "");
+  TItem item(LooseTexts(), "X", "");
   for (const Row& row : rows) {
     item.Visibility = row.visibility;
     EXPECT_EQ(Render([&] { gen.WriteVisibilityImage(&item); }), row.written) << int(row.visibility);
@@ -511,7 +511,7 @@ TEST_F(HtmlComments, DeclarationsLinkTheNamesAfterAColonOrEqualsSign) {
       {"E", "", "", "<CODE></CODE>"},
   };
   for (const Row& row : rows) {
-    TItem item(row.name, "");
+    TItem item(LooseTexts(), row.name, "");
     item.OwnerUnit = foo;
     std::string page;
     EXPECT_EQ(CaptureOutput([&] { page = Render([&] { gen.WriteDeclaration(&item, row.declaration, row.own_link); }); }),
@@ -568,7 +568,7 @@ TEST_F(HtmlComments, DeclarationsLinkNoLiteralLanguageWordDeclaredNameOrStranger
        "V: <A href=\"" + other->FindMember("Sender")->LinkTarget().str() + "\"><B>TOther.Sender</B></A>;"},
   };
   for (const Row& row : rows) {
-    TItem item("Own", "");
+    TItem item(LooseTexts(), "Own", "");
     item.OwnerUnit = foo;
     item.OwnerCIO = row.owner;
     EXPECT_EQ(Render([&] { gen.WriteDeclaration(&item, row.declaration, ""); }), "<CODE>" + row.expected + "</CODE>")

@@ -8,22 +8,29 @@
 
 namespace {
 
+// The store of the texts of the items these tests make.
+const std::shared_ptr<TTextStore>& Store() {
+  static const auto store = std::make_shared<TTextStore>();
+  return store;
+}
+TTextStore& Texts() { return *Store(); }
+
 std::unique_ptr<TItem> Item(const std::string& name, TVisibility visibility = vsPublic) {
-  auto item = std::make_unique<TItem>(name, "");
+  auto item = std::make_unique<TItem>(Texts(), name, "");
   item->Visibility = visibility;
   return item;
 }
 
 std::unique_ptr<TMethod> Method(const std::string& name, TMethodType type = mtProcedureFunction,
                                 TVisibility visibility = vsPublic) {
-  auto method = std::make_unique<TMethod>(name, "");
+  auto method = std::make_unique<TMethod>(Texts(), name, "");
   method->MethodType = type;
   method->Visibility = visibility;
   return method;
 }
 
 std::unique_ptr<TProperty> Property(const std::string& name, TVisibility visibility = vsPublic) {
-  auto prop = std::make_unique<TProperty>(name, "");
+  auto prop = std::make_unique<TProperty>(Texts(), name, "");
   prop->Visibility = visibility;
   return prop;
 }
@@ -89,8 +96,8 @@ TEST(MethodList, OrdersConstructorsDestructorsThenRoutines) {
 }
 
 TEST(CompareItems, BreaksNameTiesByClassThenUnit) {
-  TFile u1("U1", ""), u2("U2", "");
-  TCIO ta("TA", ""), tb("TB", "");
+  TFile u1(Store(), "U1", ""), u2(Store(), "U2", "");
+  TCIO ta(Texts(), "TA", ""), tb(Texts(), "TB", "");
   struct Row {
     std::vector<std::pair<TCIO*, TFile*>> owners;  // in the order of addition
     const char* expected;
@@ -117,7 +124,7 @@ TEST(CompareItems, BreaksNameTiesByClassThenUnit) {
     }
     EXPECT_EQ(order, row.expected);
   }
-  TItem alpha("alpha", ""), beta("Beta", "");
+  TItem alpha(Texts(), "alpha", ""), beta(Texts(), "Beta", "");
   EXPECT_LT(CompareItems(&alpha, &beta), 0);
   EXPECT_GT(CompareItems(&beta, &alpha), 0);
   EXPECT_EQ(CompareItems(&alpha, nullptr), 0);
@@ -128,8 +135,8 @@ TEST(CompareItems, MixedTiesStillSortByNameWithoutLosingItems) {
   // Class members and unit-level items of one name compare in a cycle (class
   // name for two members, unit name otherwise); sorting must stay safe and
   // keep the name order around them.
-  TFile u1("U1", ""), u2("U2", ""), u3("U3", "");
-  TCIO ta("TA", ""), tb("TB", "");
+  TFile u1(Store(), "U1", ""), u2(Store(), "U2", ""), u3(Store(), "U3", "");
+  TCIO ta(Texts(), "TA", ""), tb(Texts(), "TB", "");
   TItemList owner;
   std::set<TItem*> all;
   for (int round = 0; round < 50; ++round) {
@@ -154,7 +161,7 @@ TEST(CompareItems, MixedTiesStillSortByNameWithoutLosingItems) {
 }
 
 TEST(CompareMethods, HasNoOwnerTieBreak) {
-  TCIO ta("TA", ""), tb("TB", "");
+  TCIO ta(Texts(), "TA", ""), tb(Texts(), "TB", "");
   auto a = Method("Run");
   auto b = Method("run");
   a->OwnerCIO = &tb;
@@ -211,7 +218,7 @@ namespace {
 // function Add; TShape = class (field Max, Dup; method Draw, Dup; property
 // Color, IFoo.Bar); TCircle = class(TShape) (field Radius; method Draw).
 struct ShapesUnit {
-  TFile unit{"Shapes", ""};
+  TFile unit{Store(), "Shapes", ""};
   TCIO* shape = nullptr;
   TCIO* circle = nullptr;
 
@@ -225,14 +232,14 @@ struct ShapesUnit {
     unit.AddVariable(Item("Twice"));
     unit.AddFuncProc(Method("Add"));
 
-    auto s = std::make_unique<TCIO>("TShape", "");
+    auto s = std::make_unique<TCIO>(Texts(), "TShape", "");
     s->AddField(Item("Max"));
     s->AddField(Item("Dup"));
     s->AddMethod(Method("Draw"));
     s->AddMethod(Method("Dup"));
     s->AddProperty(Property("Color"));
     s->AddProperty(Property("IFoo.Bar"));
-    auto c = std::make_unique<TCIO>("TCircle", "");
+    auto c = std::make_unique<TCIO>(Texts(), "TCircle", "");
     c->Ancestors = std::vector<std::string>{"TShape"};
     c->AddField(Item("Radius"));
     c->AddMethod(Method("Draw"));
@@ -299,21 +306,21 @@ TEST(File, FindCIOMemberLooksInTheNamedClassOnly) {
   EXPECT_EQ(Where(f.unit.FindCIOMember("tcircle", "DRAW")), "TCircle.Draw");
   EXPECT_EQ(Where(f.unit.FindCIOMember("TCircle", "Color")), "none");
   EXPECT_EQ(Where(f.unit.FindCIOMember("TNone", "Draw")), "none");
-  TFile empty("Empty", "");
+  TFile empty(Store(), "Empty", "");
   EXPECT_EQ(empty.FindCIOMember("TShape", "Draw"), nullptr);
   EXPECT_EQ(empty.FindItem("Draw"), nullptr);
 }
 
 TEST(Item, FindRelatedItemLooksInOwnClassThenOwnUnit) {
   ShapesUnit f;
-  TFile other("Other", "");
+  TFile other(Store(), "Other", "");
   other.AddFuncProc(Method("Helper"));
   other.SortLists();
   TItem* shape_draw = f.shape->FindMember("Draw");
   TItem* circle_radius = f.circle->FindMember("Radius");
   TItem* add = f.unit.FindItem("Add");
   TItem* helper = other.FindItem("Helper");
-  TItem loose("Loose", "");
+  TItem loose(Texts(), "Loose", "");
 
   struct Row {
     TItem* from;
@@ -353,7 +360,7 @@ TEST(Item, FindRelatedItemLooksInOwnClassThenOwnUnit) {
 TEST(File, FindItemFindsTheSameWithAndWithoutItsTables) {
   ShapesUnit f;
   f.circle->AddMethod(Method("Resize"));
-  auto late = std::make_unique<TCIO>("TAaa", "");
+  auto late = std::make_unique<TCIO>(Texts(), "TAaa", "");
   late->AddMethod(Method("Draw"));
   f.unit.AddCIO(std::move(late));
   f.unit.SortLists();
@@ -387,9 +394,9 @@ TEST(ItemList, ReadingBeforeSortingIsAnError) {
 }
 
 TEST(File, AddSetsTheUnitButNotTheClass) {
-  TFile unit("U", "");
+  TFile unit(Store(), "U", "");
   unit.AddType(Item("TX"));
-  unit.AddCIO(std::make_unique<TCIO>("TC", ""));
+  unit.AddCIO(std::make_unique<TCIO>(Texts(), "TC", ""));
   EXPECT_EQ(unit.Types->GetItem(0)->OwnerUnit, &unit);
   EXPECT_EQ(unit.GetCIO(0)->OwnerUnit, &unit);
   EXPECT_EQ(unit.GetCIO(0)->OwnerCIO, nullptr);
@@ -412,20 +419,20 @@ TEST(File, AddSetsTheUnitButNotTheClass) {
 // ---- Private members --------------------------------------------------------
 
 TEST(File, RemovePrivateMembersFreesEmptiedLists) {
-  TFile unit("U", "");
-  auto all_private = std::make_unique<TCIO>("TAll", "");
+  TFile unit(Store(), "U", "");
+  auto all_private = std::make_unique<TCIO>(Texts(), "TAll", "");
   all_private->AddField(Item("FA", vsPrivate));
   all_private->AddMethod(Method("M1", mtConstructor, vsPrivate));
   all_private->AddMethod(Method("M2", mtProcedureFunction, vsPrivate));
   all_private->AddProperty(Property("P", vsPublished));
-  auto mixed = std::make_unique<TCIO>("TMixed", "");
+  auto mixed = std::make_unique<TCIO>(Texts(), "TMixed", "");
   mixed->AddField(Item("FA", vsPrivate));
   mixed->AddField(Item("FB", vsProtected));
   mixed->AddField(Item("FC", vsPrivate));
   mixed->AddField(Item("FD", vsPublic));
   mixed->AddMethod(Method("Secret", mtProcedureFunction, vsPrivate));
   mixed->AddMethod(Method("Shown", mtProcedureFunction, vsAutomated));
-  auto none_private = std::make_unique<TCIO>("TOpen", "");
+  auto none_private = std::make_unique<TCIO>(Texts(), "TOpen", "");
   none_private->AddMethod(Method("Run", mtProcedureFunction, vsPublic));
   TCIO* a = all_private.get();
   TCIO* m = mixed.get();
@@ -452,7 +459,7 @@ TEST(File, RemovePrivateMembersFreesEmptiedLists) {
   EXPECT_EQ(unit.FindItem("Secret"), nullptr);
   EXPECT_EQ(unit.FindItem("FA"), nullptr);
 
-  TFile empty("E", "");
+  TFile empty(Store(), "E", "");
   empty.RemovePrivateMembers();
   EXPECT_EQ(empty.CIOs, nullptr);
 }
@@ -478,7 +485,7 @@ TEST(ItemList, RemovePrivateItemsAndFreeIfEmpty) {
 TEST(FileList, FindFileNameComparesExactly) {
   TFileList units;
   for (const char* source : {"Unit1.pas", "b/Unit2.pas", "Unit1.pas"}) {
-    auto unit = std::make_unique<TFile>(source[0] == 'b' ? "Unit2" : "Unit1", "");
+    auto unit = std::make_unique<TFile>(Store(), source[0] == 'b' ? "Unit2" : "Unit1", "");
     unit->SourceFileName = source;
     units.Add(std::move(unit));
   }
@@ -566,7 +573,7 @@ TEST(TemporaryItemList, LeavesItemsAliveWhenFreed) {
 // ---- Items -------------------------------------------------------------------
 
 TEST(Item, StartsEmptyAndParsesItsDescription) {
-  TMethod method("Add", "* Adds two numbers. @param A first");
+  TMethod method(Texts(), "Add", "* Adds two numbers. @param A first");
   EXPECT_EQ(method.Number, 0);
   EXPECT_EQ(method.Visibility, vsPublic);
   EXPECT_EQ(method.MethodType, mtConstructor);
@@ -577,22 +584,22 @@ TEST(Item, StartsEmptyAndParsesItsDescription) {
   ASSERT_TRUE(method.Description->ParamNames.has_value());
   EXPECT_EQ(method.Description->ParamNames->at(0), "A");
 
-  TItem plain("X", "");
+  TItem plain(Texts(), "X", "");
   plain.ParseDescription();
   EXPECT_EQ(plain.Description, nullptr);
-  TItem broken("Y", "* text @see oops");
+  TItem broken(Texts(), "Y", "* text @see oops");
   broken.ParseDescription();
   EXPECT_EQ(broken.Description, nullptr);
 }
 
 TEST(Item, CutsLinkTargetsTo127Characters) {
-  TItem item("X", "");
+  TItem item(Texts(), "X", "");
   const std::string long_target(200, 'a');
-  item.SetLinkTarget(long_target);
+  item.SetLinkTarget(Texts(), long_target);
   EXPECT_EQ(item.LinkTarget(), long_target.substr(0, 127));
-  item.SetLinkTarget("Unit.html#3");
+  item.SetLinkTarget(Texts(), "Unit.html#3");
   EXPECT_EQ(item.LinkTarget(), "Unit.html#3");
-  item.SetLinkTarget(std::string(127, 'b'));
+  item.SetLinkTarget(Texts(), std::string(127, 'b'));
   EXPECT_EQ(item.LinkTarget(), std::string(127, 'b'));
 }
 
@@ -617,26 +624,26 @@ TEST(Item, GivesBackEveryLinkTargetAsSet) {
       {"", 3, "#3"},
   };
   for (const Row& row : rows) {
-    TFile unit("U", "");
-    TCIO cls("TC", "");
-    cls.SetLinkTarget(row.page);
-    TItem member("M", "");
+    TFile unit(Store(), "U", "");
+    TCIO cls(Texts(), "TC", "");
+    cls.SetLinkTarget(Texts(), row.page);
+    TItem member(Texts(), "M", "");
     member.OwnerUnit = &unit;
     member.OwnerCIO = &cls;
     member.Number = row.number;
-    member.SetLinkTarget(row.target);
+    member.SetLinkTarget(Texts(), row.target);
     EXPECT_EQ(member.LinkTarget(), row.target.substr(0, 127)) << row.target;
   }
 }
 
 TEST(Item, AnchoredLinkTargetOfAUnitLevelItem) {
-  TFile unit("U", "");
-  unit.SetLinkTarget("U.html");
+  TFile unit(Store(), "U", "");
+  unit.SetLinkTarget(Texts(), "U.html");
   unit.OwnerUnit = &unit;
-  TItem routine("P", "");
+  TItem routine(Texts(), "P", "");
   routine.OwnerUnit = &unit;
   routine.Number = 7;
-  routine.SetLinkTarget("U.html#7");
+  routine.SetLinkTarget(Texts(), "U.html#7");
   EXPECT_EQ(unit.LinkTarget(), "U.html");
   EXPECT_EQ(routine.LinkTarget(), "U.html#7");
   EXPECT_EQ("<A href=\"" + routine.LinkTarget() + "\">", "<A href=\"U.html#7\">");
@@ -651,7 +658,7 @@ TEST(ItemNameIndex, KeepsTheFirstItemOfANameThroughGrowth) {
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < 1000; ++i) {
       const std::string name = round == 0 ? "Item" + std::to_string(i) : "ITEM" + std::to_string(i);
-      items.push_back(std::make_unique<TItem>(name, ""));
+      items.push_back(std::make_unique<TItem>(Texts(), name, ""));
       index.AddFirst(items.back().get());
     }
   }

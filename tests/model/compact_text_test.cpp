@@ -25,9 +25,9 @@ TEST(CompactText, KeepsEveryByteOfTextsOfAnySize) {
       std::string(8 * 1024 + 1, 'c'),   // larger than a shared block takes
       std::string(200 * 1024, 'd'),     // larger than a block
   };
-  TItem owner("Owner", "");
+  TTextStore store;
   std::vector<CompactText> texts;
-  for (const std::string& row : rows) texts.emplace_back(row);
+  for (const std::string& row : rows) texts.emplace_back(store, row);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(texts[i].size(), rows[i].size()) << i;
     EXPECT_EQ(texts[i].view(), rows[i]) << i;
@@ -36,39 +36,80 @@ TEST(CompactText, KeepsEveryByteOfTextsOfAnySize) {
 }
 
 TEST(CompactText, AssignsFromItsOwnCharacters) {
-  TItem item("Name", "");
-  item.FullDeclaration = "procedure P(A: Integer);";
-  item.FullDeclaration = item.FullDeclaration.view().substr(10);
+  TTextStore store;
+  TItem item(store, "Name", "");
+  item.FullDeclaration.Assign(store, "procedure P(A: Integer);");
+  item.FullDeclaration.Assign(store, item.FullDeclaration.view().substr(10));
   EXPECT_EQ(item.FullDeclaration, "P(A: Integer);");
-  item.FullDeclaration = item.FullDeclaration + " inline;";
+  item.FullDeclaration.Assign(store, item.FullDeclaration + " inline;");
   EXPECT_EQ(item.FullDeclaration, "P(A: Integer); inline;");
-  item.FullDeclaration = "";
+  item.FullDeclaration.Assign(store, "");
   EXPECT_TRUE(item.FullDeclaration.empty());
   EXPECT_EQ(item.FullDeclaration.view(), "");
 }
 
 TEST(CompactText, CopiesShareTheirCharacters) {
-  TItem first("First", "");
-  TItem second("Second", "");
-  first.FullDeclaration = std::string(100, 'z');
+  TTextStore store;
+  TItem first(store, "First", "");
+  TItem second(store, "Second", "");
+  first.FullDeclaration.Assign(store, std::string(100, 'z'));
   second.FullDeclaration = first.FullDeclaration;
   EXPECT_EQ(second.FullDeclaration.data(), first.FullDeclaration.data());
 }
 
-TEST(CompactText, StaysValidWhileAnyItemLivesAndIsFreedWithTheLast) {
-  auto survivor = std::make_unique<TItem>("Survivor", "kept comment");
+// Two models in one process keep their texts apart: dropping one leaves the
+// other's texts whole.
+TEST(TextStore, EachModelOwnsItsTextsAndFreesThemWithItsLastUnit) {
+  std::weak_ptr<TTextStore> first_store;
+  TFileList second;
   {
-    // Enough texts for several blocks, made while both items live.
-    TItem passing("Passing", "");
-    for (int i = 0; i < 5000; ++i) passing.FullDeclaration = std::string(40, static_cast<char>('a' + i % 26));
-    survivor->FullDeclaration = passing.FullDeclaration;
+    TFileList first;
+    first_store = first.Texts();
+    first.Add(std::make_unique<TFile>(first.Texts(), "First", ""));
+    for (int i = 0; i < 5000; ++i) first.GetFile(0)->FullDeclaration.Assign(*first.Texts(), std::string(40, 'a'));
+    second.Add(std::make_unique<TFile>(second.Texts(), "Second", "kept comment"));
+    EXPECT_GT(first.Texts()->Bytes(), 64u * 1024);
+    EXPECT_LT(second.Texts()->Bytes(), 64u * 1024 + 1);
   }
-  EXPECT_GT(TextStoreBytes(), 0u);
-  EXPECT_EQ(survivor->Name, "Survivor");
-  EXPECT_EQ(survivor->RawDescription, "kept comment");
-  EXPECT_EQ(survivor->FullDeclaration, std::string(40, static_cast<char>('a' + 4999 % 26)));
-  survivor.reset();
-  EXPECT_EQ(TextStoreBytes(), 0u);
+  EXPECT_TRUE(first_store.expired());
+  EXPECT_EQ(second.GetFile(0)->Name, "Second");
+  EXPECT_EQ(second.GetFile(0)->RawDescription, "kept comment");
+  // A unit keeps its store alive after its list is gone.
+  std::unique_ptr<TFile> loose;
+  {
+    TFileList third;
+    loose = std::make_unique<TFile>(third.Texts(), "Third", "a comment that stays");
+    first_store = third.Texts();
+  }
+  EXPECT_FALSE(first_store.expired());
+  EXPECT_EQ(loose->RawDescription, "a comment that stays");
+  loose.reset();
+  EXPECT_TRUE(first_store.expired());
+}
+
+TEST(TextStore, RollBackGivesBackWhatWasMadeSinceTheMark) {
+  TTextStore store;
+  CompactText kept(store, "kept");
+  const TTextStore::TMark mark = store.Mark();
+  const std::size_t bytes = store.Bytes();
+  std::vector<CompactText> dropped;
+  for (int i = 0; i < 3000; ++i) dropped.emplace_back(store, std::string(50, 'x'));
+  dropped.emplace_back(store, std::string(100 * 1024, 'y'));  // a block of its own
+  EXPECT_GT(store.Bytes(), bytes);
+  dropped.clear();
+  store.RollBack(mark);
+  EXPECT_EQ(store.Bytes(), bytes);
+  EXPECT_EQ(kept, "kept");
+  CompactText after(store, "after");
+  EXPECT_EQ(after, "after");
+  EXPECT_EQ(kept, "kept");
+  // The file names are a table beside the blocks.
+  EXPECT_EQ(store.InternFileName(""), 0);
+  const uint16_t a = store.InternFileName("a.pas");
+  EXPECT_EQ(store.InternFileName("b.inc"), a + 1);
+  EXPECT_EQ(store.InternFileName("a.pas"), a);
+  EXPECT_EQ(store.FileName(a), "a.pas");
+  EXPECT_EQ(store.FileName(60000), "");
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ std::unique_ptr<TFile> ParseUnit(std::string text, const std::string& name = "Pl
   return parser.Parse();
 }
 
-std::string PlaceOf(const TItem& item) {
-  return std::string(SourceFileTable::Name(item.FileIndex)) + "(" + std::to_string(item.Line) + "," +
+// Where `item` of `unit` stands, as the warnings say it.
+std::string PlaceOf(const TFile& unit, const TItem& item) {
+  return std::string(unit.Texts->FileName(item.FileIndex)) + "(" + std::to_string(item.Line) + "," +
          std::to_string(item.Column) + ")";
 }
 
@@ -136,15 +137,15 @@ TEST(Places, NamesAreFoundByLineAndByteColumn) {
       "    procedure Run(A: Integer);\n    property Size: Integer read FSize;\n  end;\n"
       "var V1, V2: Integer;\nfunction F: Integer;\nimplementation\nend.\n");
   ASSERT_NE(unit, nullptr);
-  EXPECT_EQ(PlaceOf(*unit), "Places.pas(1,6)");
-  EXPECT_EQ(PlaceOf(*unit->Constants->FindName("C1")), "Places.pas(4,2)");
-  EXPECT_EQ(PlaceOf(*unit->Constants->FindName("C2")), "Places.pas(4,10)");
+  EXPECT_EQ(PlaceOf(*unit, *unit), "Places.pas(1,6)");
+  EXPECT_EQ(PlaceOf(*unit, *unit->Constants->FindName("C1")), "Places.pas(4,2)");
+  EXPECT_EQ(PlaceOf(*unit, *unit->Constants->FindName("C2")), "Places.pas(4,10)");
   const TCIO* foo = unit->GetCIO(0);
-  EXPECT_EQ(PlaceOf(*foo), "Places.pas(6,3)");
-  EXPECT_EQ(PlaceOf(*foo->Methods->FindName("Run")), "Places.pas(7,15)");
-  EXPECT_EQ(PlaceOf(*foo->Properties->FindName("Size")), "Places.pas(8,14)");
-  EXPECT_EQ(PlaceOf(*unit->Variables->FindName("V2")), "Places.pas(10,9)");
-  EXPECT_EQ(PlaceOf(*unit->FuncsProcs->FindName("F")), "Places.pas(11,10)");
+  EXPECT_EQ(PlaceOf(*unit, *foo), "Places.pas(6,3)");
+  EXPECT_EQ(PlaceOf(*unit, *foo->Methods->FindName("Run")), "Places.pas(7,15)");
+  EXPECT_EQ(PlaceOf(*unit, *foo->Properties->FindName("Size")), "Places.pas(8,14)");
+  EXPECT_EQ(PlaceOf(*unit, *unit->Variables->FindName("V2")), "Places.pas(10,9)");
+  EXPECT_EQ(PlaceOf(*unit, *unit->FuncsProcs->FindName("F")), "Places.pas(11,10)");
 }
 
 TEST(Coverage, PercentWithOneDecimalAndAPoint) {

@@ -296,7 +296,7 @@ TEST(ResourceBounds, MegabyteCommentWithManyTagsIsWrittenInOnePass) {
   LoadLanguage(lnEnglish);
   TFileList units;
   TFile* unit = AddUnit(units, "Big");
-  unit->RawDescription = comment;
+  unit->RawDescription.Assign(*unit->Texts, comment);
   AddConstant(*unit, "Target", "Target = 1;");
   HtmlGeneratorProbe generator(true);
   generator.Units = &units;

@@ -90,15 +90,20 @@ void LoadLanguage(TLanguage language) { Languages[language].LoadPhrases(); }
 
 // ---- Models ----------------------------------------------------------------
 
+TTextStore& LooseTexts() {
+  static TTextStore texts;
+  return texts;
+}
+
 TFile* AddUnit(TFileList& units, std::string name) {
-  auto unit = std::make_unique<TFile>(std::move(name), "");
+  auto unit = std::make_unique<TFile>(units.Texts(), std::move(name), "");
   TFile* raw = unit.get();
   units.Add(std::move(unit));
   return raw;
 }
 
 TCIO* AddClass(TFile& unit, std::string name, TCIOType type, std::vector<std::string> ancestors) {
-  auto cio = std::make_unique<TCIO>(std::move(name), "");
+  auto cio = std::make_unique<TCIO>(*unit.Texts, std::move(name), "");
   cio->CIOType = type;
   if (!ancestors.empty()) cio->Ancestors = std::move(ancestors);
   TCIO* raw = cio.get();
@@ -107,37 +112,43 @@ TCIO* AddClass(TFile& unit, std::string name, TCIOType type, std::vector<std::st
 }
 
 namespace {
-std::unique_ptr<TItem> MakeItem(std::string name, std::string declaration) {
-  auto item = std::make_unique<TItem>(std::move(name), "");
-  item->FullDeclaration = std::move(declaration);
+std::unique_ptr<TItem> MakeItem(TTextStore& texts, std::string name, std::string declaration) {
+  auto item = std::make_unique<TItem>(texts, std::move(name), "");
+  item->FullDeclaration.Assign(texts, declaration);
   return item;
+}
+
+// A class's members keep their texts in the store of the class's unit.
+TTextStore& UnitTexts(const TCIO& cio) {
+  if (cio.OwnerUnit == nullptr) throw std::logic_error("add the class to a unit before its members");
+  return *cio.OwnerUnit->Texts;
 }
 }  // namespace
 
 TItem* AddConstant(TFile& unit, std::string name, std::string declaration) {
-  auto item = MakeItem(std::move(name), std::move(declaration));
+  auto item = MakeItem(*unit.Texts, std::move(name), std::move(declaration));
   TItem* raw = item.get();
   unit.AddConstant(std::move(item));
   return raw;
 }
 
 TItem* AddType(TFile& unit, std::string name, std::string declaration) {
-  auto item = MakeItem(std::move(name), std::move(declaration));
+  auto item = MakeItem(*unit.Texts, std::move(name), std::move(declaration));
   TItem* raw = item.get();
   unit.AddType(std::move(item));
   return raw;
 }
 
 TItem* AddVariable(TFile& unit, std::string name, std::string declaration) {
-  auto item = MakeItem(std::move(name), std::move(declaration));
+  auto item = MakeItem(*unit.Texts, std::move(name), std::move(declaration));
   TItem* raw = item.get();
   unit.AddVariable(std::move(item));
   return raw;
 }
 
 TMethod* AddRoutine(TFile& unit, std::string name, std::string declaration) {
-  auto routine = std::make_unique<TMethod>(std::move(name), "");
-  routine->FullDeclaration = std::move(declaration);
+  auto routine = std::make_unique<TMethod>(*unit.Texts, std::move(name), "");
+  routine->FullDeclaration.Assign(*unit.Texts, declaration);
   routine->MethodType = mtProcedureFunction;
   TMethod* raw = routine.get();
   unit.AddFuncProc(std::move(routine));
@@ -145,7 +156,7 @@ TMethod* AddRoutine(TFile& unit, std::string name, std::string declaration) {
 }
 
 TItem* AddField(TCIO& cio, std::string name, std::string declaration, TVisibility visibility) {
-  auto field = MakeItem(std::move(name), std::move(declaration));
+  auto field = MakeItem(UnitTexts(cio), std::move(name), std::move(declaration));
   field->Visibility = visibility;
   TItem* raw = field.get();
   cio.AddField(std::move(field));
@@ -154,8 +165,8 @@ TItem* AddField(TCIO& cio, std::string name, std::string declaration, TVisibilit
 
 TMethod* AddMethod(TCIO& cio, std::string name, std::string declaration, TVisibility visibility,
                    TMethodType type) {
-  auto method = std::make_unique<TMethod>(std::move(name), "");
-  method->FullDeclaration = std::move(declaration);
+  auto method = std::make_unique<TMethod>(UnitTexts(cio), std::move(name), "");
+  method->FullDeclaration.Assign(UnitTexts(cio), declaration);
   method->Visibility = visibility;
   method->MethodType = type;
   TMethod* raw = method.get();
@@ -164,8 +175,8 @@ TMethod* AddMethod(TCIO& cio, std::string name, std::string declaration, TVisibi
 }
 
 TProperty* AddProperty(TCIO& cio, std::string name, std::string declaration, TVisibility visibility) {
-  auto prop = std::make_unique<TProperty>(std::move(name), "");
-  prop->FullDeclaration = std::move(declaration);
+  auto prop = std::make_unique<TProperty>(UnitTexts(cio), std::move(name), "");
+  prop->FullDeclaration.Assign(UnitTexts(cio), declaration);
   prop->Visibility = visibility;
   TProperty* raw = prop.get();
   cio.AddProperty(std::move(prop));

@@ -69,6 +69,9 @@ void LoadLanguage(TLanguage language);
 // Each helper adds the new item to its list and returns it, still owned by
 // the list.
 
+/// A store for the texts of items a test makes outside any model; it
+/// lasts as long as the test program.
+TTextStore& LooseTexts();
 TFile* AddUnit(TFileList& units, std::string name);
 TCIO* AddClass(TFile& unit, std::string name, TCIOType type = ctClass,
                std::vector<std::string> ancestors = {});
