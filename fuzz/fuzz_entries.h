@@ -473,6 +473,7 @@ inline Outcome RunCommandLine(const std::vector<std::string>& arguments) {
   Outcome outcome;
   try {
     const bool go_on = corvane.ParseCommandLine(arguments);
+    if (go_on) corvane.CompleteSettings();
     outcome.kind = go_on ? "run" : "stop";
     outcome.detail = std::to_string(corvane.SourceFiles.size()) + " source files";
     if (go_on) {

@@ -505,7 +505,6 @@ class TXmlDocReader {
   }
 
   void Open(const TXmlTagToken& tag) {
-    TComment& c = *comment_;
     switch (tag.Id) {
       case TXmlTag::kOther:
         return;
@@ -523,51 +522,17 @@ class TXmlDocReader {
         if (!tag.Empty) PushInto(tag.Id, &note_);
         return;
       case TXmlTag::kParam:
-      case TXmlTag::kTypeParam: {
-        Append(c.ParamNames, AttributeOrEmpty(tag, "name"));
-        const std::size_t index = Append(c.ParamTexts, TTextListPtr());
-        if (!tag.Empty) PushSection(tag.Id, TDestination::kParam, index);
-        return;
-      }
-      case TXmlTag::kException: {
-        Append(c.RaisesNames, AttributeOrEmpty(tag, "cref"));
-        const std::size_t index = Append(c.RaisesTexts, TTextListPtr());
-        if (!tag.Empty) PushSection(tag.Id, TDestination::kRaises, index);
-        return;
-      }
+      case TXmlTag::kTypeParam:
+      case TXmlTag::kException:
       case TXmlTag::kReturns:
-      case TXmlTag::kValue: {
-        const std::size_t index = Append(c.Returns, TTextListPtr());
-        if (!tag.Empty) PushSection(tag.Id, TDestination::kReturns, index);
+      case TXmlTag::kValue:
+        OpenSection(tag);
         return;
-      }
       case TXmlTag::kSee:
       case TXmlTag::kSeeAlso:
-      case TXmlTag::kA: {
-        const std::string* cref = tag.Id == TXmlTag::kA ? nullptr : tag.Attribute("cref");
-        const std::string* href = tag.Attribute("href");
-        const std::string* word = tag.Attribute("langword");
-        if (capture_ != kNone || (cref == nullptr && href == nullptr)) {
-          if (word != nullptr && capture_ == kNone) {
-            Section().Words(*word, tiCode);
-          } else if (word != nullptr) {
-            Words(*word);
-          }
-          if (!tag.Empty) Push(tag.Id);
-          return;
-        }
-        const bool link = cref == nullptr;
-        if (tag.Empty) {
-          Reference(link, link ? *href : *cref, std::string());
-          return;
-        }
-        TElement& reference = Push(tag.Id);
-        reference.Captures = true;
-        reference.Link = link;
-        reference.Target = link ? *href : *cref;
-        capture_ = open_.size() - 1;
+      case TXmlTag::kA:
+        OpenReference(tag);
         return;
-      }
       case TXmlTag::kPara:
         if (capture_ != kNone) return;
         Section().BreakBeforeNext();
@@ -607,6 +572,53 @@ class TXmlDocReader {
         if (!tag.Empty) Push(tag.Id);
         return;
     }
+  }
+
+  // <param>, <typeparam>, <exception>, <returns>, <value>: an entry of the
+  // comment's list for the tag, whose text the element gathers.
+  void OpenSection(const TXmlTagToken& tag) {
+    TComment& c = *comment_;
+    std::size_t index = 0;
+    TDestination destination = TDestination::kReturns;
+    if (tag.Id == TXmlTag::kParam || tag.Id == TXmlTag::kTypeParam) {
+      Append(c.ParamNames, AttributeOrEmpty(tag, "name"));
+      index = Append(c.ParamTexts, TTextListPtr());
+      destination = TDestination::kParam;
+    } else if (tag.Id == TXmlTag::kException) {
+      Append(c.RaisesNames, AttributeOrEmpty(tag, "cref"));
+      index = Append(c.RaisesTexts, TTextListPtr());
+      destination = TDestination::kRaises;
+    } else {
+      index = Append(c.Returns, TTextListPtr());
+    }
+    if (!tag.Empty) PushSection(tag.Id, destination, index);
+  }
+
+  // <see>, <seealso>, <a>: a reference whose caption is the element's words.
+  // Inside another reference, or without a target, only a langword counts.
+  void OpenReference(const TXmlTagToken& tag) {
+    const std::string* cref = tag.Id == TXmlTag::kA ? nullptr : tag.Attribute("cref");
+    const std::string* href = tag.Attribute("href");
+    const std::string* word = tag.Attribute("langword");
+    if (capture_ != kNone || (cref == nullptr && href == nullptr)) {
+      if (word != nullptr && capture_ == kNone) {
+        Section().Words(*word, tiCode);
+      } else if (word != nullptr) {
+        Words(*word);
+      }
+      if (!tag.Empty) Push(tag.Id);
+      return;
+    }
+    const bool link = cref == nullptr;
+    if (tag.Empty) {
+      Reference(link, link ? *href : *cref, std::string());
+      return;
+    }
+    TElement& reference = Push(tag.Id);
+    reference.Captures = true;
+    reference.Link = link;
+    reference.Target = link ? *href : *cref;
+    capture_ = open_.size() - 1;
   }
 
   // A closing tag closes the latest open element of its name and every

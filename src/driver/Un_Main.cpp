@@ -6,11 +6,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
 
 #include "driver/Un_VersionReader.h"
 #include "html/Un_HTMLDocGen.h"
 #include "json/model_json.h"
+#include "lexer/conditional_symbols.h"
 #include "parser/Un_DelphiParser.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -59,17 +59,184 @@ constexpr std::size_t kHelpDescriptionColumn = 30;
 
 enum class TOptionValue : uint8_t { kNone, kRequired, kOptional };
 
-// The long options, in the order --help lists them. An option joins the
-// program with one row: its name (without the dashes), the value it takes,
-// how --help shows that value, its help text, and what it sets. Apply gets
-// the value, none when the argument had no "="; false means the value
-// cannot be used.
-struct TLongOption {
+// What applying an option tells the reader of the command line.
+enum class TApplied : uint8_t {
+  kGoOn,
+  // The run ends here; nothing more is read.
+  kStop,
+  // The value cannot be used: the option's message, and reading goes on.
+  kBadValue,
+};
+
+using TOptionArgument = std::optional<std::string_view>;
+
+// One row per option, for the switches and the long options alike:
+// - Name: a switch's letters, each accepted exactly as written ("Cc" takes
+//   -C and -c), or a long option's name without the dashes;
+// - Value: what may follow the letter or the name ("=" for long options);
+// - EmptyMessage: a switch's message when its value is empty (the argument
+//   is then skipped); long options say "needs a value" instead;
+// - HelpValue, Description: a long option's line in --help (switches keep
+//   the fixed help screen; a long option without Description is not listed);
+// - Apply: what the option sets. It gets the value: for switches what
+//   follows the letter (none for switches without value, whose rest is
+//   ignored), for long options what follows "=" (none without "=").
+struct TOption {
   std::string_view Name;
-  TOptionValue Value;
-  std::string_view HelpValue;
-  std::string_view Description;
-  bool (*Apply)(TExtensionSettings& settings, std::optional<std::string_view> value);
+  TOptionValue Value = TOptionValue::kNone;
+  std::string_view EmptyMessage = {};
+  std::string_view HelpValue = {};
+  std::string_view Description = {};
+  TApplied (*Apply)(TCorvane& corvane, TOptionArgument value) = nullptr;
+};
+
+// A switch or long option that only sets a flag.
+template <bool TCorvane::*Flag>
+TApplied SetFlag(TCorvane& corvane, TOptionArgument) {
+  corvane.*Flag = true;
+  return TApplied::kGoOn;
+}
+template <bool TExtensionSettings::*Flag>
+TApplied SetExtension(TCorvane& corvane, TOptionArgument) {
+  corvane.Extensions.*Flag = true;
+  return TApplied::kGoOn;
+}
+
+// A switch whose text value replaces a setting (the last one given wins).
+template <std::string TCorvane::*Field>
+TApplied SetText(TCorvane& corvane, TOptionArgument value) {
+  corvane.*Field = std::string(*value);
+  return TApplied::kGoOn;
+}
+
+// -N and -T: the value dequoted; one that dequotes to nothing changes nothing.
+template <std::string TCorvane::*Field>
+TApplied SetDequoted(TCorvane& corvane, TOptionArgument value) {
+  if (std::string text = platform::Dequote(std::string(*value)); !text.empty()) corvane.*Field = std::move(text);
+  return TApplied::kGoOn;
+}
+
+// -H and -F: the file's whole text; a file that cannot be read stops the run.
+template <std::string TCorvane::*Field>
+TApplied LoadText(TCorvane& corvane, TOptionArgument value) {
+  return corvane.LoadTextFile(std::string(*value), corvane.*Field) ? TApplied::kGoOn : TApplied::kStop;
+}
+
+TApplied SelectLanguage(TCorvane& corvane, TOptionArgument value) {
+  for (std::size_t language = 0; language < Languages.size(); ++language) {
+    if (!platform::SameName(*value, Languages[language].Specifier)) continue;
+    return corvane.SetLanguage(static_cast<TLanguage>(language)) ? TApplied::kGoOn : TApplied::kStop;
+  }
+  PrintLine("Error: Unknown language specifier (" + std::string(*value) + "), skipping.");
+  return TApplied::kGoOn;
+}
+
+TApplied SelectFormat(TCorvane& corvane, TOptionArgument value) {
+  if (platform::SameName(*value, "Html")) {
+    corvane.OutputFormat = ofHtml;
+  } else if (platform::SameName(*value, "HtmlHelp")) {
+    corvane.OutputFormat = ofHtmlHelp;
+  } else {
+    PrintLine("Error: Unknown output format (" + std::string(*value) + "), skipping.");
+  }
+  return TApplied::kGoOn;
+}
+
+std::string WithTrailingSlash(std::string path) {
+  if (path.back() != '/') path += '/';
+  return path;
+}
+
+// The switches, as the help screen groups them.
+constexpr TOption kSwitches[] = {
+    {.Name = "?",
+     .Apply = [](TCorvane& corvane, TOptionArgument) {
+       corvane.WriteUsage();
+       corvane.WriteHelp();
+       return TApplied::kStop;
+     }},
+    {.Name = "V",
+     .Apply = [](TCorvane&, TOptionArgument) {
+       PrintLine(ProgramName);
+       return TApplied::kStop;
+     }},
+    {.Name = "v",
+     .Apply = [](TCorvane& corvane, TOptionArgument) {
+       corvane.Quiet = false;
+       return TApplied::kGoOn;
+     }},
+    {.Name = "D",
+     .Value = TOptionValue::kRequired,
+     .EmptyMessage = "Error: No directive specified after -D switch.",
+     .Apply = [](TCorvane& corvane, TOptionArgument value) {
+       corvane.AddDefine(*value);
+       return TApplied::kGoOn;
+     }},
+    {.Name = "d",
+     .Value = TOptionValue::kRequired,
+     .EmptyMessage = "Error: No file name after -d switch, skipping.",
+     .Apply = [](TCorvane& corvane, TOptionArgument value) {
+       corvane.ReadDefinesFile(std::string(*value));
+       return TApplied::kGoOn;
+     }},
+    {.Name = "Ii",
+     .Value = TOptionValue::kRequired,
+     .EmptyMessage = "Error: No directory specified after -I switch, skipping.",
+     .Apply = [](TCorvane& corvane, TOptionArgument value) {
+       corvane.IncludePaths.push_back(WithTrailingSlash(std::string(*value)));
+       return TApplied::kGoOn;
+     }},
+    {.Name = "Pp", .Apply = SetFlag<&TCorvane::IncludePrivate>},
+    {.Name = "S",
+     .Value = TOptionValue::kRequired,
+     .EmptyMessage = "Error: No filename specified after -S switch.",
+     .Apply = [](TCorvane& corvane, TOptionArgument value) {
+       corvane.ReadSourceList(std::string(*value));
+       return TApplied::kGoOn;
+     }},
+    {.Name = "Cc",
+     .Value = TOptionValue::kRequired,
+     .EmptyMessage = "Error: No file name specified after -C switch.",
+     .Apply = SetText<&TCorvane::ContentsFile>},
+    {.Name = "Ff",
+     .Value = TOptionValue::kRequired,
+     .EmptyMessage = "Error: No file name specified after -F switch, skipping.",
+     .Apply = LoadText<&TCorvane::Footer>},
+    {.Name = "Hh",
+     .Value = TOptionValue::kRequired,
+     .EmptyMessage = "Error: No file name specified after -H switch, skipping.",
+     .Apply = LoadText<&TCorvane::Header>},
+    {.Name = "Nn",
+     .Value = TOptionValue::kRequired,
+     .EmptyMessage = "Error: No name specified after -N switch, skipping.",
+     .Apply = SetDequoted<&TCorvane::ProjectName>},
+    {.Name = "Oo",
+     .Value = TOptionValue::kRequired,
+     .EmptyMessage = "Error: No output format specified after -O switch.",
+     .Apply = SelectFormat},
+    {.Name = "Tt",
+     .Value = TOptionValue::kRequired,
+     .EmptyMessage = "Error: No title specified after -T switch.",
+     .Apply = SetDequoted<&TCorvane::Title>},
+    {.Name = "Ll",
+     .Value = TOptionValue::kRequired,
+     .EmptyMessage = "Error: No language specified after -L switch, skipping.",
+     .Apply = SelectLanguage},
+    {.Name = "Ee",
+     .Value = TOptionValue::kRequired,
+     .EmptyMessage = "Error: No path specified after -E switch, skipping.",
+     .Apply = [](TCorvane& corvane, TOptionArgument value) {
+       corvane.OutputDir = WithTrailingSlash(std::string(*value));
+       return TApplied::kGoOn;
+     }},
+    {.Name = "Xx",
+     .Value = TOptionValue::kRequired,
+     .EmptyMessage = "Error: No exclude option specified after -X switch.",
+     .Apply = [](TCorvane& corvane, TOptionArgument value) {
+       // Other options are ignored without a message.
+       if (platform::SameName(*value, "HomePage")) corvane.ExcludeHomePage = true;
+       return TApplied::kGoOn;
+     }},
 };
 
 // The name of a pipeline option, as a template argument.
@@ -81,61 +248,78 @@ struct TOptionName {
 
 // The Apply of the pipeline options: one function, told the option's name.
 template <TOptionName Name>
-bool ApplyPipeline(TExtensionSettings& settings, std::optional<std::string_view> value) {
-  return ApplyPipelineOption(settings.Pipeline, Name.Text, value) == TOptionResult::kApplied;
+TApplied ApplyPipeline(TCorvane& corvane, TOptionArgument value) {
+  const bool applied = ApplyPipelineOption(corvane.Extensions.Pipeline, Name.Text, value) == TOptionResult::kApplied;
+  return applied ? TApplied::kGoOn : TApplied::kBadValue;
 }
 
-constexpr TLongOption kLongOptions[] = {
-    {"xmldoc", TOptionValue::kNone, "", "Read /// comments as documentation (XML or @tags)",
-     [](TExtensionSettings& settings, std::optional<std::string_view>) {
-       settings.XmlDoc = true;
-       return true;
+// The long options, in the order --help lists them. --help and --version
+// mirror -? and -V and are no extensions: --help does not list them.
+constexpr TOption kLongOptions[] = {
+    {.Name = "help",
+     .Apply = [](TCorvane& corvane, TOptionArgument) {
+       corvane.WriteUsage();
+       corvane.WriteHelp();
+       PrintLine("");
+       PrintLine("Extensions:");
+       corvane.WriteExtensionsHelp();
+       return TApplied::kStop;
      }},
-    {"verbatim", TOptionValue::kNone, "", "Show declarations as the source writes them",
-     [](TExtensionSettings& settings, std::optional<std::string_view>) {
-       settings.Verbatim = true;
-       return true;
+    {.Name = "version",
+     .Apply = [](TCorvane&, TOptionArgument) {
+       PrintLine(ProgramName);
+       return TApplied::kStop;
      }},
-    {"hierarchy", TOptionValue::kNone, "", "Write a class hierarchy page and each class's descendants",
-     [](TExtensionSettings& settings, std::optional<std::string_view>) {
-       settings.Hierarchy = true;
-       return true;
-     }},
-    {"inherited", TOptionValue::kNone, "", "List the members each class inherits",
-     [](TExtensionSettings& settings, std::optional<std::string_view>) {
-       settings.Inherited = true;
-       return true;
-     }},
-    {"search", TOptionValue::kNone, "", "Put a search field on every page (HTML output)",
-     [](TExtensionSettings& settings, std::optional<std::string_view>) {
-       settings.Search = true;
-       return true;
-     }},
-    {"warnings", TOptionValue::kOptional, "[=KINDS]", "Print warnings (undocumented,comments,references,params)",
-     ApplyPipeline<"warnings">},
-    {"coverage", TOptionValue::kNone, "", "Print the documentation coverage",
-     ApplyPipeline<"coverage">},
-    {"fail-under", TOptionValue::kRequired, "=PCT", "Exit status 1 when the coverage is below PCT",
-     ApplyPipeline<"fail-under">},
-    {"werror", TOptionValue::kNone, "", "Exit status 1 when any warning was printed",
-     ApplyPipeline<"werror">},
-    {"json", TOptionValue::kRequired, "=FILE", "Write the documentation model as JSON to FILE",
-     ApplyPipeline<"json">},
+    {.Name = "xmldoc",
+     .Description = "Read /// comments as documentation (XML or @tags)",
+     .Apply = SetExtension<&TExtensionSettings::XmlDoc>},
+    {.Name = "verbatim",
+     .Description = "Show declarations as the source writes them",
+     .Apply = SetExtension<&TExtensionSettings::Verbatim>},
+    {.Name = "hierarchy",
+     .Description = "Write a class hierarchy page and each class's descendants",
+     .Apply = SetExtension<&TExtensionSettings::Hierarchy>},
+    {.Name = "inherited",
+     .Description = "List the members each class inherits",
+     .Apply = SetExtension<&TExtensionSettings::Inherited>},
+    {.Name = "search",
+     .Description = "Put a search field on every page (HTML output)",
+     .Apply = SetExtension<&TExtensionSettings::Search>},
+    {.Name = "warnings",
+     .Value = TOptionValue::kOptional,
+     .HelpValue = "[=KINDS]",
+     .Description = "Print warnings (undocumented,comments,references,params)",
+     .Apply = ApplyPipeline<"warnings">},
+    {.Name = "coverage", .Description = "Print the documentation coverage", .Apply = ApplyPipeline<"coverage">},
+    {.Name = "fail-under",
+     .Value = TOptionValue::kRequired,
+     .HelpValue = "=PCT",
+     .Description = "Exit status 1 when the coverage is below PCT",
+     .Apply = ApplyPipeline<"fail-under">},
+    {.Name = "werror", .Description = "Exit status 1 when any warning was printed", .Apply = ApplyPipeline<"werror">},
+    {.Name = "json",
+     .Value = TOptionValue::kRequired,
+     .HelpValue = "=FILE",
+     .Description = "Write the documentation model as JSON to FILE",
+     .Apply = ApplyPipeline<"json">},
 };
 
-const TLongOption* FindLongOption(std::string_view name) {
-  for (const TLongOption& option : kLongOptions) {
+// The switch whose letters hold `letter`; none for an unknown letter.
+const TOption* FindSwitch(char letter) {
+  for (const TOption& option : kSwitches) {
+    if (option.Name.find(letter) != std::string_view::npos) return &option;
+  }
+  return nullptr;
+}
+
+const TOption* FindLongOption(std::string_view name) {
+  for (const TOption& option : kLongOptions) {
     if (option.Name == name) return &option;
   }
   return nullptr;
 }
 
 bool IsPattern(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
-
-std::string WithTrailingSlash(std::string path) {
-  if (path.back() != '/') path += '/';
-  return path;
-}
 
 }  // namespace
 
@@ -148,18 +332,15 @@ static bool IsSlashSwitch(const std::string& argument) {
   return argument.size() == 1 || (!platform::FileExists(argument) && !platform::DirectoryExists(argument));
 }
 
-bool ListHoldsName(const std::vector<std::string>& list, std::string_view name) {
-  for (const std::string& entry : list) {
-    if (platform::SameName(entry, name)) return true;
-  }
-  return false;
-}
-
 // ---- The run ---------------------------------------------------------------
 
 void TCorvane::Run(const std::vector<std::string>& arguments) {
   const double start = platform::MonotonicSeconds();
   if (!ParseCommandLine(arguments)) return;
+  // After the whole command line: a run that stops there (help, version, an
+  // unreadable head file, no file named) prints no banner, and the defaults
+  // are settled from the last -O and -L given.
+  CompleteSettings();
   if (!Quiet) PrintLine("Current directory: " + platform::CurrentDirectory());
 
   LoadUnits();
@@ -178,15 +359,11 @@ void TCorvane::Run(const std::vector<std::string>& arguments) {
 }
 
 void TCorvane::LoadUnits() {
-  // The source files of the units documented so far, to skip a file named
-  // twice: a set, as asking the list would cost a walk over every unit.
-  std::unordered_set<std::string> loaded;
-  for (const TFile& unit : Units) loaded.insert(unit.SourceFileName);
   // SourceFiles grows while it is walked: the uses clauses of parsed units
   // append to it.
   for (std::size_t position = 0; position < SourceFiles.size(); ++position) {
     const std::string name = SourceFiles[position];
-    if (loaded.contains(name)) continue;
+    if (SourceFiles.WasLoaded(name)) continue;
     if (!Quiet) PrintLine("Loading \"" + name + "\"...");
     // A file that yields no unit gives its texts back to the model's store.
     const TTextStore::TMark texts_before = Units.Texts()->Mark();
@@ -200,7 +377,7 @@ void TCorvane::LoadUnits() {
       }
       if (!IncludePrivate) unit->RemovePrivateMembers();
       unit->SourceFileName = name;
-      loaded.insert(name);
+      SourceFiles.MarkLoaded(name);
       TFile& added = *unit;
       Units.Add(std::move(unit));
       AddUsedUnits(added);
@@ -305,25 +482,13 @@ std::string TCorvane::SearchUsedUnitFile(const std::string& used_name) {
 void TCorvane::AddUsedUnits(const TFile& unit) {
   if (!unit.UsedUnits) return;
   for (const std::string& used_name : *unit.UsedUnits) {
-    const std::string file = FindUsedUnitFile(used_name);
-    if (file.empty() || SourceFilesHold(file)) continue;
-    // The same file may be listed under another spelling (a different
-    // directory path); it is documented once.
-    if (!QueuedFiles().insert(platform::CanonicalPath(file)).second) continue;
-    SourceFiles.push_back(file);
+    std::string file = FindUsedUnitFile(used_name);
+    if (!file.empty()) SourceFiles.AddUsedUnitFile(std::move(file));
   }
 }
 
-std::unordered_set<std::string>& TCorvane::QueuedFiles() {
-  for (; canonical_indexed_ < SourceFiles.size(); ++canonical_indexed_) {
-    queued_files_.insert(platform::CanonicalPath(SourceFiles[canonical_indexed_]));
-  }
-  return queued_files_;
-}
-
-void TCorvane::PrepareOutputDirectory() {
-  OutputDir = platform::AbsolutePath(OutputDir);
-  platform::CreateDirectories(OutputDir);
+void TCorvane::PrepareOutputDirectory() const {
+  platform::CreateDirectories(platform::AbsolutePath(OutputDir));
 }
 
 std::string TCorvane::EffectiveProjectName() const {
@@ -340,8 +505,8 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   settings.Header = Header;
   settings.Footer = Footer;
   settings.Language = Language;
-  // The pages' progress lines show the output directory as it was given:
-  // the generator has it before it is made absolute.
+  // The generator takes OutputDir as given, relative or not: its progress
+  // lines show it so.
   settings.OutputDir = OutputDir;
   PrepareOutputDirectory();
   settings.ExcludeHomePage = ExcludeHomePage;
@@ -379,153 +544,14 @@ bool TCorvane::ParseCommandLine(const std::vector<std::string>& arguments) {
     const std::string& argument = arguments[index];
     if (argument.empty() || (argument[0] != '-' && !IsSlashSwitch(argument))) {
       AddSourceFileName(argument);
-      continue;
-    }
-    if (argument.starts_with("--")) {
+    } else if (argument.starts_with("--")) {
       if (!ParseLongOption(argument)) return false;
-      continue;
-    }
-    if (argument.size() == 1) {
+    } else if (argument.size() == 1) {
       PrintLine("Error: Empty switch (" + std::to_string(index + 1) + ").");
-      continue;
-    }
-    const char letter = argument[1];
-    const std::string value = argument.substr(2);
-    switch (letter) {
-      case '?':
-        WriteUsage();
-        WriteHelp();
-        return false;
-      case 'C':
-      case 'c':
-        if (value.empty()) {
-          PrintLine("Error: No file name specified after -C switch.");
-        } else {
-          ContentsFile = value;
-        }
-        break;
-      case 'D':
-        if (value.empty()) {
-          PrintLine("Error: No directive specified after -D switch.");
-        } else {
-          AddDefine(value);
-        }
-        break;
-      case 'd':
-        if (value.empty()) {
-          PrintLine("Error: No file name after -d switch, skipping.");
-        } else {
-          ReadDefinesFile(value);
-        }
-        break;
-      case 'E':
-      case 'e':
-        if (value.empty()) {
-          PrintLine("Error: No path specified after -E switch, skipping.");
-        } else {
-          OutputDir = WithTrailingSlash(value);
-        }
-        break;
-      case 'F':
-      case 'f':
-        if (value.empty()) {
-          PrintLine("Error: No file name specified after -F switch, skipping.");
-        } else if (!LoadTextFile(value, Footer)) {
-          return false;
-        }
-        break;
-      case 'H':
-      case 'h':
-        if (value.empty()) {
-          PrintLine("Error: No file name specified after -H switch, skipping.");
-        } else if (!LoadTextFile(value, Header)) {
-          return false;
-        }
-        break;
-      case 'I':
-      case 'i':
-        if (value.empty()) {
-          PrintLine("Error: No directory specified after -I switch, skipping.");
-        } else {
-          IncludePaths.push_back(WithTrailingSlash(value));
-        }
-        break;
-      case 'L':
-      case 'l': {
-        if (value.empty()) {
-          PrintLine("Error: No language specified after -L switch, skipping.");
-          break;
-        }
-        bool known = false;
-        for (std::size_t language = 0; language < Languages.size(); ++language) {
-          if (!platform::SameName(value, Languages[language].Specifier)) continue;
-          known = true;
-          if (!SetLanguage(static_cast<TLanguage>(language))) return false;
-          break;
-        }
-        if (!known) PrintLine("Error: Unknown language specifier (" + value + "), skipping.");
-        break;
-      }
-      case 'N':
-      case 'n':
-        if (value.empty()) {
-          PrintLine("Error: No name specified after -N switch, skipping.");
-        } else if (std::string name = platform::Dequote(value); !name.empty()) {
-          ProjectName = std::move(name);
-        }
-        break;
-      case 'O':
-      case 'o':
-        if (value.empty()) {
-          PrintLine("Error: No output format specified after -O switch.");
-        } else if (platform::SameName(value, "Html")) {
-          OutputFormat = ofHtml;
-        } else if (platform::SameName(value, "HtmlHelp")) {
-          OutputFormat = ofHtmlHelp;
-        } else {
-          PrintLine("Error: Unknown output format (" + value + "), skipping.");
-        }
-        break;
-      case 'P':
-      case 'p':
-        IncludePrivate = true;
-        break;
-      case 'S':
-        if (value.empty()) {
-          PrintLine("Error: No filename specified after -S switch.");
-        } else {
-          ReadSourceList(value);
-        }
-        break;
-      case 'T':
-      case 't':
-        if (value.empty()) {
-          PrintLine("Error: No title specified after -T switch.");
-        } else if (std::string title = platform::Dequote(value); !title.empty()) {
-          Title = std::move(title);
-        }
-        break;
-      case 'V':
-        PrintLine(ProgramName);
-        return false;
-      case 'v':
-        Quiet = false;
-        break;
-      case 'X':
-      case 'x':
-        if (value.empty()) {
-          PrintLine("Error: No exclude option specified after -X switch.");
-        } else if (platform::SameName(value, "HomePage")) {
-          ExcludeHomePage = true;
-        }
-        break;
-      default:
-        // Shown with "-" whichever prefix was typed.
-        PrintLine("Error: Unknown switch (\"-" + argument.substr(1) + "\"), skipping.");
-        break;
+    } else if (!ParseSwitch(argument)) {
+      return false;
     }
   }
-
   if (arguments.empty()) {
     WriteUsage();
     PrintLine("");
@@ -536,24 +562,48 @@ bool TCorvane::ParseCommandLine(const std::vector<std::string>& arguments) {
     PrintLine("Error: No file has been specified.");
     return false;
   }
+  return true;
+}
+
+// The letter after "-" or "/" picks the switch; the rest of the argument is
+// its value.
+bool TCorvane::ParseSwitch(const std::string& argument) {
+  const TOption* option = FindSwitch(argument[1]);
+  if (option == nullptr) {
+    // Shown with "-" whichever prefix was typed.
+    PrintLine("Error: Unknown switch (\"-" + argument.substr(1) + "\"), skipping.");
+    return true;
+  }
+  const std::string_view value = std::string_view(argument).substr(2);
+  if (option->Value == TOptionValue::kNone) return option->Apply(*this, std::nullopt) != TApplied::kStop;
+  if (value.empty()) {
+    PrintLine(option->EmptyMessage);
+    return true;
+  }
+  return option->Apply(*this, value) != TApplied::kStop;
+}
+
+void TCorvane::CompleteSettings() {
   PrintLine(ProgramBanner);
   if (OutputFormat == ofNone) {
     PrintLine("Warning: No output format specified, using default (\"" +
               std::string(OutputFormatNames[DefaultOutputFormat]) + "\").");
     OutputFormat = DefaultOutputFormat;
   }
+  // Once the format is settled.
   if (Extensions.Search && OutputFormat == ofHtmlHelp) {
     // The help viewer has a search of its own.
     PrintLine("Warning: --search applies to the HTML output only.");
     Extensions.Search = false;
   }
+  // The chosen language's phrases replace the English ones, which stand for
+  // any phrase a language leaves out.
   Languages[DefaultLanguage].LoadPhrases();
   if (Language == DefaultLanguage) {
     PrintLine("Warning: No output language specified, using default (\"English\").");
   } else {
     Languages[Language].LoadPhrases();
   }
-  return true;
 }
 
 void TCorvane::WriteUsage() {
@@ -575,7 +625,8 @@ void TCorvane::WriteHelp() {
 }
 
 void TCorvane::WriteExtensionsHelp() {
-  for (const TLongOption& option : kLongOptions) {
+  for (const TOption& option : kLongOptions) {
+    if (option.Description.empty()) continue;
     std::string line = " --" + std::string(option.Name) + std::string(option.HelpValue);
     line.resize(std::max(line.size() + 1, kHelpDescriptionColumn), ' ');
     line += option.Description;
@@ -583,52 +634,34 @@ void TCorvane::WriteExtensionsHelp() {
   }
 }
 
-// --name or --name=value; names are compared exactly. --help and --version
-// mirror -? and -V and are no extensions, so --help does not list them.
+// --name or --name=value; names are compared exactly.
 bool TCorvane::ParseLongOption(const std::string& argument) {
   const std::string_view body = std::string_view(argument).substr(2);
   const std::size_t equals = body.find('=');
   const std::string_view name = body.substr(0, equals);
-  std::optional<std::string_view> value;
+  TOptionArgument value;
   if (equals != std::string_view::npos) value = body.substr(equals + 1);
-  const std::string dashed = "--" + std::string(name);
-  auto invalid_value = [&dashed, &value] {
-    PrintLine("Error: Invalid value for option " + dashed + " (" + std::string(*value) + "), skipping.");
-  };
-
-  if (name == "help" || name == "version") {
-    if (value) {
-      invalid_value();
-      return true;
-    }
-    if (name == "version") {
-      PrintLine(ProgramName);
-      return false;
-    }
-    WriteUsage();
-    WriteHelp();
-    PrintLine("");
-    PrintLine("Extensions:");
-    WriteExtensionsHelp();
-    return false;
-  }
-
-  const TLongOption* option = FindLongOption(name);
+  const TOption* option = FindLongOption(name);
   if (option == nullptr) {
     PrintLine("Error: Unknown switch (\"" + argument + "\"), skipping.");
     return true;
   }
+  const std::string dashed = "--" + std::string(name);
   if (option->Value == TOptionValue::kRequired && !value) {
     PrintLine("Error: Option " + dashed + " needs a value.");
-  } else if ((option->Value == TOptionValue::kNone && value) || !option->Apply(Extensions, value)) {
-    invalid_value();
+    return true;
   }
-  return true;
+  TApplied applied = TApplied::kBadValue;
+  if (option->Value != TOptionValue::kNone || !value) applied = option->Apply(*this, value);
+  if (applied == TApplied::kBadValue) {
+    PrintLine("Error: Invalid value for option " + dashed + " (" + std::string(value.value_or("")) + "), skipping.");
+  }
+  return applied != TApplied::kStop;
 }
 
 void TCorvane::AddDefine(std::string_view symbol) {
   std::string upper = platform::UpperCase(symbol);
-  if (!ListHoldsName(Defines, upper)) Defines.push_back(std::move(upper));
+  if (!HoldsSymbol(Defines, upper)) Defines.push_back(std::move(upper));
 }
 
 bool TCorvane::SetLanguage(TLanguage language) {
@@ -649,30 +682,23 @@ bool TCorvane::LoadTextFile(const std::string& file_name, std::string& text) {
 
 // ---- Source files and symbols from files ----------------------------------
 
-bool TCorvane::SourceFilesHold(std::string_view name) {
-  for (; source_files_indexed_ < SourceFiles.size(); ++source_files_indexed_) {
-    source_file_index_.insert(SourceFiles[source_files_indexed_]);
-  }
-  return source_file_index_.find(name) != source_file_index_.end();
-}
-
 void TCorvane::AddSourceFileName(const std::string& argument) {
   if (!IsPattern(argument)) {
-    if (!SourceFilesHold(argument)) SourceFiles.push_back(argument);
+    SourceFiles.Add(argument);
     return;
   }
   const std::size_t slash = argument.rfind('/');
   const std::string directory = slash == std::string::npos ? std::string() : argument.substr(0, slash + 1);
   const std::string pattern = argument.substr(directory.size());
   for (const std::string& name : platform::MatchFiles(directory, pattern)) {
-    SourceFiles.push_back(directory + name);
+    SourceFiles.AddMatch(directory + name);
   }
 }
 
 void TCorvane::ReadSourceList(const std::string& file_name) {
   // Names stay as written: relative to the current directory, not expanded.
   for (std::string& line : platform::ReadTextLines(file_name)) {
-    if (!SourceFilesHold(line)) SourceFiles.push_back(std::move(line));
+    SourceFiles.Add(std::move(line));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "driver/source_queue.h"
 #include "languages/Un_Languages.h"
 #include "lexer/Un_DelphiLexAn.h"
 #include "model/Un_DelphiClasses.h"
@@ -38,10 +39,6 @@ struct TExtensionSettings {
   TPipelineSettings Pipeline;
 };
 
-/// True when `list` holds `name`, a..z folded: the look-up of the driver's
-/// conditional symbols, which the lexer also changes.
-bool ListHoldsName(const std::vector<std::string>& list, std::string_view name);
-
 /// One run of the program: the settings of the command line, the queue of
 /// source files and the units parsed from them.
 class TCorvane {
@@ -50,12 +47,12 @@ class TCorvane {
   TCorvane(const TCorvane&) = delete;
   TCorvane& operator=(const TCorvane&) = delete;
 
-  /// Source files to load, in the order they were added; only grows (names
-  /// are never removed or changed). Test for a name with SourceFilesHold.
-  std::vector<std::string> SourceFiles;
+  /// Source files to load, in the order they were added.
+  SourceQueue SourceFiles;
   TOutputFormat OutputFormat = ofNone;
   std::string ContentsFile;
-  /// Always ends in "/"; relative until the writing phase makes it absolute.
+  /// Always ends in "/"; as given (relative or not), which is how progress
+  /// lines show it.
   std::string OutputDir = "Documentation/";
   /// Upper case, no duplicates. Every compiler that evaluates {$IF} defines
   /// CONDITIONALEXPRESSIONS, and code guards its {$IF}s with it.
@@ -77,10 +74,17 @@ class TCorvane {
   /// name. Errors that end the run leave as exceptions.
   void Run(const std::vector<std::string>& arguments);
 
-  /// Reads every argument, prints the banner and the default warnings and
-  /// loads the phrases. False when the run ends here (help, version, a stop,
-  /// no file named); true leaves at least one source file and a format.
+  /// Reads every argument into the settings. False when the run ends here
+  /// (help, version, a stop, no file named); true leaves at least one source
+  /// file.
   bool ParseCommandLine(const std::vector<std::string>& arguments);
+  /// Reads one switch ("-" or "/", a letter, its value); false when the run
+  /// ends here.
+  bool ParseSwitch(const std::string& argument);
+  /// After a command line that lets the run go on: prints the banner, settles
+  /// the format and language left unchosen (with their warnings) and loads
+  /// the phrases of the language.
+  void CompleteSettings();
   void WriteUsage();
   void WriteHelp();
   /// The "Extensions:" part of --help: one line per long option.
@@ -103,10 +107,6 @@ class TCorvane {
   /// Throws std::runtime_error when the file cannot be read.
   void ReadDefinesFile(const std::string& file_name);
 
-  /// True when SourceFiles holds `name`, a..z folded. Takes constant time,
-  /// so that long -S lists do not make queueing quadratic.
-  bool SourceFilesHold(std::string_view name);
-
   /// Parses every queued file into Units.
   void LoadUnits();
   /// The unit in file `name`, none when the file holds none; errors of the
@@ -127,10 +127,6 @@ class TCorvane {
   /// few units: each name is searched for once.
   std::unordered_map<std::string, std::string> used_unit_files_;
   platform::DirectoryIndex directory_index_;
-  /// Canonical paths of every queued file, brought up to date with SourceFiles.
-  std::unordered_set<std::string>& QueuedFiles();
-  std::unordered_set<std::string> queued_files_;
-  std::size_t canonical_indexed_ = 0;
   /// What include files may still add to the text of the run's units; it
   /// also counts the sources read.
   IncludeBudget include_budget_;
@@ -138,17 +134,12 @@ class TCorvane {
   /// each byte of the sources, head and foot files read.
   static constexpr std::size_t kOutputBase = std::size_t{32} << 20;
   static constexpr std::size_t kOutputPerSourceByte = 64;
-  /// Replaces OutputDir by its absolute form and creates every missing
-  /// directory of it; a failure shows later, when the files are written.
-  void PrepareOutputDirectory();
+  /// Creates every missing directory of OutputDir, relative paths taken from
+  /// the current directory; a failure shows later, when the files are written.
+  void PrepareOutputDirectory() const;
   /// The writing phase: hands the settings and Units to the generator and
   /// lets it write every file. Returns what the pipeline report found.
   TReportOutcome WriteDocumentationSet();
-
-  // Folded index of SourceFiles[0, source_files_indexed_); caught up on each
-  // look-up, which is sound because the list only grows.
-  std::unordered_set<std::string, platform::NameHash, platform::NameEqual> source_file_index_;
-  std::size_t source_files_indexed_ = 0;
 };
 
 /// The whole program: runs, reports an escaping error, returns the exit status.

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "lexer/conditional_expression.h"
+#include "lexer/conditional_symbols.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 
@@ -832,7 +834,7 @@ void TDelphiLexAn::ExecuteDirective() {
         std::string value(platform::Trim(whole.substr(assign + 2)));
         RemoveDefine(name);
         AddDefine(name);
-        if (!value.empty()) AddDefine(name + "=" + value);
+        if (!value.empty()) AddDefine(MacroEntry(name, value));
         break;
       }
       AddDefine(std::move(symbol));
@@ -978,14 +980,13 @@ static bool VersionSymbol(std::string_view name, ConditionNumber& value) {
 bool TDelphiLexAn::SymbolValue(std::string_view name, ConditionNumber& value) const {
   std::string current(name);
   for (int step = 0; step < 8; ++step) {
-    const std::string* text = nullptr;
+    // The last text given counts.
+    std::optional<std::string_view> text;
     for (const std::string& define : Defines) {
-      if (define.size() > current.size() && define[current.size()] == '=' &&
-          platform::SameName(std::string_view(define).substr(0, current.size()), current))
-        text = &define;
+      if (const std::optional<std::string_view> found = MacroText(define, current)) text = found;
     }
-    if (text == nullptr) return VersionSymbol(current, value);
-    const std::string_view rest = platform::Trim(std::string_view(*text).substr(current.size() + 1));
+    if (!text) return VersionSymbol(current, value);
+    const std::string_view rest = platform::Trim(*text);
     if (rest.empty()) return false;
     if (rest[0] == '$' || rest[0] == '-' || IsDigit(rest[0])) return ParseConditionNumber(rest, value);
     current = std::string(rest);
@@ -1022,13 +1023,10 @@ void TDelphiLexAn::SetCompileTimeVariable(std::string_view argument) {
     text = value.integer ? std::to_string(value.whole) : std::to_string(value.real);
   RemoveDefine(name);
   AddDefine(name);
-  if (!text.empty()) AddDefine(name + "=" + text);
+  if (!text.empty()) AddDefine(MacroEntry(name, text));
 }
 
-bool TDelphiLexAn::IsDefined(std::string_view symbol) const {
-  return std::any_of(Defines.begin(), Defines.end(),
-                     [symbol](const std::string& d) { return platform::SameName(d, symbol); });
-}
+bool TDelphiLexAn::IsDefined(std::string_view symbol) const { return HoldsSymbol(Defines, symbol); }
 
 void TDelphiLexAn::AddDefine(std::string symbol) {
   Defines.push_back(symbol);
@@ -1043,10 +1041,8 @@ void TDelphiLexAn::RemoveDefine(std::string_view symbol) {
   DefinesJournal.push_back({false, *it, static_cast<std::size_t>(it - Defines.begin())});
   Defines.erase(it);
   // A macro's text goes with its name.
-  const auto text = std::find_if(Defines.begin(), Defines.end(), [symbol](const std::string& d) {
-    return d.size() > symbol.size() && d[symbol.size()] == '=' &&
-           platform::SameName(std::string_view(d).substr(0, symbol.size()), symbol);
-  });
+  const auto text = std::find_if(Defines.begin(), Defines.end(),
+                                 [symbol](const std::string& d) { return MacroText(d, symbol).has_value(); });
   if (text != Defines.end()) {
     DefinesJournal.push_back({false, *text, static_cast<std::size_t>(text - Defines.begin())});
     Defines.erase(text);

@@ -1,5 +1,7 @@
 #include "parser/Un_DelphiParser.h"
 
+#include <optional>
+
 #include "platform/platform.h"
 #include "platform/text.h"
 
@@ -352,10 +354,10 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     auto item = std::make_unique<TItem>(Texts(), name, std::move(comment));
     item->SetPlace(place);
     if (!Quiet) Progress("Parsing constant " + name);
-    if (!SkipDeclaration()) RaiseError("Could not skip declaration of constant " + name);
-    if (!SkippedText.empty() && SkippedText[0] == '=') SkippedText.insert(0, 1, ' ');
-    std::string text = name + SkippedText;
-    if (SkippedProcedural && !SkipProceduralDirectives(text, TDeclarationKind::kConstant))
+    TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip declaration of constant " + name);
+    if (!rest.Text.empty() && rest.Text[0] == '=') rest.Text.insert(0, 1, ' ');
+    std::string text = name + rest.Text;
+    if (rest.Procedural && !SkipProceduralDirectives(text, TDeclarationKind::kConstant))
       RaiseError("Could not skip declaration of constant " + name);
     item->FullDeclaration.Assign(Texts(), std::move(text));
     SetVerbatim(*item, mark);
@@ -383,7 +385,6 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     if (next != tokEqual && next != tokLess && next != tokSemicolon && next != tokPeriod) return false;
   }
   type_place_ = TokenPlace();
-  const TSourcePlace place = type_place_;
   std::string name = ParseQualifiedIdentifier();
   std::string type_params;
   bool equal_follows = false;
@@ -397,56 +398,62 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     }
     Expect(tokEqual);
   }
+  if (const std::optional<TCIOType> cio_type = ClassLikeType()) {
+    ParseCIO(unit, name, type_params, comment, *cio_type, mark);
+  } else {
+    ParseOtherType(unit, name, type_params, comment, mark);
+  }
+  return true;
+}
+
+// ClassLikeType = ["packed"] ("class" | "object") | "interface" | "dispinterface"
+//               | ("record" | "type") "helper" ("for" | "(") | ForeignClassWord
+// The kind of class-like type the current token starts, reading nothing;
+// none for every other type.
+std::optional<TCIOType> TDelphiParser::ClassLikeType() {
   std::string next_word;
   switch (Token()) {
-    case tokClass: ParseCIO(unit, name, type_params, comment, ctClass, mark); return true;
-    case tokDispinterface: ParseCIO(unit, name, type_params, comment, ctDispInterface, mark); return true;
-    case tokInterface: ParseCIO(unit, name, type_params, comment, ctInterface, mark); return true;
-    case tokObject: ParseCIO(unit, name, type_params, comment, ctObject, mark); return true;
+    case tokClass: return ctClass;
+    case tokDispinterface: return ctDispInterface;
+    case tokInterface: return ctInterface;
+    case tokObject: return ctObject;
     case tokPacked: {
       const TTokenKind next = PeekToken();
-      if (next == tokClass || next == tokObject) {
-        ParseCIO(unit, name, type_params, comment, next == tokClass ? ctClass : ctObject, mark);
-        return true;
-      }
-      break;
+      if (next == tokClass || next == tokObject) return next == tokClass ? ctClass : ctObject;
+      return std::nullopt;
     }
     case tokRecord:
-    case tokType:
+    case tokType: {
       // Helpers extend a record or a simple type with methods:
       // "record helper for T", "type helper(TBase) for T".
-      if (PeekToken(&next_word) == tokIdentifier && SameName(next_word, "helper")) {
-        const TDelphiLexAnState state = Lexer->SaveState();
-        Advance();
-        Advance();
-        const bool helper = Token() == tokFor || Token() == tokLParen;
-        Lexer->RestoreState(state);
-        if (helper) {
-          ParseCIO(unit, name, type_params, comment, ctClass, mark);
-          return true;
-        }
-      }
-      break;
+      if (PeekToken(&next_word) != tokIdentifier || !SameName(next_word, "helper")) return std::nullopt;
+      const TDelphiLexAnState state = Lexer->SaveState();
+      Advance();
+      Advance();
+      const bool helper = Token() == tokFor || Token() == tokLParen;
+      Lexer->RestoreState(state);
+      if (helper) return ctClass;
+      return std::nullopt;
+    }
     case tokIdentifier:
       for (std::string_view word : kForeignClassWords) {
-        if (IsWord(word)) {
-          ParseCIO(unit, name, type_params, comment, ctClass, mark);
-          return true;
-        }
+        if (IsWord(word)) return ctClass;
       }
       for (std::string_view word : kForeignInterfaceWords) {
-        if (IsWord(word)) {
-          ParseCIO(unit, name, type_params, comment, ctInterface, mark);
-          return true;
-        }
+        if (IsWord(word)) return ctInterface;
       }
-      break;
+      return std::nullopt;
     default:
-      break;
+      return std::nullopt;
   }
-  if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration");
-  std::string text = name + type_params + " = " + SkippedText;
-  if (SkippedProcedural && !SkipProceduralDirectives(text, TDeclarationKind::kType))
+}
+
+// OtherType = Rest ";" [ProceduralDirectives]
+void TDelphiParser::ParseOtherType(TFile& unit, const std::string& name, const std::string& type_params,
+                                   const std::string& comment, std::size_t mark) {
+  const TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip rest of declaration");
+  std::string text = name + type_params + " = " + rest.Text;
+  if (rest.Procedural && !SkipProceduralDirectives(text, TDeclarationKind::kType))
     RaiseError("Could not skip rest of declaration");
   std::unique_ptr<TItem> item;
   if (type_params.empty()) {
@@ -457,10 +464,9 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     item = std::move(generic);
   }
   item->FullDeclaration.Assign(Texts(), std::move(text));
-  item->SetPlace(place);
+  item->SetPlace(type_place_);
   SetVerbatim(*item, mark);
   unit.AddType(std::move(item));
-  return true;
 }
 
 // VarSection = ("var" | "threadvar") { Ident { "," Ident } ":" Rest ";" { Directive Rest ";" } }
@@ -487,26 +493,28 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
       if (Token() == tokComma) Advance();
     } while (Token() != tokColon);
     Expect(tokColon);
-    if (!SkipDeclaration()) RaiseError("Could not skip constant declaration");
+    const TSkippedDeclaration type = SkipDeclarationOrRaise("Could not skip constant declaration");
     // Directive parts after the type (absolute, external 'lib' name 'x';)
     // follow; a word followed by ":" or "," is the next variable. After
     // standard directive words the declaration shows the last part; with
     // other words (cvar; external;) or after a procedural type with its
     // calling convention it shows the type and every part.
-    std::string text = SkippedText;
-    bool other_words = SkippedProcedural;
-    if (SkippedProcedural && !SkipProceduralDirectives(text, TDeclarationKind::kVariable))
+    std::string text = type.Text;
+    bool other_words = type.Procedural;
+    if (type.Procedural && !SkipProceduralDirectives(text, TDeclarationKind::kVariable))
       RaiseError("Could not skip constant declaration");
+    // The text of the last part read, shown alone after standard words.
+    std::string last_part = type.Text;
     for (;;) {
       if (Token() != tokIdentifier) break;
       const bool standard = StandardDirectiveIndex(TokenText()) != sdNone;
       if ((!standard && PeekToken() != tokSemicolon) || StartsDeclaration()) break;
       other_words = other_words || !standard;
-      if (!SkipDeclaration()) RaiseError("Could not skip constant declaration");
+      last_part = SkipDeclarationOrRaise("Could not skip constant declaration").Text;
       text += ' ';
-      text += SkippedText;
+      text += last_part;
     }
-    if (!other_words) text = SkippedText;
+    if (!other_words) text = last_part;
     const std::string rest = Verbatim ? VerbatimSince(last_name).substr(written_names.back().size()) : std::string();
     for (std::size_t i = 0; i < group.size(); ++i) {
       auto& item = group[i];
@@ -644,7 +652,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
   }
   if (context == TRoutineContext::kClass &&
       ((Token() == tokEqual && name.find('.') != std::string::npos) || Token() == tokPeriod)) {
-    if (!SkipDeclaration()) RaiseError("Declaration expected");
+    SkipDeclarationOrRaise("Declaration expected");
     return nullptr;
   }
   auto method = std::make_unique<TMethod>(Texts(), name, std::move(comment));
@@ -702,10 +710,10 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
 // Collects tokens through the ";" that ends the declaration, counting
 // parentheses and record/end pairs. With `may_end_body`, an "end" outside
 // both ends the declaration as its ";" would (the last field of a class may
-// omit its ";"); the "end" stays current.
-bool TDelphiParser::SkipDeclaration(bool may_end_body) {
-  SkippedText.clear();
-  SkippedProcedural = false;
+// omit its ";"); the "end" stays current. None when the input ends first.
+std::optional<TDelphiParser::TSkippedDeclaration> TDelphiParser::SkipDeclaration(bool may_end_body) {
+  TSkippedDeclaration skipped;
+  std::string& text = skipped.Text;
   int paren_depth = 0;
   int record_depth = 0;
   // Type parameter lists of generic methods inside records: their "record"
@@ -714,10 +722,10 @@ bool TDelphiParser::SkipDeclaration(bool may_end_body) {
   int angle_depth = 0;
   TTokenKind previous = tokEndOfInput;
   do {
-    if (Token() == tokEndOfInput) return false;
-    if (may_end_body && Token() == tokEnd && paren_depth == 0 && record_depth == 0 && !SkippedText.empty()) {
-      SkippedText += ';';
-      return true;
+    if (Token() == tokEndOfInput) return std::nullopt;
+    if (may_end_body && Token() == tokEnd && paren_depth == 0 && record_depth == 0 && !text.empty()) {
+      text += ';';
+      return skipped;
     }
     switch (Token()) {
       case tokLParen: ++paren_depth; break;
@@ -737,34 +745,40 @@ bool TDelphiParser::SkipDeclaration(bool may_end_body) {
       // ("= nil") is given.
       case tokProcedure:
       case tokFunction:
-        if (paren_depth == 0 && record_depth == 0) SkippedProcedural = true;
+        if (paren_depth == 0 && record_depth == 0) skipped.Procedural = true;
         break;
       case tokEqual:
-        if (paren_depth == 0 && record_depth == 0) SkippedProcedural = false;
+        if (paren_depth == 0 && record_depth == 0) skipped.Procedural = false;
         break;
       default: break;
     }
-    if (SkippedText.empty()) {
-      SkippedText = TokenText();
+    if (text.empty()) {
+      text = TokenText();
     } else {
       switch (Token()) {
         case tokLParen: case tokRParen: case tokRBracket: case tokSemicolon: case tokComma: case tokColon:
-          SkippedText += TokenText();
+          text += TokenText();
           break;
         default: {
-          const char last = SkippedText.back();
-          if (last != '(' && last != ')' && last != '[') SkippedText += ' ';
-          SkippedText += TokenText();
+          const char last = text.back();
+          if (last != '(' && last != ')' && last != '[') text += ' ';
+          text += TokenText();
         }
       }
     }
     previous = Token();
     Advance();
   } while (!(Token() == tokSemicolon && paren_depth == 0 && record_depth == 0));
-  if (!SkippedText.empty() && SkippedText.back() == ' ') SkippedText.pop_back();
-  SkippedText += TokenText();
+  if (!text.empty() && text.back() == ' ') text.pop_back();
+  text += TokenText();
   Advance();
-  return true;
+  return skipped;
+}
+
+TDelphiParser::TSkippedDeclaration TDelphiParser::SkipDeclarationOrRaise(std::string_view message) {
+  std::optional<TSkippedDeclaration> skipped = SkipDeclaration();
+  if (!skipped) RaiseError(message);
+  return std::move(*skipped);
 }
 
 bool TDelphiParser::IsProceduralDirective(TDeclarationKind kind) {
@@ -795,9 +809,10 @@ bool TDelphiParser::IsProceduralDirective(TDeclarationKind kind) {
 bool TDelphiParser::SkipProceduralDirectives(std::string& text, TDeclarationKind kind) {
   while (IsProceduralDirective(kind)) {
     const bool value_follows = PeekToken() == tokEqual;
-    if (!SkipDeclaration(kind == TDeclarationKind::kField)) return false;
+    const std::optional<TSkippedDeclaration> part = SkipDeclaration(kind == TDeclarationKind::kField);
+    if (!part) return false;
     text += ' ';
-    text += SkippedText;
+    text += part->Text;
     if (value_follows) break;
   }
   return true;
@@ -805,11 +820,30 @@ bool TDelphiParser::SkipProceduralDirectives(std::string& text, TDeclarationKind
 
 // ---- Classes, interfaces, objects ---------------------------------------------
 
-// ClassType = ["packed"] Kind {Modifier} [ "(" TypeName { "," TypeName } ")" ] ["for" TypeName]
-//             [ "[" Guid "]" ] ( ";" | { Member } "end" ";" )
+// ClassType = ClassHeading ( ";" | ClassBody )
 void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
                              const std::string& raw_description, TCIOType cio_type, std::size_t mark) {
   if (!Quiet) Progress("Parsing class/interface/object " + name);
+  std::unique_ptr<TCIO> cio = ParseCIOHeading(unit, name, type_params, raw_description, cio_type, mark);
+  if (!cio) return;
+  SetVerbatim(*cio, mark);
+  if (Token() == tokSemicolon) {
+    unit.AddCIO(std::move(cio));
+    Advance();
+    return;
+  }
+  ParseCIOBody(unit, std::move(cio));
+}
+
+// ClassHeading = ["packed"] Kind {Modifier} [ "(" TypeName { "," TypeName } ")" ] ["for" TypeName]
+//                [ "[" Guid "]" ]
+// None when the declaration ends with the heading's kind: a forward
+// declaration ("class;"), or a class reference ("class of T;"), which goes
+// to the unit's types.
+std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::string& name,
+                                                     const std::string& type_params,
+                                                     const std::string& raw_description, TCIOType cio_type,
+                                                     std::size_t mark) {
   std::string kind_text;
   if (Token() == tokPacked) {
     kind_text = "packed ";
@@ -834,16 +868,16 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
   }
   if (Token() == tokSemicolon) {
     Advance();
-    return;
+    return nullptr;
   }
   if (cio_type == ctClass && plain_class && Token() == tokOf) {
-    if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration");
+    const std::string rest = SkipDeclarationOrRaise("Could not skip rest of declaration").Text;
     auto item = std::make_unique<TItem>(Texts(), name, raw_description);
     item->SetPlace(type_place_);
-    item->FullDeclaration.Assign(Texts(), name + " = class " + SkippedText);
+    item->FullDeclaration.Assign(Texts(), name + " = class " + rest);
     SetVerbatim(*item, mark);
     unit.AddType(std::move(item));
-    return;
+    return nullptr;
   }
   auto cio = std::make_unique<TCIO>(Texts(), name, raw_description);
   cio->SetPlace(type_place_);
@@ -878,153 +912,152 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
     }
     Expect(tokRBracket);
   }
-  SetVerbatim(*cio, mark);
-  if (Token() == tokSemicolon) {
-    unit.AddCIO(std::move(cio));
-    Advance();
-    return;
-  }
+  return cio;
+}
 
-  TVisibility visibility = vsPublic;
-  TMemberSection section = TMemberSection::kFields;
-  std::string prefix;
-  // Where the current member begins in the kept text, its prefix included;
-  // the words that opened a class var section; the last method or property
-  // with where it began, for the words that may follow its ";" (default;
-  // deprecated;).
-  std::size_t member_mark = Mark();
-  std::string section_words;
-  TItem* last_member = nullptr;
-  std::size_t last_member_mark = 0;
+// ClassBody = { Member } "end" {Hint} ";"
+// The class goes to the unit once its "end" is read; a body cut off by the
+// end of the file is dropped.
+void TDelphiParser::ParseCIOBody(TFile& unit, std::unique_ptr<TCIO> cio) {
+  TMemberState state;
   for (;;) {
-    const bool class_prefix = Token() == tokClass;
-    if (prefix.empty()) member_mark = Mark();
-    switch (Token()) {
-      case tokEnd:
-        Advance();
-        SkipHintDirectives();
-        Expect(tokSemicolon);
-        unit.AddCIO(std::move(cio));
-        return;
-      case tokSemicolon:
-        Advance();
-        break;
-      case tokLBracket:
-        SkipAttribute();
-        break;
-      case tokClass:
-        prefix = prefix.empty() ? TokenText() : prefix + " " + TokenText();
-        Advance();
-        break;
-      case tokVar:
-        section = TMemberSection::kFields;
-        Advance();
-        section_words = prefix == "class" ? VerbatimSince(member_mark) : std::string();
-        break;
-      case tokConst:
-        section = TMemberSection::kConstants;
-        section_words.clear();
-        Advance();
-        break;
-      case tokType:
-        section = TMemberSection::kTypes;
-        section_words.clear();
-        Advance();
-        break;
-      case tokProcedure:
-      case tokFunction:
-      case tokConstructor:
-      case tokDestructor: {
-        auto method = ParseFuncProc(prefix, TokenText(), TRoutineContext::kClass, member_mark);
-        last_member = method.get();
-        last_member_mark = member_mark;
-        if (method) {
-          method->Visibility = visibility;
-          cio->AddMethod(std::move(method));
-        }
-        section = TMemberSection::kFields;
-        section_words.clear();
-        break;
-      }
-      case tokProperty: {
-        auto prop = ParseProperty(member_mark);
-        last_member = prop.get();
-        last_member_mark = member_mark;
-        prop->Visibility = visibility;
-        cio->AddProperty(std::move(prop));
-        section = TMemberSection::kFields;
-        section_words.clear();
-        break;
-      }
-      case tokIdentifier:
-      case tokAt:
-      case tokOn:
-      case tokPackage:
-      case tokOut: {
-        const TStandardDirective directive =
-            Token() == tokIdentifier ? StandardDirectiveIndex(TokenText()) : sdNone;
-        const bool is_name = Token() != tokIdentifier || StartsDeclaration();
-        if (!is_name && IsWord("strict")) {
-          Advance();
-          continue;  // strict private, strict protected
-        }
-        TVisibility new_visibility = vsPublic;
-        if (!is_name && VisibilityOf(directive, new_visibility)) {
-          visibility = new_visibility;
-          section = TMemberSection::kFields;
-          section_words.clear();
-          Advance();
-        } else if (!is_name && directive == sdDefault) {
-          if (!SkipDeclaration()) RaiseError("Could not skip declaration after defaul property");
-          if (!Quiet) Progress("Skipped default property keyword.");
-          if (last_member != nullptr) SetVerbatim(*last_member, last_member_mark);
-        } else if (!is_name && IsWord("operator")) {
-          auto method = ParseOperator(prefix, TRoutineContext::kClass, member_mark);
-          last_member = method.get();
-          last_member_mark = member_mark;
-          method->Visibility = visibility;
-          cio->AddMethod(std::move(method));
-          section_words.clear();
-        } else if (!is_name && IsWord("generic")) {
-          // generic [class] procedure Foo<T>
-          prefix = "generic";
-          Advance();
-          continue;
-        } else if (!is_name && (IsWord("required") || IsWord("optional")) && cio->KindText.starts_with("objc")) {
-          // Sections of an Objective-C protocol.
-          Advance();
-        } else if (!is_name && IsHintDirective()) {
-          // Hints after the ";" of a member (property P: T read F; deprecated;).
-          SkipHintDirectives();
-          if (Token() == tokSemicolon) Advance();
-          if (last_member != nullptr) SetVerbatim(*last_member, last_member_mark);
-        } else if (section == TMemberSection::kConstants) {
-          // Constants of a class are read but not documented.
-          if (!SkipDeclaration()) RaiseError("Declaration expected");
-        } else if (section == TMemberSection::kTypes) {
-          // Nested types are read but not documented. Each level is one more
-          // call of this function; the bound keeps a hostile file from
-          // exhausting the stack.
-          if (TypeNesting >= kMaxTypeNesting)
-            RaiseError("Type declarations are nested more than " + std::to_string(kMaxTypeNesting) + " levels deep");
-          ++TypeNesting;
-          TFile nested(texts_, unit.Name, {});
-          const bool read = ParseTypeEntry(nested);
-          --TypeNesting;
-          if (!read) RaiseError("Declaration expected");
-        } else {
-          bool abandoned = false;
-          ParseFields(*cio, visibility, section_words, abandoned);
-          last_member = nullptr;
-          if (abandoned) return;
-        }
-        break;
-      }
-      default:
-        RaiseError("Declaration expected");
+    // A member's text begins with its prefix ("class", "generic").
+    if (state.Prefix.empty()) state.MemberMark = Mark();
+    switch (ParseCIOMember(unit, *cio, state)) {
+      case TMemberStep::kNext: state.Prefix.clear(); break;
+      case TMemberStep::kKeepPrefix: break;
+      case TMemberStep::kEnd: unit.AddCIO(std::move(cio)); return;
+      case TMemberStep::kAbandoned: return;
     }
-    if (!class_prefix) prefix.clear();
   }
+}
+
+// Member = ";" | Attribute | "class" | ("var" | "const" | "type") | Routine | Property
+//        | "end" {Hint} ";" | WordMember
+TDelphiParser::TMemberStep TDelphiParser::ParseCIOMember(TFile& unit, TCIO& cio, TMemberState& state) {
+  switch (Token()) {
+    case tokEnd:
+      Advance();
+      SkipHintDirectives();
+      Expect(tokSemicolon);
+      return TMemberStep::kEnd;
+    case tokSemicolon:
+      Advance();
+      return TMemberStep::kNext;
+    case tokLBracket:
+      SkipAttribute();
+      return TMemberStep::kNext;
+    case tokClass:
+      state.Prefix = state.Prefix.empty() ? TokenText() : state.Prefix + " " + TokenText();
+      Advance();
+      return TMemberStep::kKeepPrefix;
+    case tokVar:
+      state.Section = TMemberSection::kFields;
+      Advance();
+      state.SectionWords = state.Prefix == "class" ? VerbatimSince(state.MemberMark) : std::string();
+      return TMemberStep::kNext;
+    case tokConst:
+    case tokType:
+      state.Section = Token() == tokConst ? TMemberSection::kConstants : TMemberSection::kTypes;
+      state.SectionWords.clear();
+      Advance();
+      return TMemberStep::kNext;
+    case tokProcedure:
+    case tokFunction:
+    case tokConstructor:
+    case tokDestructor: {
+      auto method = ParseFuncProc(state.Prefix, TokenText(), TRoutineContext::kClass, state.MemberMark);
+      state.LastMember = method.get();
+      state.LastMemberMark = state.MemberMark;
+      if (method) {
+        method->Visibility = state.Visibility;
+        cio.AddMethod(std::move(method));
+      }
+      state.Section = TMemberSection::kFields;
+      state.SectionWords.clear();
+      return TMemberStep::kNext;
+    }
+    case tokProperty: {
+      auto prop = ParseProperty(state.MemberMark);
+      state.LastMember = prop.get();
+      state.LastMemberMark = state.MemberMark;
+      prop->Visibility = state.Visibility;
+      cio.AddProperty(std::move(prop));
+      state.Section = TMemberSection::kFields;
+      state.SectionWords.clear();
+      return TMemberStep::kNext;
+    }
+    case tokIdentifier:
+    case tokAt:
+    case tokOn:
+    case tokPackage:
+    case tokOut:
+      return ParseCIOWordMember(unit, cio, state);
+    default:
+      RaiseError("Declaration expected");
+  }
+}
+
+// WordMember = ["strict"] Visibility | "default" ";" | Operator | "generic" Routine
+//            | ("required" | "optional") | {Hint} ";" | ConstDecl | TypeEntry | Fields
+TDelphiParser::TMemberStep TDelphiParser::ParseCIOWordMember(TFile& unit, TCIO& cio, TMemberState& state) {
+  const TStandardDirective directive = Token() == tokIdentifier ? StandardDirectiveIndex(TokenText()) : sdNone;
+  const bool is_name = Token() != tokIdentifier || StartsDeclaration();
+  if (!is_name && IsWord("strict")) {
+    Advance();
+    return TMemberStep::kKeepPrefix;  // strict private, strict protected
+  }
+  TVisibility new_visibility = vsPublic;
+  if (!is_name && VisibilityOf(directive, new_visibility)) {
+    state.Visibility = new_visibility;
+    state.Section = TMemberSection::kFields;
+    state.SectionWords.clear();
+    Advance();
+  } else if (!is_name && directive == sdDefault) {
+    SkipDeclarationOrRaise("Could not skip declaration after defaul property");
+    if (!Quiet) Progress("Skipped default property keyword.");
+    if (state.LastMember != nullptr) SetVerbatim(*state.LastMember, state.LastMemberMark);
+  } else if (!is_name && IsWord("operator")) {
+    auto method = ParseOperator(state.Prefix, TRoutineContext::kClass, state.MemberMark);
+    state.LastMember = method.get();
+    state.LastMemberMark = state.MemberMark;
+    method->Visibility = state.Visibility;
+    cio.AddMethod(std::move(method));
+    state.SectionWords.clear();
+  } else if (!is_name && IsWord("generic")) {
+    // generic [class] procedure Foo<T>
+    state.Prefix = "generic";
+    Advance();
+    return TMemberStep::kKeepPrefix;
+  } else if (!is_name && (IsWord("required") || IsWord("optional")) && cio.KindText.starts_with("objc")) {
+    // Sections of an Objective-C protocol.
+    Advance();
+  } else if (!is_name && IsHintDirective()) {
+    // Hints after the ";" of a member (property P: T read F; deprecated;).
+    SkipHintDirectives();
+    if (Token() == tokSemicolon) Advance();
+    if (state.LastMember != nullptr) SetVerbatim(*state.LastMember, state.LastMemberMark);
+  } else if (state.Section == TMemberSection::kConstants) {
+    // Constants of a class are read but not documented.
+    SkipDeclarationOrRaise("Declaration expected");
+  } else if (state.Section == TMemberSection::kTypes) {
+    // Nested types are read but not documented. Each level is one more
+    // call of ParseCIO; the bound keeps a hostile file from exhausting the
+    // stack.
+    if (TypeNesting >= kMaxTypeNesting)
+      RaiseError("Type declarations are nested more than " + std::to_string(kMaxTypeNesting) + " levels deep");
+    ++TypeNesting;
+    TFile nested(texts_, unit.Name, {});
+    const bool read = ParseTypeEntry(nested);
+    --TypeNesting;
+    if (!read) RaiseError("Declaration expected");
+  } else {
+    bool abandoned = false;
+    ParseFields(cio, state.Visibility, state.SectionWords, abandoned);
+    state.LastMember = nullptr;
+    if (abandoned) return TMemberStep::kAbandoned;
+  }
+  return TMemberStep::kNext;
 }
 
 // Fields = Ident { "," Ident } Rest ";"
@@ -1048,10 +1081,12 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
     if (Token() != tokComma) break;
     Advance();
   }
+  // The type and what follows it, ending at ";" or at the body's "end";
+  // a procedural type's directives after its ";" are appended to it.
   std::string text;
-  if (SkipDeclaration(true)) {
-    text = SkippedText;
-    if (SkippedProcedural && !SkipProceduralDirectives(text, TDeclarationKind::kField)) text.clear();
+  if (std::optional<TSkippedDeclaration> type = SkipDeclaration(true)) {
+    text = std::move(type->Text);
+    if (type->Procedural && !SkipProceduralDirectives(text, TDeclarationKind::kField)) text.clear();
   }
   if (text.empty()) {
     // A class body cut off by the end of the file is dropped; the section
@@ -1112,8 +1147,8 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty(std::size_t mark, bool a
     if (Token() == tokSemicolon) {
       // No specifiers (a property of an interface may have none).
       Advance();
-    } else if (!SkipDeclaration()) {
-      RaiseError("Could not skip rest of declaration " + name);
+    } else {
+      SkipDeclarationOrRaise("Could not skip rest of declaration " + name);
     }
     SetVerbatim(*prop, mark);
     return prop;
@@ -1122,7 +1157,7 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty(std::size_t mark, bool a
   // A redeclared property may carry specifiers (stored, default ...): they
   // belong to it, not to the next member.
   if (Token() != tokSemicolon) {
-    if (!SkipDeclaration()) RaiseError("Could not skip rest of declaration " + name);
+    SkipDeclarationOrRaise("Could not skip rest of declaration " + name);
     SetVerbatim(*prop, mark);
   } else if (Verbatim) {
     prop->VerbatimDeclaration.Assign(Texts(), Lexer->VerbatimThrough(mark));

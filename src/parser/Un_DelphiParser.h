@@ -1,6 +1,7 @@
 #pragma once
 // Reads the interface section of one unit into the documentation model.
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,10 +37,6 @@ class TDelphiParser {
 
   std::string FileName;
   std::unique_ptr<TDelphiLexAn> Lexer;
-  std::string SkippedText;
-  /// Whether the last `SkipDeclaration` collected a procedural type that
-  /// directives (cdecl, stdcall ...) may still follow after its ";".
-  bool SkippedProcedural = false;
   bool Quiet;
 
  private:
@@ -49,6 +46,38 @@ class TDelphiParser {
   enum class TMemberSection { kFields, kConstants, kTypes };
   /// What a declaration text belongs to, for the words that may follow it.
   enum class TDeclarationKind { kType, kConstant, kVariable, kField };
+  /// The text of a declaration read over, through its ";".
+  struct TSkippedDeclaration {
+    std::string Text;
+    /// A procedural type that directives (cdecl, stdcall ...) may still
+    /// follow after its ";".
+    bool Procedural = false;
+  };
+  /// Where the member loop of a class body stands.
+  struct TMemberState {
+    TVisibility Visibility = vsPublic;
+    TMemberSection Section = TMemberSection::kFields;
+    /// Words before a member that belong to it ("class", "generic").
+    std::string Prefix;
+    /// Where the current member begins in the kept text, its prefix included.
+    std::size_t MemberMark = 0;
+    /// The words that opened a class var section, as written; empty elsewhere.
+    std::string SectionWords;
+    /// The last method or property and where it began, for the words that
+    /// may follow its ";" (default; deprecated;).
+    TItem* LastMember = nullptr;
+    std::size_t LastMemberMark = 0;
+  };
+  /// What the member loop does after one member.
+  enum class TMemberStep {
+    kNext,
+    /// The member was a prefix ("class", "strict", "generic") of the next one.
+    kKeepPrefix,
+    /// The body's "end" was read.
+    kEnd,
+    /// The input ended inside the body.
+    kAbandoned,
+  };
 
   std::string ParseQualifiedIdentifier();
   std::unique_ptr<TFile> ParseUnit();
@@ -59,6 +88,9 @@ class TDelphiParser {
   void ParseConstantSection(TFile& unit);
   void ParseTypeSection(TFile& unit);
   bool ParseTypeEntry(TFile& unit);
+  std::optional<TCIOType> ClassLikeType();
+  void ParseOtherType(TFile& unit, const std::string& name, const std::string& type_params,
+                      const std::string& comment, std::size_t mark);
   void ParseVariableSection(TFile& unit);
   void ParseLabelSection();
   /// `mark`: where the declaration begins in the lexer's kept text (its
@@ -68,7 +100,8 @@ class TDelphiParser {
   std::unique_ptr<TMethod> ParseOperator(std::string_view prefix, TRoutineContext context, std::size_t mark);
   void ParseRoutineHeader(std::string& text, bool result_name);
   void ParseRoutineDirectives(std::string& text, TRoutineContext context);
-  bool SkipDeclaration(bool may_end_body = false);
+  std::optional<TSkippedDeclaration> SkipDeclaration(bool may_end_body = false);
+  TSkippedDeclaration SkipDeclarationOrRaise(std::string_view message);
   /// True when the current word continues the procedural type before it: a
   /// calling convention or hint, or any word right before a ";".
   bool IsProceduralDirective(TDeclarationKind kind);
@@ -80,6 +113,11 @@ class TDelphiParser {
   [[noreturn]] void RaiseError(std::string_view message);
   void ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
                 const std::string& raw_description, TCIOType cio_type, std::size_t mark);
+  std::unique_ptr<TCIO> ParseCIOHeading(TFile& unit, const std::string& name, const std::string& type_params,
+                                        const std::string& raw_description, TCIOType cio_type, std::size_t mark);
+  void ParseCIOBody(TFile& unit, std::unique_ptr<TCIO> cio);
+  TMemberStep ParseCIOMember(TFile& unit, TCIO& cio, TMemberState& state);
+  TMemberStep ParseCIOWordMember(TFile& unit, TCIO& cio, TMemberState& state);
   std::string ParseTypeName();
   std::string ParseTypeParams(bool& equal_follows);
   /// `section_words` are the words that open a class var section, as

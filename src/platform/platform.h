@@ -2,6 +2,7 @@
 // The one layer that talks to the operating system. Plain functions with
 // std::string in and out; nothing else in the program calls the OS directly.
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,27 +61,38 @@ std::vector<std::string> MatchFiles(const std::string& directory, const std::str
 /// match it ignoring ASCII case, component by component; empty when none.
 std::string FindFileIgnoringCase(const std::string& path);
 
-/// Finds single names in directories ignoring case, giving what
-/// FindFileIgnoringCase(directory + name) gives. Each directory is listed
-/// once, when it is first searched, and never again: keep an instance only
-/// while the directories searched stay as they are (one loading phase).
+/// Listings of directories, to find single names in them ignoring case. A
+/// directory is listed when it is first searched. With `revalidate` it is
+/// listed again whenever its modification time has changed; without, never
+/// again, which saves a look at the disk per search: keep such an instance
+/// only while the directories searched stay as they are (one loading phase).
 class DirectoryIndex {
  public:
-  /// `directory` is empty (the current one) or ends in "/"; `name` holds no
-  /// "/". Empty when none exists.
+  explicit DirectoryIndex(bool revalidate = false) : revalidate_(revalidate) {}
+  /// What FindFileIgnoringCase(directory + name) gives. `directory` is empty
+  /// (the current one) or ends in "/"; `name` holds no "/". Empty when none
+  /// exists.
   std::string Find(const std::string& directory, const std::string& name);
+  /// The entry of `directory` whose name equals `name`, a..z folded (the
+  /// first in byte order); none when there is none. `exists` tells whether
+  /// `directory` is a directory (an unreadable one holds no entry).
+  const std::string* FoldedEntry(const std::string& directory, const std::string& name, bool& exists);
 
  private:
   struct Listing {
+    bool exists = false;
     /// False when the directory does not exist as written or cannot be
     /// read: look-ups then take the general way.
     bool listed = false;
+    struct timespec modified {};
     /// The directory spelt as the general look-up builds it.
     std::string resolved;
     std::unordered_set<std::string> exact;
     /// Folded name -> the first entry of that name in byte order.
     std::unordered_map<std::string, std::string, NameHash, NameEqual> folded;
   };
+  Listing& ListingOf(const std::string& directory);
+  bool revalidate_;
   std::unordered_map<std::string, Listing> listings_;
 };
 

@@ -250,34 +250,56 @@ static bool PathExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-namespace {
-
-// A directory's entries by name with ASCII letters folded, the first in
-// byte order winning. Kept for the run and read again when the directory's
-// modification time changes, so that many look-ups of names a source writes
-// in another letter case do not list the same directory again and again.
-struct FoldedListing {
-  struct timespec modified {};
-  std::unordered_map<std::string, std::string, NameHash, NameEqual> names;
-};
-
-/// None when `directory` is no directory.
-const FoldedListing* ListingOf(const std::string& directory) {
-  static std::unordered_map<std::string, FoldedListing> listings;
+DirectoryIndex::Listing& DirectoryIndex::ListingOf(const std::string& directory) {
+  auto entry = listings_.find(directory);
+  if (entry != listings_.end() && !revalidate_) return entry->second;
   struct stat st {};
-  if (stat(directory.empty() ? "." : directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
-  auto it = listings.find(directory);
-  if (it != listings.end() && it->second.modified.tv_sec == st.st_mtim.tv_sec &&
-      it->second.modified.tv_nsec == st.st_mtim.tv_nsec)
-    return &it->second;
-  FoldedListing& listing = listings[directory];
-  listing.names.clear();
-  listing.modified = st.st_mtim;
-  for (auto& name : DirectoryEntries(directory)) listing.names.emplace(name, name);
-  return &listing;
+  const bool exists = stat(directory.empty() ? "." : directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (entry != listings_.end() && exists == entry->second.exists &&
+      (!exists || (entry->second.modified.tv_sec == st.st_mtim.tv_sec &&
+                   entry->second.modified.tv_nsec == st.st_mtim.tv_nsec)))
+    return entry->second;
+  Listing listing;
+  listing.exists = exists;
+  if (exists) {
+    listing.modified = st.st_mtim;
+    if (DIR* dir = opendir(directory.empty() ? "." : directory.c_str())) {
+      closedir(dir);
+      listing.listed = true;
+      // In byte order, so that of names that fold alike the first wins.
+      for (std::string& name : DirectoryEntries(directory)) {
+        listing.exact.insert(name);
+        listing.folded.emplace(name, std::move(name));
+      }
+    }
+  }
+  // FindFileIgnoringCase drops empty components while it walks an existing
+  // directory; a found entry follows that spelling.
+  if (!directory.empty() && directory[0] == '/') listing.resolved = "/";
+  for (std::size_t pos = 0; pos < directory.size();) {
+    std::size_t slash = directory.find('/', pos);
+    if (slash == std::string::npos) slash = directory.size();
+    if (slash > pos) listing.resolved.append(directory, pos, slash - pos).push_back('/');
+    pos = slash + 1;
+  }
+  return listings_.insert_or_assign(directory, std::move(listing)).first->second;
 }
 
-}  // namespace
+const std::string* DirectoryIndex::FoldedEntry(const std::string& directory, const std::string& name, bool& exists) {
+  const Listing& listing = ListingOf(directory);
+  exists = listing.exists;
+  const auto hit = listing.folded.find(name);
+  return hit == listing.folded.end() ? nullptr : &hit->second;
+}
+
+// The listings of every directory searched, for the whole run: a listing is
+// read again when its directory's modification time changes, so that many
+// look-ups of names a source writes in another letter case do not list the
+// same directory again and again.
+static DirectoryIndex& RunListings() {
+  static DirectoryIndex listings(/*revalidate=*/true);
+  return listings;
+}
 
 std::string FindFileIgnoringCase(const std::string& path) {
   if (path.empty()) return {};
@@ -288,12 +310,11 @@ std::string FindFileIgnoringCase(const std::string& path) {
   const std::size_t last_slash = path.rfind('/');
   const std::string parent = last_slash == std::string::npos ? std::string() : path.substr(0, last_slash + 1);
   const std::string name = path.substr(parent.size());
+  bool exists = false;
   // (Names with "//" take the walk below, which writes one "/" there.)
   if (!name.empty() && name != "." && name != ".." && parent.find("//") == std::string::npos) {
-    if (const FoldedListing* listing = ListingOf(parent)) {
-      const auto hit = listing->names.find(name);
-      return hit == listing->names.end() ? std::string() : parent + hit->second;
-    }
+    const std::string* hit = RunListings().FoldedEntry(parent, name, exists);
+    if (exists) return hit == nullptr ? std::string() : parent + *hit;
   }
   std::string resolved = path[0] == '/' ? "/" : "";
   std::size_t pos = path[0] == '/' ? 1 : 0;
@@ -309,11 +330,9 @@ std::string FindFileIgnoringCase(const std::string& path) {
     }
     std::string candidate = resolved + part;
     if (!PathExists(candidate)) {
-      const FoldedListing* listing = ListingOf(resolved);
-      if (listing == nullptr) return {};
-      const auto hit = listing->names.find(part);
-      if (hit == listing->names.end()) return {};
-      candidate = resolved + hit->second;
+      const std::string* hit = RunListings().FoldedEntry(resolved, part, exists);
+      if (hit == nullptr) return {};
+      candidate = resolved + *hit;
     }
     resolved = last ? candidate : candidate + "/";
   }
@@ -321,38 +340,7 @@ std::string FindFileIgnoringCase(const std::string& path) {
 }
 
 std::string DirectoryIndex::Find(const std::string& directory, const std::string& name) {
-  auto entry = listings_.find(directory);
-  if (entry == listings_.end()) {
-    Listing listing;
-    const std::string path = directory.empty() ? std::string(".") : directory;
-    if (DirectoryExists(path)) {
-      if (DIR* dir = opendir(path.c_str())) {
-        std::vector<std::string> names;
-        while (const dirent* item = readdir(dir)) {
-          const std::string_view item_name(item->d_name);
-          if (item_name != "." && item_name != "..") names.emplace_back(item_name);
-        }
-        closedir(dir);
-        std::sort(names.begin(), names.end());
-        for (const std::string& item_name : names) {
-          listing.exact.insert(item_name);
-          listing.folded.emplace(item_name, item_name);
-        }
-        listing.listed = true;
-      }
-    }
-    // FindFileIgnoringCase drops empty components while it walks an existing
-    // directory; a found entry follows that spelling.
-    if (!directory.empty() && directory[0] == '/') listing.resolved = "/";
-    for (std::size_t pos = 0; pos < directory.size();) {
-      std::size_t slash = directory.find('/', pos);
-      if (slash == std::string::npos) slash = directory.size();
-      if (slash > pos) listing.resolved.append(directory, pos, slash - pos).push_back('/');
-      pos = slash + 1;
-    }
-    entry = listings_.emplace(directory, std::move(listing)).first;
-  }
-  const Listing& listing = entry->second;
+  const Listing& listing = ListingOf(directory);
   if (!listing.listed) return FindFileIgnoringCase(directory + name);
   if (name.empty() || name == "." || name == "..") return FindFileIgnoringCase(directory + name);
   // The name as written wins when it exists; otherwise (or when it is a

@@ -29,6 +29,9 @@ Outcome ParseArguments(TCorvane& corvane, const Strings& arguments) {
   testing::internal::CaptureStdout();
   try {
     outcome.result = corvane.ParseCommandLine(arguments);
+    // As Run does: the banner and the defaults follow a command line that
+    // lets the run go on.
+    if (outcome.result) corvane.CompleteSettings();
   } catch (const std::runtime_error& error) {
     outcome.error = error.what();
   }
@@ -88,7 +91,7 @@ TEST(Main, SwitchValuesFillTheSettings) {
   EXPECT_TRUE(corvane.ExcludeHomePage);
   // A symbol given after the file names counts like one before them.
   EXPECT_EQ(corvane.Defines, (Strings{"CONDITIONALEXPRESSIONS", "DEBUG", "RELEASE"}));
-  EXPECT_EQ(corvane.SourceFiles, Strings{"a.pas"});
+  EXPECT_EQ(corvane.SourceFiles.Names(), Strings{"a.pas"});
   EXPECT_EQ(outcome.output, ProgramBanner + "\nWarning: No output language specified, using default (\"English\").\n");
 }
 
@@ -217,7 +220,7 @@ TEST(Main, LongOptionsFollowTheirConventions) {
     SCOPED_TRACE(row.arguments[0]);
     EXPECT_TRUE(outcome.result);
     EXPECT_EQ(corvane.Extensions.XmlDoc, row.xml_doc);
-    EXPECT_EQ(corvane.SourceFiles, Strings{"a.pas"});
+    EXPECT_EQ(corvane.SourceFiles.Names(), Strings{"a.pas"});
     EXPECT_EQ(outcome.output, row.messages + DefaultsOutput());
   }
 }
@@ -262,26 +265,59 @@ TEST_F(DriverFiles, FileNameRuleExpandsPatternsAndSkipsListedNames) {
   EXPECT_TRUE(outcome.result);
   // Patterns keep their directory part and may list a file twice; plain
   // names are queued once, whatever their case, and need not exist.
-  EXPECT_EQ(corvane.SourceFiles, (Strings{"sub/one.pas", "sub/two.pas", "Alpha.pas", "beta.pas", "beta.pas",
+  EXPECT_EQ(corvane.SourceFiles.Names(), (Strings{"sub/one.pas", "sub/two.pas", "Alpha.pas", "beta.pas", "beta.pas",
                                           "Missing.pas"}));
   EXPECT_EQ(outcome.output, DefaultsOutput());
 }
 
-TEST(Main, SourceFilesHoldSeesNamesAppendedDirectly) {
+TEST(Main, SourceQueueHoldsNamesQueuedEveryWay) {
   TCorvane corvane;
   corvane.AddSourceFileName("Shapes.pas");
-  EXPECT_TRUE(corvane.SourceFilesHold("SHAPES.PAS"));
-  EXPECT_FALSE(corvane.SourceFilesHold("Geometry.pas"));
-  // Loading appends the files of used units straight to the list.
-  corvane.SourceFiles.push_back("Geometry.pas");
-  EXPECT_TRUE(corvane.SourceFilesHold("geometry.PAS"));
+  EXPECT_TRUE(corvane.SourceFiles.Holds("SHAPES.PAS"));
+  EXPECT_FALSE(corvane.SourceFiles.Holds("Geometry.pas"));
+  // Names queued without a look (pattern matches) count for later look-ups.
+  corvane.SourceFiles.AddMatch("Geometry.pas");
+  EXPECT_TRUE(corvane.SourceFiles.Holds("geometry.PAS"));
   corvane.AddSourceFileName("GEOMETRY.pas");
-  EXPECT_EQ(corvane.SourceFiles, (Strings{"Shapes.pas", "Geometry.pas"}));
-  EXPECT_FALSE(corvane.SourceFilesHold("Geometry.pa"));
+  EXPECT_EQ(corvane.SourceFiles.Names(), (Strings{"Shapes.pas", "Geometry.pas"}));
+  EXPECT_FALSE(corvane.SourceFiles.Holds("Geometry.pa"));
   // Only a..z fold: bytes above 127 compare as they are.
   corvane.AddSourceFileName("caf\xE9.pas");
-  EXPECT_TRUE(corvane.SourceFilesHold("CAF\xE9.PAS"));
-  EXPECT_FALSE(corvane.SourceFilesHold("CAF\xC9.PAS"));
+  EXPECT_TRUE(corvane.SourceFiles.Holds("CAF\xE9.PAS"));
+  EXPECT_FALSE(corvane.SourceFiles.Holds("CAF\xC9.PAS"));
+}
+
+// A used unit's file is one more name for a file already queued when it
+// folds to a queued name or leads to the same file on disk.
+TEST_F(DriverFiles, UsedUnitFilesAreQueuedOncePerFile) {
+  Write("Alpha.pas", "unit Alpha;");
+  Write("sub/Beta.pas", "unit Beta;");
+  fs::create_symlink("Alpha.pas", "Link.pas");
+  SourceQueue queue(Strings{"Alpha.pas", "sub/Beta.pas"});
+  struct Row { std::string file; bool queued; };
+  const Row rows[] = {
+      {"ALPHA.PAS", false},        {"./Alpha.pas", false},   {"sub/../Alpha.pas", false},
+      {"Link.pas", false},         {"sub//Beta.pas", false}, {(dir_ / "sub/Beta.pas").string(), false},
+      // Files that are not there yet count by their absolute path.
+      {"Gamma.pas", true},         {"gamma.PAS", false},     {"sub/../Gamma.pas", false},
+      {"sub/Gamma.pas", true},
+  };
+  for (const Row& row : rows) EXPECT_EQ(queue.AddUsedUnitFile(row.file), row.queued) << row.file;
+  EXPECT_EQ(queue.Names(), (Strings{"Alpha.pas", "sub/Beta.pas", "Gamma.pas", "sub/Gamma.pas"}));
+}
+
+// Names from the command line fold; pattern matches queue again; loading
+// passes over exactly the names a unit was loaded under.
+TEST(Main, SourceQueueRulesForNamesMatchesAndLoads) {
+  SourceQueue queue;
+  EXPECT_TRUE(queue.Add("a.pas"));
+  EXPECT_FALSE(queue.Add("A.PAS"));
+  queue.AddMatch("a.pas");
+  queue.AddMatch("A.pas");
+  EXPECT_EQ(queue.Names(), (Strings{"a.pas", "a.pas", "A.pas"}));
+  queue.MarkLoaded("a.pas");
+  EXPECT_TRUE(queue.WasLoaded("a.pas"));
+  EXPECT_FALSE(queue.WasLoaded("A.pas"));
 }
 
 TEST_F(DriverFiles, PatternMatchingNothingLeavesNoFile) {
@@ -298,7 +334,7 @@ TEST_F(DriverFiles, SourceListKeepsEveryLineAsWritten) {
   TCorvane corvane;
   const Outcome outcome = ParseArguments(corvane, {"b.PAS", "-Slist.txt"});
   EXPECT_TRUE(outcome.result);
-  EXPECT_EQ(corvane.SourceFiles, (Strings{"b.PAS", "a.pas", "", "*.pas", "  spaced.pas ", "last.pas"}));
+  EXPECT_EQ(corvane.SourceFiles.Names(), (Strings{"b.PAS", "a.pas", "", "*.pas", "  spaced.pas ", "last.pas"}));
 }
 
 TEST_F(DriverFiles, DefinesFileAddsEachLineOnce) {
@@ -374,7 +410,7 @@ struct Loading {
 
 Loading LoadFiles(TCorvane& corvane, const Strings& files) {
   Loading loading;
-  corvane.SourceFiles = files;
+  corvane.SourceFiles = SourceQueue(files);
   testing::internal::CaptureStdout();
   try {
     corvane.LoadUnits();

@@ -16,77 +16,10 @@
 
 #include "platform/platform.h"
 #include "support/outline.h"
+#include "support/parse_fixture.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-struct Parsing {
-  std::vector<std::string> include_paths;
-  std::vector<std::string> defines;
-  bool quiet = true;
-
-  std::unique_ptr<TFile> Parse(std::string text, const std::string& name = "Test.pas") {
-    auto lexer = std::make_unique<TDelphiLexAn>(name, TSourceText{std::move(text)}, include_paths,
-                                                defines, quiet);
-    TDelphiParser parser(std::move(lexer), quiet);
-    return parser.Parse();
-  }
-  /// The outline of the parsed file, "<none>" when Parse returns none.
-  std::string OutlineOf(std::string text) {
-    std::unique_ptr<TFile> unit = Parse(std::move(text));
-    return unit ? ::OutlineOf(*unit) : "<none>";
-  }
-  /// The outline of a unit whose interface part is `declarations`, without the
-  /// "unit T" line.
-  std::string Interface(const std::string& declarations) {
-    std::string outline = OutlineOf("unit T;\ninterface\n" + declarations + "\nimplementation\n");
-    const std::string header = "unit T\n";
-    if (outline.compare(0, header.size(), header) != 0) return "<bad header> " + outline;
-    return outline.substr(header.size());
-  }
-  /// The whole message of the exception that parsing `text` raises.
-  std::string ErrorOf(std::string text, const std::string& name = "Test.pas") {
-    try {
-      Parse(std::move(text), name);
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "<no error>";
-  }
-  /// Everything the parser prints to standard output while parsing `text`.
-  std::string ProgressOf(std::string text) {
-    testing::internal::CaptureStdout();
-    try {
-      Parse(std::move(text));
-    } catch (const std::exception& e) {
-      platform::FlushOutput();
-      testing::internal::GetCapturedStdout();
-      return std::string("<error> ") + e.what();
-    }
-    platform::FlushOutput();
-    return testing::internal::GetCapturedStdout();
-  }
-};
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-struct Row {
-  const char* source;
-  const char* expected;
-};
-
-void ExpectInterfaces(const std::vector<Row>& rows) {
-  for (const Row& row : rows) {
-    Parsing parsing;
-    EXPECT_EQ(parsing.Interface(row.source), row.expected) << "source: " << row.source;
-  }
-}
-
-}  // namespace
 
 // ---- File headers and uses clauses ------------------------------------------
 

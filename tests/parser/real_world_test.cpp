@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/outline.h"
+#include "support/parse_fixture.h"
 
 namespace {
 
@@ -32,46 +33,13 @@ std::string DetailsOf(const TFile& unit) {
   return out.empty() ? out : "details:\n" + out;
 }
 
-struct Parsing {
-  std::vector<std::string> include_paths;
-  std::vector<std::string> defines;
-
-  std::unique_ptr<TFile> Parse(std::string text) {
-    auto lexer = std::make_unique<TDelphiLexAn>("Test.pas", TSourceText{std::move(text)}, include_paths, defines,
-                                                true);
-    TDelphiParser parser(std::move(lexer), true);
-    return parser.Parse();
-  }
-  /// Outline and details of a whole file; the error message when it fails.
-  std::string Describe(std::string text) {
-    try {
-      std::unique_ptr<TFile> unit = Parse(std::move(text));
-      return unit ? OutlineOf(*unit) + DetailsOf(*unit) : "<none>";
-    } catch (const std::exception& e) {
-      return std::string("<error> ") + e.what();
-    }
-  }
-  /// The same for a unit whose interface part is `declarations`, without its
-  /// "unit T" line.
-  std::string Interface(const std::string& declarations) {
-    const std::string outline = Describe("unit T;\ninterface\n" + declarations + "\nimplementation\n");
-    const std::string header = "unit T\n";
-    if (outline.compare(0, header.size(), header) != 0) return outline;
-    return outline.substr(header.size());
-  }
-};
-
-struct Row {
-  const char* source;
-  const char* expected;
-};
-
-void ExpectInterfaces(const std::vector<Row>& rows, const std::vector<std::string>& defines = {}) {
-  for (const Row& row : rows) {
-    Parsing parsing;
-    parsing.defines = defines;
-    EXPECT_EQ(parsing.Interface(row.source), row.expected) << "source: " << row.source;
-  }
+// The parse of the tests below: the outline with the details, under the
+// symbols given.
+Parsing WithDetails(const std::vector<std::string>& defines = {}) {
+  Parsing parsing;
+  parsing.defines = defines;
+  parsing.details = DetailsOf;
+  return parsing;
 }
 
 }  // namespace
@@ -104,7 +72,7 @@ TEST(RealWorldCode, GenericTypesKeepTheirNameAndShowTheirParameters) {
       {"type TArr<T> = array of T; TCompare<T> = function(const A, B: T): Integer;",
        "types:\n  TArr \"TArr<T> = array of T;\"\n  TCompare \"TCompare<T> = function(const A, B: T): Integer;\"\n"
        "details:\n  TArr params=\"<T>\"\n  TCompare params=\"<T>\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, SpecializedTypesAreReadWhereverATypeStands) {
@@ -125,7 +93,7 @@ TEST(RealWorldCode, SpecializedTypesAreReadWhereverATypeStands) {
        "routines:\n  Fill routine \"procedure Fill(L: TList<Integer>; const M: specialize TFPGMap<string, Integer>);\"\n"},
       {"type TC = class function Get: TList<Integer>; end;",
        "classes:\n  class TC\n    methods:\n      public Get routine \"function Get: TList<Integer>;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, GenericRoutinesAndMethods) {
@@ -149,7 +117,7 @@ TEST(RealWorldCode, GenericRoutinesAndMethods) {
        "variables:\n  Generic \"Generic: Integer;\"\n  Operator \"Operator: string;\"\n"},
       {"const Generic = 1; type Operator = Integer;",
        "constants:\n  Generic \"Generic = 1;\"\ntypes:\n  Operator \"Operator = Integer;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, PropertiesOfGenericTypeKeepTheTypeArguments) {
@@ -161,7 +129,7 @@ TEST(RealWorldCode, PropertiesOfGenericTypeKeepTheTypeArguments) {
        "      public Items type=\"TList<Integer>\" \"property Items: TList<Integer>;\"\n"
        "      public Map type=\"TFPGMap<string, TList<Integer>>\" \"property Map: TFPGMap<string, TList<Integer>>;\"\n"
        "      public Rows index=\"[I: Integer]\" type=\"TArray<string>\" \"property Rows[I: Integer]: TArray<string>;\"\n"},
-  });
+  }, WithDetails());
 }
 
 // ---- Class-like variants ---------------------------------------------------------
@@ -182,7 +150,7 @@ TEST(RealWorldCode, ClassVariantsKeepTheirKindWords) {
        "classes:\n  interface IX\n  class TC\n  object TObj\n"},
       // A forward declaration of a sealed class makes no item.
       {"type TS = class sealed; TT = Integer;", "types:\n  TT \"TT = Integer;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, HelpersAreClassesWithTheTypeTheyExtend) {
@@ -202,7 +170,7 @@ TEST(RealWorldCode, HelpersAreClassesWithTheTypeTheyExtend) {
        "details:\n  TIntHelper kind=\"type helper\" for=\"Integer\"\n"},
       {"type TListHelper = class helper for TList<Integer> end;",
        "classes:\n  class TListHelper\ndetails:\n  TListHelper kind=\"class helper\" for=\"TList<Integer>\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, KindWordsThatNameTheFirstMemberStayNames) {
@@ -214,7 +182,7 @@ TEST(RealWorldCode, KindWordsThatNameTheFirstMemberStayNames) {
        "      public Sealed \"Sealed: Boolean;\"\n"},
       {"type TR = record Helper: Integer; end;", "types:\n  TR \"TR = record Helper: Integer; end;\"\n"},
       {"type TT = type Helper;", "types:\n  TT \"TT = type Helper;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, ObjectiveCTypesWithExternalNamesAndOptionalSections) {
@@ -227,7 +195,7 @@ TEST(RealWorldCode, ObjectiveCTypesWithExternalNamesAndOptionalSections) {
        "      public awake routine \"function awake: id; message 'awake';\"\n"
        "      public encodeWithCoder routine \"procedure encodeWithCoder(aCoder: NSCoder); message 'encodeWithCoder:';\"\n"
        "details:\n  NSCoding kind=\"objcprotocol external\"\n"},
-  });
+  }, WithDetails());
 }
 
 // ---- Class bodies ------------------------------------------------------------------
@@ -241,7 +209,7 @@ TEST(RealWorldCode, StrictVisibilitiesAreTheirPlainVisibilities) {
       // "Strict" as a name is a field.
       {"type TC = class Strict: Boolean; end;",
        "classes:\n  class TC\n    fields:\n      public Strict \"Strict: Boolean;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, SectionsInsideAClassBody) {
@@ -281,7 +249,7 @@ TEST(RealWorldCode, SectionsInsideAClassBody) {
        "classes:\n  class TOuter\n    fields:\n      public FOut \"FOut: Integer;\"\n"},
           {"type TObj = object class var Count: Integer; end;",
        "classes:\n  object TObj\n    fields:\n      public Count \"Count: Integer;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, StaticFieldModifierBelongsToItsField) {
@@ -289,7 +257,7 @@ TEST(RealWorldCode, StaticFieldModifierBelongsToItsField) {
       {"type TC = class Table: array [1..61] of Byte; static; Count: Integer; end;",
        "classes:\n  class TC\n    fields:\n"
        "      public Count \"Count: Integer;\"\n      public Table \"Table: array [1 .. 61] of Byte; static;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, ClassMembersWithTheClassPrefix) {
@@ -308,7 +276,7 @@ TEST(RealWorldCode, ClassMembersWithTheClassPrefix) {
       // Free Pascal's operators inside a record helper or object.
       {"type TObj = object operator + (const A, B: TObj) R: TObj; end;",
        "classes:\n  object TObj\n    methods:\n      public + routine \"operator +(const A, B: TObj) R: TObj;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, PropertyIndexListKeepsItsOwnSpacing) {
@@ -318,14 +286,14 @@ TEST(RealWorldCode, PropertyIndexListKeepsItsOwnSpacing) {
       {"type TC = class property Values[const Name: string]: string read GetValue; default; end;",
        "classes:\n  class TC\n    properties:\n"
        "      public Values index=\"[constName: string]\" type=\"string\" \"property Values[constName: string]: string;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, ClassPropertyIsAProperty) {
   ExpectInterfaces({
       {"type TC = class class property Count: Integer read FCount write SetCount; end;",
        "classes:\n  class TC\n    properties:\n      public Count type=\"Integer\" \"property Count: Integer;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, AttributesArePassedOver) {
@@ -348,7 +316,7 @@ TEST(RealWorldCode, AttributesArePassedOver) {
        "    fields:\n      public FOwner \"FOwner: TObject;\"\n"
        "    methods:\n      public Test routine \"procedure Test(const A, B: string);\"\n"
        "    properties:\n      public Size type=\"Integer\" \"property Size: Integer;\"\n"},
-  });
+  }, WithDetails());
 }
 
 // ---- Routines -----------------------------------------------------------------------
@@ -363,7 +331,7 @@ TEST(RealWorldCode, UnitLevelOperators) {
       {"operator ** (A, B: Double) Res: Double; operator explicit (A: Integer) B: TPoint;",
        "routines:\n  ** routine \"operator **(A, B: Double) Res: Double;\"\n"
        "  explicit routine \"operator explicit(A: Integer) B: TPoint;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, RoutineDirectivesOfBothDialects) {
@@ -386,7 +354,7 @@ TEST(RealWorldCode, RoutineDirectivesOfBothDialects) {
        "      public P routine \"procedure P; virtual; final;\"\n"
        "      public Q routine \"procedure Q;\"\n"
        "      public R routine \"procedure R;\"\n"},
-  });
+  }, WithDetails());
 }
 
 // ---- Procedural types, generic methods and hints ------------------------------------
@@ -443,7 +411,7 @@ TEST(RealWorldCode, ProceduralTypesKeepEveryDirectiveWhereverTheyStand) {
       {"type TC = class F: procedure; private G: procedure; cdecl; public H: Integer; K: procedure; cdecl end;",
        "classes:\n  class TC\n    fields:\n      public F \"F: procedure;\"\n      private G \"G: procedure; cdecl;\"\n"
        "      public H \"H: Integer;\"\n      public K \"K: procedure; cdecl;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, GenericMethodsWithAnyTypeParameterList) {
@@ -481,7 +449,7 @@ TEST(RealWorldCode, GenericMethodsWithAnyTypeParameterList) {
        "  Pick routine \"function Pick<T: record; U: class, constructor>(const A: T): U; overload;\"\n"
        "  Reg routine \"procedure Reg<TIntf: IInterface; TImpl: class>(const A: Integer);\"\n"
        "  Swap routine \"generic procedure Swap<A; B: class>(X: A);\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, HintsStayAfterOtherRoutineDirectives) {
@@ -502,7 +470,7 @@ TEST(RealWorldCode, HintsStayAfterOtherRoutineDirectives) {
        "      public C routine \"procedure C; virtual; abstract; experimental;\"\n"
        "      public D routine \"function D: Integer; deprecated;\"\n"
        "      public L routine \"procedure L; virtual; library;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, MethodResolutionClausesAreNoMembers) {
@@ -510,7 +478,7 @@ TEST(RealWorldCode, MethodResolutionClausesAreNoMembers) {
       {"type TC = class(TInterfacedObject, IFoo, IBar<Integer>) function IFoo.Get = GetFoo; procedure IFoo.Put = PutFoo; "
        "function IBar<Integer>.Get = GetFoo; function GetFoo: Integer; end;",
        "classes:\n  class TC(TInterfacedObject, IFoo, IBar<Integer>)\n    methods:\n      public GetFoo routine \"function GetFoo: Integer;\"\n"},
-  });
+  }, WithDetails());
 }
 
 // ---- Types ----------------------------------------------------------------------------
@@ -525,7 +493,7 @@ TEST(RealWorldCode, ProceduralAndAliasTypes) {
        "types:\n  TM \"TM = procedure of object;\"\n  TN \"TN = procedure(X: Integer)is nested;\"\n"},
       {"type TCb = procedure(P: Pointer); cdecl; TInt = type Integer; TAlias = Sys.Integer;",
        "types:\n  TAlias \"TAlias = Sys . Integer;\"\n  TCb \"TCb = procedure(P: Pointer); cdecl;\"\n  TInt \"TInt = type Integer;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, RecordsStayPlainTypesWithTheirWholeText) {
@@ -538,7 +506,7 @@ TEST(RealWorldCode, RecordsStayPlainTypesWithTheirWholeText) {
        "class operator Add(const A, B: TR): TR; case Kind: Byte of 0:(I: Integer); 1:(B: Byte); end;\"\n"},
       {"type TR = record const Size = 4; type TInner = record A: Byte; end; var F: TInner; end;",
        "types:\n  TR \"TR = record const Size = 4; type TInner = record A: Byte; end; var F: TInner; end;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, SetsSubrangesArraysAndPointers) {
@@ -555,7 +523,7 @@ TEST(RealWorldCode, SetsSubrangesArraysAndPointers) {
        "types:\n  PNode \"PNode = ^ TNode;\"\n  PPChar \"PPChar = ^ PChar;\"\n  TNode \"TNode = record Next: PNode; end;\"\n"},
       {"type PFoo = ^TFoo; TFoo = class FNext: PFoo; end;",
        "types:\n  PFoo \"PFoo = ^ TFoo;\"\nclasses:\n  class TFoo\n    fields:\n      public FNext \"FNext: PFoo;\"\n"},
-  });
+  }, WithDetails());
 }
 
 // ---- Variables and constants ---------------------------------------------------------
@@ -573,7 +541,7 @@ TEST(RealWorldCode, VariableDirectives) {
        "variables:\n  D \"D: public name '_D';\"\n  E \"E: export name 'e';\"\n"},
       {"var D: Integer public name '_D'; E: Integer = 5 export;",
        "variables:\n  D \"D: Integer public name '_D';\"\n  E \"E: Integer = 5 export;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, TypedConstantsWithNestedParenthesesAndRecords) {
@@ -585,7 +553,7 @@ TEST(RealWorldCode, TypedConstantsWithNestedParenthesesAndRecords) {
        "constants:\n  N \"N =((1));\"\n  Names \"Names: array [TKind] of string =('a', 'b');\"\n"},
       {"const S: TSet = []; Z: Pointer = nil; V: Integer = 1 shl 4;",
        "constants:\n  S \"S: TSet = [];\"\n  V \"V: Integer = 1 shl 4;\"\n  Z \"Z: Pointer = nil;\"\n"},
-  });
+  }, WithDetails());
 }
 
 // ---- Compiler directives -------------------------------------------------------------
@@ -665,7 +633,7 @@ TEST(RealWorldCode, ModeSwitchesAndMacros) {
       // Compiler information in place of an include file inserts nothing.
       {"const Built = {$I %DATE%}; Version = 'v' + {$INCLUDE %FPCVERSION%};",
        "constants:\n  Built \"Built =;\"\n  Version \"Version = 'v' +;\"\n"},
-  });
+  }, WithDetails());
 }
 
 // ---- Identifiers -------------------------------------------------------------------------
@@ -684,7 +652,7 @@ TEST(RealWorldCode, EscapedReservedWordsAndUnicodeNames) {
        "classes:\n  class TÄpfel\n"
        "    fields:\n      public Größe \"Größe: Integer;\"\n"
        "    methods:\n      public Länge routine \"function Länge: Double;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, ReservedWordsThatAreNamesOutsideStatements) {
@@ -706,7 +674,7 @@ TEST(RealWorldCode, ReservedWordsThatAreNamesOutsideStatements) {
       {"type TC = class procedure At(X: Integer); function Out: Integer; end;",
        "classes:\n  class TC\n    methods:\n"
        "      public At routine \"procedure At(X: Integer);\"\n      public Out routine \"function Out: Integer;\"\n"},
-  });
+  }, WithDetails());
 }
 
 // ---- Hints, short forms and unit-level properties ------------------------------------------
@@ -719,7 +687,7 @@ TEST(RealWorldCode, UnitHintsAreNotPartOfTheName) {
       {"{* doc } unit X deprecated; interface implementation", "unit X comment=\"* doc \"\n"},
   };
   for (const Row& row : rows) {
-    Parsing parsing;
+    Parsing parsing = WithDetails();
     EXPECT_EQ(parsing.Describe(row.source), row.expected) << "source: " << row.source;
   }
 }
@@ -736,7 +704,7 @@ TEST(RealWorldCode, HintsAfterMembersAndDeclarations) {
        "classes:\n  class TNew\n  class TOld\n"},
       {"const Old = 1 deprecated 'use New'; type TOld = Integer deprecated;",
        "constants:\n  Old \"Old = 1 deprecated 'use New';\"\ntypes:\n  TOld \"TOld = Integer deprecated;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, LastFieldMayOmitItsSemicolon) {
@@ -746,21 +714,21 @@ TEST(RealWorldCode, LastFieldMayOmitItsSemicolon) {
        "  class TD\n    fields:\n      private FX \"FX: array [0 .. 1] of Byte;\"\n"},
       {"type TC = class FR: record A: Integer; end end;",
        "classes:\n  class TC\n    fields:\n      public FR \"FR: record A: Integer; end;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, UnitLevelPropertiesAreDocumentedAsVariables) {
   ExpectInterfaces({
       {"property Count: Integer read GetCount write SetCount; var V: Integer;",
        "variables:\n  Count \"property Count: Integer;\"\n  V \"V: Integer;\"\n"},
-  });
+  }, WithDetails());
 }
 
 TEST(RealWorldCode, UnitLevelPropertySectionWithSeveralEntries) {
   ExpectInterfaces({
       {"property\n  NullBCD: TBCD read GetNull;\n  OneBCD: TBCD read GetOne;\nvar V: Integer;",
        "variables:\n  NullBCD \"property NullBCD: TBCD;\"\n  OneBCD \"property OneBCD: TBCD;\"\n  V \"V: Integer;\"\n"},
-  });
+  }, WithDetails());
 }
 
 // ---- Malformed units still fail ----------------------------------------------------------
@@ -800,7 +768,7 @@ TEST(RealWorldCode, MalformedUnitsFailWithTheKnownMessages) {
        "'$10000000000000000' is not a valid integer value"},
   };
   for (const Row& row : rows) {
-    Parsing parsing;
+    Parsing parsing = WithDetails();
     EXPECT_EQ(parsing.Describe(row.source), std::string("<error> ") + row.expected) << "source: " << row.source;
   }
 }

@@ -10,6 +10,7 @@
 #include "parser/Un_DelphiParser.h"
 #include "platform/platform.h"
 #include "support/outline.h"
+#include "support/parse_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -36,16 +37,11 @@ void ListTexts(const TItemList* items, std::string_view indent, std::string& out
 // class, in the unit's list order: classes, routines, types, constants,
 // variables.
 struct VerbatimParsing {
-  std::vector<std::string> include_paths;
-  std::vector<std::string> defines;
-
   std::string Texts(const std::string& declarations, const std::string& file_name = "Test.pas") {
-    auto lexer = std::make_unique<TDelphiLexAn>(
-        file_name, TSourceText{"unit T;\ninterface\n" + declarations + "\nimplementation\n"}, include_paths,
-        defines, true);
-    TDelphiParser parser(std::move(lexer), true);
-    parser.KeepVerbatim();
-    std::unique_ptr<TFile> unit = parser.Parse();
+    Parsing parsing;
+    parsing.verbatim = true;
+    std::unique_ptr<TFile> unit =
+        parsing.Parse("unit T;\ninterface\n" + declarations + "\nimplementation\n", file_name);
     if (!unit) return "<none>";
     std::string out;
     ListTexts(unit->CIOs.get(), "", out);
@@ -168,13 +164,8 @@ TEST(DelphiParserVerbatim, IncludeFilesGiveTheirTokens) {
 }
 
 TEST(DelphiParserVerbatim, ClassicTextsStayWithoutIt) {
-  const std::vector<std::string> include_paths;
-  std::vector<std::string> defines;
-  TDelphiParser parser(std::make_unique<TDelphiLexAn>("Test.pas",
-                                                      TSourceText{"unit T;\ninterface\nconst A  =  1;\nimplementation\n"},
-                                                      include_paths, defines, true),
-                       true);
-  std::unique_ptr<TFile> unit = parser.Parse();
+  Parsing parsing;
+  std::unique_ptr<TFile> unit = parsing.Parse("unit T;\ninterface\nconst A  =  1;\nimplementation\n");
   ASSERT_TRUE(unit);
   const TItem& item = *unit->Constants->begin();
   EXPECT_EQ(item.FullDeclaration.view(), "A = 1;");

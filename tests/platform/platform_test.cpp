@@ -51,11 +51,35 @@ TEST_F(DirectoryIndex, FindsWhatTheGeneralLookUpFinds) {
       {doubled, "alpha.pas"}, {doubled, "Alpha.pas"}, {wrong_case, "alpha.pas"}, {wrong_case, "none.pas"},
       {locked, "Hidden.pas"}, {locked, "hidden.pas"}, {missing, "Alpha.pas"},
   };
-  platform::DirectoryIndex index;
+  for (const bool revalidate : {false, true}) {
+    platform::DirectoryIndex index(revalidate);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const Row& row : rows) {
+        EXPECT_EQ(index.Find(row.directory, row.name), platform::FindFileIgnoringCase(row.directory + row.name))
+            << row.directory << row.name << " (pass " << pass << ", revalidate " << revalidate << ")";
+      }
+    }
+  }
+}
+
+// Names spelt in another letter case lead to the entry that exists; of
+// entries that differ only in case the first in byte order wins. Asked twice,
+// so that the second answer comes from the kept listings.
+TEST_F(DirectoryIndex, FindFileIgnoringCaseFindsTheEntryThatExists) {
+  const std::string inc = (root_ / "inc").string() + "/";
+  const std::string wrong_case = (root_ / "INC").string() + "/";
+  struct Row { std::string path; std::string found; };
+  const Row rows[] = {
+      {inc + "Alpha.pas", inc + "Alpha.pas"},    {inc + "ALPHA.PAS", inc + "Alpha.pas"},
+      {inc + "beta.pp", inc + "beta.PP"},        {inc + "foo.pas", inc + "FOO.pas"},
+      {inc + "Foo.pas", inc + "Foo.pas"},        {inc + "GAMMA.pas", inc + "Gamma.pas"},
+      {inc + "Broken.pas", inc + "Broken.pas"},  {inc + "none.pas", ""},
+      {inc + "SUB/deep.PAS", inc + "sub/Deep.pas"}, {wrong_case + "alpha.pas", inc + "Alpha.pas"},
+      {wrong_case + "none.pas", ""},             {(root_ / "missing" / "Alpha.pas").string(), ""},
+  };
   for (int pass = 0; pass < 2; ++pass) {
     for (const Row& row : rows) {
-      EXPECT_EQ(index.Find(row.directory, row.name), platform::FindFileIgnoringCase(row.directory + row.name))
-          << row.directory << row.name << " (pass " << pass << ")";
+      EXPECT_EQ(platform::FindFileIgnoringCase(row.path), row.found) << row.path << " (pass " << pass << ")";
     }
   }
 }

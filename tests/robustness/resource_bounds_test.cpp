@@ -57,7 +57,7 @@ std::string NestedClassTypes(int depth) {
 
 /// Runs LoadUnits over the files; returns what it printed.
 std::string Load(TCorvane& corvane, const std::vector<std::string>& files) {
-  corvane.SourceFiles = files;
+  corvane.SourceFiles = SourceQueue(files);
   return CaptureOutput([&] { corvane.LoadUnits(); });
 }
 
