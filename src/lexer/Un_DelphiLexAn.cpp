@@ -139,15 +139,15 @@ TDelphiLexAn::TDelphiLexAn(const std::string& file_name, TSourceText source,
       OwnBudget(options.Budget ? nullptr : std::make_unique<IncludeBudget>()),
       Budget(options.Budget ? options.Budget : OwnBudget.get()), Quiet(quiet), XmlDoc(options.XmlDoc),
       NestedComments(options.NestedComments) {
-  auto main = std::make_unique<TSource>();
+  auto main = std::make_shared<TLexText>();
   main->Identity = platform::CanonicalPath(file_name);
   main->Text = std::move(source.Text);
   Budget->AddSource(main->Identity, main->Text.size());
   main->Start = PrepareText(main->Text);
-  TextByIdentity.emplace(main->Identity, 0);
-  Texts.push_back(std::move(main));
-  SelectText(0);
-  TokenStart = Position = Texts[0]->Start;
+  TextByIdentity.emplace(main->Identity, main);
+  MainText = std::move(main);
+  SelectText(*MainText);
+  TokenStart = Position = MainText->Start;
   NextToken();
 }
 
@@ -172,9 +172,12 @@ uint32_t TDelphiLexAn::TokenColumn() const {
   return static_cast<uint32_t>(column + 1);
 }
 
-void TDelphiLexAn::SelectText(std::size_t index) {
-  Text = Texts[index]->Text.c_str();
-  TextSize = Texts[index]->Text.size();
+void TDelphiLexAn::SelectText(const TLexText& source) {
+  Text = source.Text.c_str();
+  TextSize = source.Text.size();
+  // A freed text's memory may hold the next one: nothing seen in the text
+  // before counts.
+  column_text_ = nullptr;
 }
 
 // ---- Raw tokens ------------------------------------------------------------
@@ -515,7 +518,7 @@ void TDelphiLexAn::LeaveIncludeFile() {
   Position = entry.Position;
   Line = entry.Line;
   NestStack.pop_back();
-  SelectText(NestStack.empty() ? 0 : NestStack.back().Content);
+  SelectText(NestStack.empty() ? *MainText : *NestStack.back().Content);
 }
 
 // ---- Significant tokens ----------------------------------------------------
@@ -716,14 +719,10 @@ TDelphiLexAnState TDelphiLexAn::SaveState() const {
 }
 
 void TDelphiLexAn::RestoreState(const TDelphiLexAnState& state) {
-  for (const TFileNestItem& entry : state.NestStack) {
-    assert(entry.Content < Texts.size() && "state of another analyser");
-    (void)entry;
-  }
   NestStack = state.NestStack;
   // Includes entered after the save are entered again when read again.
   Budget->Refund(state.IncludeSpent);
-  SelectText(NestStack.empty() ? 0 : NestStack.back().Content);
+  SelectText(NestStack.empty() ? *MainText : *NestStack.back().Content);
   TokenStart = std::min(state.TokenStart, TextSize);
   Position = std::min(state.Position, TextSize);
   FileName = state.FileName;
@@ -1076,32 +1075,30 @@ void TDelphiLexAn::IncludeFile(std::size_t name_length) {
   key += '\n';
   if (slash != std::string::npos) key.append(FileName, 0, slash + 1);
   auto known = IncludeLookups.find(key);
-  const std::string path = known != IncludeLookups.end() ? known->second.first : FindIncludeFile(name);
+  if (known == IncludeLookups.end()) {
+    std::string path = FindIncludeFile(name);
+    std::string identity = platform::CanonicalPath(path);
+    known = IncludeLookups.emplace(std::move(key), std::make_pair(std::move(path), std::move(identity))).first;
+  }
+  const std::string path = known->second.first;
   if (NestStack.size() >= kMaxIncludeDepth)
     throw EDelphiLexAn("Include file " + path + " is nested more than " +
                        std::to_string(kMaxIncludeDepth) + " levels deep");
-  std::size_t content = 0;
-  if (known != IncludeLookups.end()) {
-    content = known->second.second;
-    CheckNotOpen(Texts[content]->Identity, path);
-  } else {
-    content = LoadIncludeText(path);
-    IncludeLookups.emplace(std::move(key), std::make_pair(path, content));
-  }
-  if (!Budget->Charge(Texts[content]->Text.size()))
+  std::shared_ptr<const TLexText> content = LoadIncludeText(path, known->second.second);
+  if (!Budget->Charge(content->Text.size()))
     throw EDelphiLexAn("Include file " + path + " would take the text read through include files past " +
                        std::to_string(Budget->Bound()) + " bytes");
-  NestStack.push_back({FileName, TokenStart, Position, Line, content});
+  const TLexText& source = *content;
+  NestStack.push_back({FileName, TokenStart, Position, Line, std::move(content)});
   FileName = path;
-  SelectText(content);
-  TokenStart = Position = Texts[content]->Start;
+  SelectText(source);
+  TokenStart = Position = source.Start;
   Line = 1;
 }
 
 void TDelphiLexAn::CheckNotOpen(const std::string& identity, const std::string& path) const {
-  bool open = Texts[0]->Identity == identity;
-  for (const TFileNestItem& entry : NestStack)
-    open = open || Texts[entry.Content]->Identity == identity;
+  bool open = MainText->Identity == identity;
+  for (const TFileNestItem& entry : NestStack) open = open || entry.Content->Identity == identity;
   if (open) throw EDelphiLexAn("File " + path + " includes itself");
 }
 
@@ -1132,20 +1129,18 @@ std::string TDelphiLexAn::FindIncludeFile(const std::string& name) const {
   return found.empty() ? name : found;
 }
 
-std::size_t TDelphiLexAn::LoadIncludeText(const std::string& path) {
-  std::string identity = platform::CanonicalPath(path);
+std::shared_ptr<const TLexText> TDelphiLexAn::LoadIncludeText(const std::string& path, std::string identity) {
   CheckNotOpen(identity, path);
-  if (const auto it = TextByIdentity.find(identity); it != TextByIdentity.end()) return it->second;
+  std::weak_ptr<const TLexText>& known = TextByIdentity[identity];
+  if (std::shared_ptr<const TLexText> alive = known.lock()) return alive;
   // Only regular files: a device or pipe named in a source could block or
   // never end.
-  auto source = std::make_unique<TSource>();
+  auto source = std::make_shared<TLexText>();
   if (!platform::IsRegularFile(path) || !platform::ReadWholeFile(path, source->Text))
     throw EDelphiLexAn("File " + path + " coudn't be opened");
   source->Start = PrepareText(source->Text);
   source->Identity = std::move(identity);
   Budget->AddSource(source->Identity, source->Text.size());
-  const std::size_t index = Texts.size();
-  TextByIdentity.emplace(source->Identity, index);
-  Texts.push_back(std::move(source));
-  return index;
+  known = source;
+  return source;
 }

@@ -45,13 +45,22 @@ class EConvertError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The text of one source file as the analyser reads it.
+struct TLexText {
+  std::string Identity;  // canonical path, to recognise a file that is already open
+  std::string Text;      // cut at the first NUL; a NUL always follows it
+  std::size_t Start = 0; // past a UTF-8 byte-order mark
+};
+
 /// One open include file: where reading resumes in the file that included it.
 struct TFileNestItem {
   std::string FileName;       // the including file's name
   std::size_t TokenStart = 0;
   std::size_t Position = 0;   // just after the include directive
   int32_t Line = 1;
-  std::size_t Content = 0;    // the included file's text among the analyser's texts
+  // The included file's text: kept alive by the open include and by every
+  // saved state that holds it, and no longer.
+  std::shared_ptr<const TLexText> Content;
 };
 
 /// What include files may add to the text read in one run. Each inclusion
@@ -246,18 +255,13 @@ class TDelphiLexAn {
 
  private:
   enum class TDirectiveClass : uint8_t;
-  struct TSource {
-    std::string Identity;  // canonical path, to recognise a file that is already open
-    std::string Text;      // cut at the first NUL; a NUL always follows it
-    std::size_t Start = 0; // past a UTF-8 byte-order mark
-  };
   struct TDefinesChange {
     bool Added;
     std::string Symbol;
     std::size_t Index;
   };
 
-  void SelectText(std::size_t index);
+  void SelectText(const TLexText& source);
   void LeaveIncludeFile();
   void ScanNumber(std::size_t start, std::size_t pos);
   void ScanRadixNumber(std::size_t start, std::size_t pos, int radix);
@@ -291,7 +295,10 @@ class TDelphiLexAn {
   void RemoveDefine(std::string_view symbol);
   void IncludeFile(std::size_t name_length);
   std::string FindIncludeFile(const std::string& name) const;
-  std::size_t LoadIncludeText(const std::string& path);
+  /// The text of the include file `path` (whose canonical path is
+  /// `identity`): the one in use when the file is still open or held by a
+  /// saved state, else read anew.
+  std::shared_ptr<const TLexText> LoadIncludeText(const std::string& path, std::string identity);
   /// Throws "File <path> includes itself" when the file is being read.
   void CheckNotOpen(const std::string& identity, const std::string& path) const;
   bool IsHintWord() const;
@@ -299,13 +306,13 @@ class TDelphiLexAn {
   std::string MainFile;
   std::size_t TokenStart = 0;
   std::size_t Position = 0;
-  // Texts[0] is the main file; include files follow, each read once and kept
-  // until the analyser goes, so that saved states always point at live text.
-  std::vector<std::unique_ptr<TSource>> Texts;
-  std::unordered_map<std::string, std::size_t> TextByIdentity;
+  // The main file's text; an include file's text goes when its include ends
+  // and no saved state refers to it (a unit may include thousands of files).
+  std::shared_ptr<const TLexText> MainText;
+  std::unordered_map<std::string, std::weak_ptr<const TLexText>> TextByIdentity;
   // Include name, a line feed and the including file's folder -> the path
-  // found and its text.
-  std::unordered_map<std::string, std::pair<std::string, std::size_t>> IncludeLookups;
+  // found and its canonical path.
+  std::unordered_map<std::string, std::pair<std::string, std::string>> IncludeLookups;
   const char* Text = nullptr;  // the current text
   std::size_t TextSize = 0;
   std::vector<TFileNestItem> NestStack;

@@ -778,6 +778,42 @@ TEST_F(DelphiLexAnInclude, SplicesTheIncludedTokensInAtTheDirective) {
   EXPECT_EQ(Outline(*lex), "identifier(c) identifier(b) identifier(d)");
 }
 
+// An include file's text goes once its include has ended, unless a saved
+// state can still come back into it: restoring such a state after the
+// includes ended must read the same tokens again from live text.
+TEST_F(DelphiLexAnInclude, SavedStatesKeepTheTextsOfEndedIncludes) {
+  Write("src/main.pas", "a {$I outer.inc} e {$I outer.inc} f");
+  Write("src/outer.inc", "b {$I inner.inc} d");
+  Write("src/inner.inc", "c1 c2");
+  const struct {
+    const char* saved_at;  // the token current when the state is saved
+    int nest_level;
+    const char* after_restore;
+  } cases[] = {
+      {"c1", 2, "identifier(c1) identifier(c2) identifier(d) identifier(e) identifier(b) identifier(c1) "
+                "identifier(c2) identifier(d) identifier(f)"},
+      {"c2", 2, "identifier(c2) identifier(d) identifier(e) identifier(b) identifier(c1) identifier(c2) "
+                "identifier(d) identifier(f)"},
+      {"d", 1, "identifier(d) identifier(e) identifier(b) identifier(c1) identifier(c2) identifier(d) "
+               "identifier(f)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saved_at);
+    auto lex = Open("src/main.pas");
+    while (lex->TokenText != c.saved_at) lex->NextToken();
+    const TDelphiLexAnState state = lex->SaveState();
+    // Past the end of both includes, into the second include of the same
+    // files, and to the end.
+    while (lex->Token != tokEndOfInput) lex->NextToken();
+    for (int round = 0; round < 2; ++round) {
+      lex->RestoreState(state);
+      EXPECT_EQ(lex->NestLevel(), c.nest_level);
+      EXPECT_EQ(lex->FileName, root_ + (c.nest_level == 2 ? "src/inner.inc" : "src/outer.inc"));
+      EXPECT_EQ(Outline(*lex), c.after_restore);
+    }
+  }
+}
+
 TEST_F(DelphiLexAnInclude, SearchesBesideTheIncluderThenIncludeDirectoriesThenWorkingDirectory) {
   Write("src/main.pas", "{$I x.inc}");
   Write("src/X.INC", "beside");
