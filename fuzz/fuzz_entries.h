@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "comments/Un_CommentParser.h"
@@ -176,6 +177,14 @@ inline bool NamesSystemFolder(std::string_view bytes, std::string_view word) {
   return false;
 }
 
+/// The generator with the page writers the entries drive on their own.
+class FuzzGenerator : public THTMLDocGenerator {
+ public:
+  using THTMLDocGenerator::THTMLDocGenerator;
+  using THTMLDocGenerator::WriteHtmlHelpFiles;
+  using THTMLDocGenerator::WriteUnits;
+};
+
 inline void LoadEnglish() {
   static const bool loaded = [] {
     Languages[lnEnglish].LoadPhrases();
@@ -303,9 +312,11 @@ inline bool RenderInModel(const std::string& raw) {
   for (TItem* item : std::initializer_list<TItem*>{unit, widget, widget->Methods->GetItem(0), unit->Constants->GetItem(0)}) {
     item->RawDescription.Assign(*unit->Texts, raw);
   }
-  THTMLDocGenerator generator(true);
-  generator.OutputDir = out;
-  generator.ProjectName = "Fuzz";
+  TGeneratorSettings settings;
+  settings.Quiet = true;
+  settings.OutputDir = out;
+  settings.ProjectName = "Fuzz";
+  FuzzGenerator generator(std::move(settings));
   generator.Units = &units;
   generator.AssignLinks();
   generator.WriteUnits(2);
@@ -396,11 +407,13 @@ inline Outcome RunContents(std::string_view bytes) {
 
   TFileList units;
   units.Add(detail::ParseModelUnit());
-  THTMLDocGenerator generator(true);
-  generator.OutputDir = out;
-  generator.ProjectName = "Fuzz";
-  generator.HtmlHelp = true;
-  generator.ContentsFile = contents;
+  TGeneratorSettings settings;
+  settings.Quiet = true;
+  settings.OutputDir = out;
+  settings.ProjectName = "Fuzz";
+  settings.HtmlHelp = true;
+  settings.ContentsFile = contents;
+  detail::FuzzGenerator generator(std::move(settings));
   generator.Units = &units;
   generator.AssignLinks();
   generator.WriteHtmlHelpFiles();

@@ -496,31 +496,33 @@ std::string TCorvane::EffectiveProjectName() const {
 }
 
 TReportOutcome TCorvane::WriteDocumentationSet() {
-  auto generator = std::make_unique<THTMLDocGenerator>(Quiet);
+  TGeneratorSettings settings;
+  settings.Quiet = Quiet;
   if (OutputFormat == ofHtmlHelp) {
-    generator->ContentsFile = ContentsFile;
-    generator->HtmlHelp = true;
+    settings.ContentsFile = ContentsFile;
+    settings.HtmlHelp = true;
   }
-  generator->Header = Header;
-  generator->Footer = Footer;
-  generator->Language = Language;
+  settings.Header = Header;
+  settings.Footer = Footer;
+  settings.Language = Language;
   // The generator takes OutputDir as given, relative or not: its progress
   // lines show it so.
-  generator->OutputDir = OutputDir;
+  settings.OutputDir = OutputDir;
   PrepareOutputDirectory();
-  generator->ExcludeHomePage = ExcludeHomePage;
-  generator->ProjectName = EffectiveProjectName();
-  generator->Title = Title;
-  generator->Units = &Units;
-  generator->VerbatimDeclarations = Extensions.Verbatim;
-  generator->HierarchyPage = Extensions.Hierarchy;
-  generator->InheritedMembers = Extensions.Inherited;
-  generator->SearchField = Extensions.Search;
+  settings.ExcludeHomePage = ExcludeHomePage;
+  settings.ProjectName = EffectiveProjectName();
+  settings.Title = Title;
+  settings.VerbatimDeclarations = Extensions.Verbatim;
+  settings.HierarchyPage = Extensions.Hierarchy;
+  settings.InheritedMembers = Extensions.Inherited;
+  settings.SearchField = Extensions.Search;
   // Pages repeat their frame, the head and foot files and the overviews of
   // the run: output grows with the sources, but a file of a few bytes per
   // class can ask for kilobytes per page. Past this bound, which real code
   // stays far below, writing stops with an error.
-  generator->OutputBound = kOutputBase + kOutputPerSourceByte * (include_budget_.SourcesSize() + Header.size() + Footer.size());
+  settings.OutputBound = kOutputBase + kOutputPerSourceByte * (include_budget_.SourcesSize() + Header.size() + Footer.size());
+  auto generator = std::make_unique<THTMLDocGenerator>(std::move(settings));
+  generator->Units = &Units;
   generator->AssignLinks();
   // Findings are printed, and the model written as data, before the pages:
   // writing the pages frees the look-up tables that both use.

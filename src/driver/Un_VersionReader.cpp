@@ -12,12 +12,6 @@ constexpr uint32_t kFixedFileInfoSignature = 0xFEEF04BD;
 constexpr uint32_t kFixedFileInfoStrucVersion = 0x00010000;
 constexpr uint32_t kFileTypeApplication = 1;
 
-std::string ReadProgramVersion() {
-  TVersionReader reader;
-  reader.ReadOwnVersion();
-  return reader.FormatVersion("%d.%d");
-}
-
 }  // namespace
 
 void TVersionReader::SetFileVersion(uint16_t major, uint16_t minor, uint16_t release, uint16_t build) {
@@ -68,7 +62,3 @@ std::string TVersionReader::FormatVersion(std::string_view pattern) const {
   }
   return result;
 }
-
-const std::string ProgramVersion = ReadProgramVersion();
-const std::string ProgramName = "Corvane " + ProgramVersion;
-const std::string ProgramBanner = ProgramName + " " + std::string(kCreditLine);

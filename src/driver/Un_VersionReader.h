@@ -1,14 +1,11 @@
 #pragma once
-// The program's own version and the texts that name the program.
+// The program's own version record; the texts that name the program come
+// with it.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-/// The maker's credit line: in the banner and in the head comment and foot
-/// of every page.
-inline constexpr std::string_view kCreditLine = "(c) The Corvane developers";
-/// The product's home page: in the help text and in the foot of every page.
-inline constexpr std::string_view kHomePage = "https://corvane.example.org/";
+#include "program/program_texts.h"
 
 /// The fixed file information of a version record: 13 unsigned 32-bit words
 /// in the order of the Windows VS_FIXEDFILEINFO structure.
@@ -46,10 +43,3 @@ class TVersionReader {
   /// copied as it stands. A "%d" past the fourth gives 0.
   std::string FormatVersion(std::string_view pattern) const;
 };
-
-/// Major and minor version, "1.0".
-extern const std::string ProgramVersion;
-/// "Corvane " + ProgramVersion.
-extern const std::string ProgramName;
-/// ProgramName + " " + kCreditLine.
-extern const std::string ProgramBanner;

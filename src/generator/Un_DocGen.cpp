@@ -1,12 +1,13 @@
 #include "generator/Un_DocGen.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "resources/resources.h"
 
 using platform::SameName;
 
-TDocGenerator::TDocGenerator(bool quiet) : Quiet(quiet) {}
+TDocGenerator::TDocGenerator(TGeneratorSettings settings) : Settings(std::move(settings)) {}
 
 TDocGenerator::~TDocGenerator() { CloseStream(); }
 
@@ -32,10 +33,10 @@ void TDocGenerator::WriteConverted(std::string_view s) { AppendConverted(stream_
 bool TDocGenerator::CreateStream(const std::string& file_name) {
   CloseStream();
   CheckOutputBound();
-  stream_.SetLimit(OutputBound);
+  stream_.SetLimit(Settings.OutputBound);
   stream_name_ = file_name;
   // Quiet runs skip building the message: this runs for every page.
-  if (!Quiet) Progress("Creating output stream \"" + file_name + "\".");
+  if (!Settings.Quiet) Progress("Creating output stream \"" + file_name + "\".");
   return stream_.Open(file_name);
 }
 
@@ -43,7 +44,7 @@ bool TDocGenerator::CloseStream() { return stream_.Close(); }
 
 void TDocGenerator::CheckOutputBound() const {
   if (stream_.LimitReached())
-    throw std::runtime_error("Error: The documentation passed its bound of " + std::to_string(OutputBound) +
+    throw std::runtime_error("Error: The documentation passed its bound of " + std::to_string(Settings.OutputBound) +
                              " bytes; writing stopped at \"" + stream_name_ + "\".");
 }
 
@@ -73,6 +74,8 @@ void TDocGenerator::AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int&
   if (list == nullptr) return;
   for (TItem& entry : *list) {
     TItem* item = &entry;
+    // The link target is made from the number and the owners (a member's
+    // page is its class's, its anchor its number): they come first.
     item->Number = ++counter;
     item->OwnerCIO = cio;
     item->OwnerUnit = unit;
@@ -97,7 +100,7 @@ void TDocGenerator::AssignLinks() {
     unit->Number = ++counter;
     unit->SetLinkTarget(*unit->Texts, CreateLinkTarget(unit));
     page_targets_.insert(unit->LinkTarget().str());
-    unit->OutputFileName = OutputDir + unit->LinkTarget();
+    unit->OutputFileName = Settings.OutputDir + unit->LinkTarget();
     unit->ParseDescription();
     AssignItemList(unit, nullptr, unit->Constants.get(), counter);
     AssignItemList(unit, nullptr, unit->Variables.get(), counter);
@@ -110,8 +113,11 @@ void TDocGenerator::AssignLinks() {
       cio->OwnerUnit = unit;
       cio->SetLinkTarget(*unit->Texts, CreateLinkTarget(cio));
       page_targets_.insert(cio->LinkTarget().str());
-      cio->OutputFileName = OutputDir + cio->LinkTarget();
+      cio->OutputFileName = Settings.OutputDir + cio->LinkTarget();
       cio->ParseDescription();
+      // A class takes two numbers: the second is the class page's own
+      // anchor, and its members count on from it, so the numbers of every
+      // item after a class depend on this step.
       ++counter;
       AssignItemList(unit, cio, cio->Fields.get(), counter);
       AssignItemList(unit, cio, cio->Methods.get(), counter);
@@ -250,6 +256,10 @@ TItem* TDocGenerator::SearchLink(std::string_view text, TItem* context) {
     Print("Warning: the link \"" + std::string(text) + "\" is invalid");
     return nullptr;
   }
+  return FindLinked(parts, context);
+}
+
+TItem* TDocGenerator::FindLinked(const TLinkParts& parts, TItem* context) {
   if (context != nullptr) {
     if (TItem* found = context->FindRelatedItem(parts.Name1, parts.Name2, parts.Name3, parts.PartCount))
       return found;
@@ -279,76 +289,11 @@ std::string TDocGenerator::ResolveLink(std::string_view text, TItem* context) {
   return CreateLink(found->Name, found->LinkTarget());
 }
 
-// ---- Section dispatch --------------------------------------------------------
-
-void TDocGenerator::WriteConstantsDetailed(int level, TItemList* items) {
-  WriteItemsDetailed(level, Phrase(phConstantsDetail), anchors::kConstantsDetail, items, false);
-}
-void TDocGenerator::WriteConstantsSummary(int level, TItemList* items) {
-  WriteItemsSummary(level, Phrase(phConstantsSummary), anchors::kConstantsSummary, items, false);
-}
-void TDocGenerator::WriteFieldsDetailed(int level, TItemList* items) {
-  WriteItemsDetailed(level, Phrase(phFieldsDetail), anchors::kFieldsDetail, items, true);
-}
-void TDocGenerator::WriteFieldsSummary(int level, TItemList* items) {
-  WriteItemsSummary(level, Phrase(phFieldsSummary), anchors::kFieldsSummary, items, true);
-}
-void TDocGenerator::WriteFuncsProcsDetailed(int level, bool is_methods, TItemList* items) {
-  if (is_methods)
-    WriteItemsDetailed(level, Phrase(phMethodsDetail), anchors::kMethodsDetail, items, true);
-  else
-    WriteItemsDetailed(level, Phrase(phFunctionsProceduresDetail), anchors::kFuncsProcsDetail, items, false);
-}
-void TDocGenerator::WritePropertiesDetailed(int level, TItemList* items) {
-  WriteItemsDetailed(level, Phrase(phPropertiesDetail), anchors::kPropertiesDetail, items, true);
-}
-void TDocGenerator::WritePropertiesSummary(int level, TItemList* items) {
-  WriteItemsSummary(level, Phrase(phPropertiesSummary), anchors::kPropertiesSummary, items, true);
-}
-void TDocGenerator::WriteTypesDetailed(int level, TItemList* items) {
-  WriteItemsDetailed(level, Phrase(phTypesDetail), anchors::kTypesDetail, items, false);
-}
-void TDocGenerator::WriteTypesSummary(int level, TItemList* items) {
-  WriteItemsSummary(level, Phrase(phTypesSummary), anchors::kTypesSummary, items, false);
-}
-void TDocGenerator::WriteVariablesDetailed(int level, TItemList* items) {
-  WriteItemsDetailed(level, Phrase(phVariablesDetail), anchors::kVariablesDetail, items, false);
-}
-void TDocGenerator::WriteVariablesSummary(int level, TItemList* items) {
-  WriteItemsSummary(level, Phrase(phVariablesSummary), anchors::kVariablesSummary, items, false);
-}
-
-// ---- Pages -------------------------------------------------------------------
-
-void TDocGenerator::WriteCIOs(int heading_level, const TCIOList* cios) {
-  if (cios == nullptr) return;
-  for (TCIO& entry : *cios) {
-    TCIO* cio = &entry;
-    if (!CreateStream(cio->OutputFileName)) {
-      Print("Error: Could not create class/interface/object doc file.");
-      continue;
-    }
-    if (!Quiet) Progress("Creating class/interface/object file \"" + cio->OutputFileName + "\"...");
-    WriteCIO(heading_level, cio);
-    if (!CloseStream()) Print("Error: Could not create class/interface/object doc file.");
-  }
-}
-
-void TDocGenerator::WriteUnits(int heading_level) {
-  if (Units == nullptr) return;
-  for (int u = 0; u < Units->Count(); ++u) {
-    TFile* unit = Units->GetFile(u);
-    // A unit's look-up table serves mostly its own pages: it is there while
-    // they are written, and only then.
-    unit->BuildIndexes();
-    WriteUnit(heading_level, unit);
-    unit->ReleaseIndexes();
-  }
-}
+// ---- Files ----------------------------------------------------------------
 
 void TDocGenerator::WriteResourceToFile(std::string_view res_name, const std::string& file_name) {
   const std::string* bytes = resources::Find(res_name);
   if (bytes == nullptr) return;
-  if (!platform::WriteWholeFile(OutputDir + file_name, *bytes))
+  if (!platform::WriteWholeFile(Settings.OutputDir + file_name, *bytes))
     Print("Error: Could not create file \"" + file_name + "\".");
 }

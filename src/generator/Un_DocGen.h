@@ -1,6 +1,7 @@
 #pragma once
 // The abstract documentation generator: settings, the one open output file,
-// link assignment, link resolution and the standard section dispatch.
+// link assignment and link resolution. The pages themselves are the concrete
+// generator's.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,47 +41,62 @@ struct TLinkParts {
   int PartCount = 0;
 };
 
+/// What a run asks of the generator: handed over once, when it is made.
+struct TGeneratorSettings {
+  /// No progress lines (errors and warnings are printed all the same).
+  bool Quiet = false;
+  /// The directory the pages go to, ending in "/"; progress lines and the
+  /// names of the pages show it as it is given.
+  std::string OutputDir;
+  /// Text put after the head of every page, and before its foot.
+  std::string Header;
+  std::string Footer;
+  TLanguage Language = DefaultLanguage;
+  /// Base name of the HtmlHelp project files.
+  std::string ProjectName;
+  std::string Title;
+  /// No credit line with the home page at the foot of the pages.
+  bool ExcludeHomePage = false;
+  /// The project files of a compiled help file beside the pages, and pages
+  /// without navigation bars.
+  bool HtmlHelp = false;
+  /// The file that lays out the HtmlHelp contents; none for the standard
+  /// contents.
+  std::string ContentsFile;
+  /// A search field in the top navigation bar of every page, with its
+  /// script and index beside the pages (HTML output only).
+  bool SearchField = false;
+  /// A class hierarchy page with its cell in the navigation bar, and the
+  /// direct descendants on each class page.
+  bool HierarchyPage = false;
+  /// The members each class inherits from its documented ancestors, after
+  /// its own in the summary tables.
+  bool InheritedMembers = false;
+  /// Declarations as the source writes them (VerbatimDeclaration), and the
+  /// properties of object types.
+  bool VerbatimDeclarations = false;
+  /// Bytes the files written through CreateStream may take in all. Past
+  /// them the rest is not written, and the next CreateStream (or
+  /// CheckOutputBound) ends the run.
+  std::size_t OutputBound = static_cast<std::size_t>(-1);
+};
+
 class TDocGenerator {
  public:
-  explicit TDocGenerator(bool quiet);
+  explicit TDocGenerator(TGeneratorSettings settings);
   virtual ~TDocGenerator();
   TDocGenerator(const TDocGenerator&) = delete;
   TDocGenerator& operator=(const TDocGenerator&) = delete;
 
-  bool Quiet;
-  std::string OutputDir;
-  std::string Header;
-  std::string Footer;
-  TLanguage Language = DefaultLanguage;
-  std::string ProjectName;
-  std::string Title;
+  TGeneratorSettings Settings;
+  /// The units documented; borrowed.
   TFileList* Units = nullptr;
-  bool ExcludeHomePage = false;
 
   // ---- format-specific operations ----
   virtual std::string CreateLink(std::string_view name, std::string_view target) = 0;
   virtual std::string ConvertChar(char c);
   virtual std::string CreateLinkTarget(TItem* item);
-  virtual std::string GetAbstract(TItem* item) = 0;
   virtual std::string GetFileExtension() = 0;
-  virtual void WriteBinaryFiles() = 0;
-  virtual void WriteCIO(int heading_level, TCIO* cio) = 0;
-  virtual void WriteCIOs(int heading_level, const TCIOList* cios);
-  virtual void WriteDocumentation() = 0;
-  virtual void WriteUnit(int heading_level, TFile* unit) = 0;
-  virtual void WriteItemDescription(int heading_level, TItem* item, bool indented) = 0;
-  virtual void WriteItemsDetailed(int heading_level, std::string_view heading, std::string_view anchor_name,
-                                  TItemList* items, bool show_visibility) = 0;
-  virtual void WriteItemsSummary(int heading_level, std::string_view heading, std::string_view anchor_name,
-                                 TItemList* items, bool show_visibility) = 0;
-  virtual void WriteConstantsDetailed(int heading_level, TItemList* items);
-  virtual void WriteConstantsSummary(int heading_level, TItemList* items);
-  virtual void WriteFuncsProcsDetailed(int heading_level, bool is_methods, TItemList* items);
-  virtual void WriteFuncsProcsSummary(int heading_level, bool is_methods, TItemList* items) = 0;
-  virtual void WriteTypesDetailed(int heading_level, TItemList* items);
-  virtual void WriteTypesSummary(int heading_level, TItemList* items);
-  virtual void WriteVariablesDetailed(int heading_level, TItemList* items);
-  virtual void WriteVariablesSummary(int heading_level, TItemList* items);
 
   // ---- shared operations ----
   /// Sorts the model's lists, numbers every item, sets link targets,
@@ -89,12 +105,8 @@ class TDocGenerator {
   /// unit's look-up table aside, built while its pages are written).
   void AssignLinks();
 
-  /// Bytes the files written through CreateStream may take in all. Past
-  /// them the rest is not written, and the next CreateStream (or
-  /// CheckOutputBound) ends the run.
-  std::size_t OutputBound = static_cast<std::size_t>(-1);
   /// Throws std::runtime_error with the complete message once the files
-  /// written passed OutputBound.
+  /// written passed Settings.OutputBound.
   void CheckOutputBound() const;
 
   /// Closes any open file, then creates `file_name`. False when it cannot be
@@ -132,15 +144,13 @@ class TDocGenerator {
   /// The item a link text names, seen from `context` (may be none); prints a
   /// warning for an invalid text.
   TItem* SearchLink(std::string_view text, TItem* context);
+  /// SearchLink of split link text, without a warning: what `context`
+  /// finds, else what FindGlobal finds.
+  TItem* FindLinked(const TLinkParts& parts, TItem* context);
   /// Markup of a link to what `text` names, `text` itself when nothing is
   /// found, "UNKNOWN" for an invalid text.
   std::string ResolveLink(std::string_view text, TItem* context);
 
-  void WriteFieldsDetailed(int heading_level, TItemList* items);
-  void WriteFieldsSummary(int heading_level, TItemList* items);
-  void WritePropertiesDetailed(int heading_level, TItemList* items);
-  void WritePropertiesSummary(int heading_level, TItemList* items);
-  void WriteUnits(int heading_level);
   void WriteResourceToFile(std::string_view res_name, const std::string& file_name);
 
  protected:
@@ -149,7 +159,7 @@ class TDocGenerator {
   virtual void AppendConverted(std::string& out, std::string_view s);
   void Print(std::string_view line) const { platform::PrintLine(line); }
   void Progress(std::string_view line) const {
-    if (!Quiet) platform::PrintLine(line);
+    if (!Settings.Quiet) platform::PrintLine(line);
   }
   /// True when `target` (ASCII case ignored) is already the page of a unit or
   /// class, or a name the generator keeps for its own pages.
@@ -163,6 +173,8 @@ class TDocGenerator {
   virtual std::vector<std::string> ReservedPageNames() const { return {}; }
 
  private:
+  /// Numbers the items of `list` on from `counter` and gives each its owners
+  /// and link target.
   void AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int& counter);
   void BuildLookupIndex();
 

@@ -1,62 +1,90 @@
 #pragma once
 // The HTML generator: HTML 4.0 pages in one directory, and for the HtmlHelp
 // format the project files of a compiled help file.
-#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "generator/Un_DocGen.h"
 #include "html/class_tree.h"
+#include "html/html_page_writer.h"
+#include "html/html_text.h"
+#include "html/overview_pages.h"
 
-/// Base names of the seven overview pages, in navigation-bar order.
-inline constexpr std::array<std::string_view, 7> OverviewFileNames = {
-    "AllUnits", "AllClass", "AllTypes", "AllVaria", "AllConst", "AllFuncs", "AllIdent"};
-/// Base name of the class hierarchy page.
-inline constexpr std::string_view kHierarchyFileName = "Hierarchy";
-
-class THTMLDocGenerator : public TDocGenerator {
+class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
  public:
-  explicit THTMLDocGenerator(bool quiet) : TDocGenerator(quiet) {}
-
-  std::string ContentsFile;
-  bool HtmlHelp = false;
-  /// A search field in the top navigation bar of every page, with its
-  /// script and index beside the pages (HTML output only).
-  bool SearchField = false;
-  /// A class hierarchy page (Hierarchy.html) with its cell in the navigation
-  /// bar, and the direct descendants on each class page.
-  bool HierarchyPage = false;
-  /// The members each class inherits from its documented ancestors, after
-  /// its own in the summary tables.
-  bool InheritedMembers = false;
-  /// Declarations as the source writes them (VerbatimDeclaration), and the
-  /// properties of object types.
-  bool VerbatimDeclarations = false;
+  explicit THTMLDocGenerator(TGeneratorSettings settings) : TDocGenerator(std::move(settings)) {}
 
   std::string CreateLink(std::string_view name, std::string_view target) override;
   std::string ConvertChar(char c) override;
   std::string CreateLinkTarget(TItem* item) override;
-  std::string GetAbstract(TItem* item) override;
   std::string GetFileExtension() override { return ".html"; }
-  void WriteBinaryFiles() override;
-  void WriteCIO(int heading_level, TCIO* cio) override;
-  void WriteDocumentation() override;
-  void WriteUnit(int heading_level, TFile* unit) override;
-  void WriteItemDescription(int heading_level, TItem* item, bool indented) override;
+  std::string FormatCode(std::string_view text);
+  /// The first sentence of the item's description, as markup.
+  std::string GetAbstract(TItem* item);
+  /// ResolveLink for a type name that may carry type arguments.
+  std::string ResolveTypeLink(std::string_view name, TItem* context);
+
+  /// The style sheet, the icons and (with the search field) its files.
+  void WriteBinaryFiles();
+  /// Every page of the set: units with their classes, then the overviews
+  /// (and the HtmlHelp project).
+  void WriteDocumentation();
+
+ protected:
+  void AppendConverted(std::string& out, std::string_view s) override;
+  std::vector<std::string> ReservedPageNames() const override;
+
+  // The pages and the writers they are made of are the generator's own:
+  // protected rather than private only so that a test can call one writer
+  // by itself.
+
+  // ---- Pages ----
+  void WriteUnits(int heading_level);
+  void WriteUnit(int heading_level, TFile* unit);
+  void WriteCIOs(int heading_level, const TCIOList* cios);
+  void WriteCIO(int heading_level, TCIO* cio);
+  void WriteOverviewFiles();
+  void WriteIndexFile();
+  /// The HtmlHelp project files and the legend page.
+  void WriteHtmlHelpFiles();
+  void WriteSearchFiles();
+
+  // ---- Page frame ----
+  void WriteStartOfDocument(std::string_view page_title) override;
+  void WriteNavigation(bool top);
+  void WriteHeading(int level, std::string_view text) override;
+  /// The foot every page ends with: footer text, bar or break, credit line,
+  /// end of document.
+  void WritePageFoot() override;
+  void WriteFooterText();
+  void WriteFooter();
+  void WriteEndOfDocument();
+
+  // ---- Sections of unit and class pages ----
+  void WriteItemsSummary(std::string_view heading, std::string_view anchor_name, TItemList* items,
+                         bool show_visibility);
   void WriteItemsDetailed(int heading_level, std::string_view heading, std::string_view anchor_name,
-                          TItemList* items, bool show_visibility) override;
-  void WriteItemsSummary(int heading_level, std::string_view heading, std::string_view anchor_name,
-                         TItemList* items, bool show_visibility) override;
-  void WriteFuncsProcsSummary(int heading_level, bool is_methods, TItemList* items) override;
+                          TItemList* items, bool show_visibility);
+  void WriteFuncsProcsSummary(bool is_methods, TItemList* items);
+  void WriteCIOSummary(const TCIOList* cios);
+  /// What a summary section without entries writes.
+  void WriteEmptySummary();
+  void WriteSummaryEnd();
+  void WriteItemDescription(TItem* item, bool indented);
+  void WriteTextList(const TTextList* list, bool in_definition, TItem* context);
+  void WriteHierarchy(TCIO* cio);
+  void WriteDescendants(const TCIO* cio);
+  void WriteCIODeclaration(TCIO* cio);
+  void WriteDeclaration(TItem* item, std::string_view declaration, std::string_view own_link);
+  /// The text shown for the item's declaration: the verbatim one when the
+  /// run shows those and the item has one.
+  std::string_view DeclarationText(const TItem& item) const;
 
-  virtual std::string FormatCode(std::string_view text);
-  virtual void WriteStartOfDocument(std::string_view page_title);
-  virtual void WriteNavigation(bool top);
-  virtual void WriteHeading(int level, std::string_view text);
-  virtual void WriteCIOSummary(int heading_level, const TCIOList* cios);
-
-  // Markup writers.
+  // ---- Markup ----
   void WriteAnchorStart(std::string_view name);
   void WriteAnchorEnd() { WriteString("</A>"); }
   void WriteLinkStart(std::string_view target);
@@ -74,52 +102,56 @@ class THTMLDocGenerator : public TDocGenerator {
   void WriteCellEnd() { WriteLine("</TD>"); }
   void WriteRowEnd() { WriteLine("</TR>"); }
   void WriteTableEnd() { WriteLine("</TABLE>"); }
-  void WriteEndOfDocument();
-  void WriteFooterText();
-  void WriteFooter();
   void WriteVisibilityImage(const TItem* item);
   void WriteAbstractCell(TItem* item);
+  /// A row of a summary or overview table: what `write_cell` writes, and
+  /// the item's abstract below.
+  template <typename TWriteCell>
+  void WriteSummaryRow(TItem* item, TWriteCell write_cell);
+  /// A link to `target` around `text` in bold.
+  void WriteLinkedBold(std::string_view target, std::string_view text);
+  /// The item's name in bold, linked to the item.
+  void WriteLinkedName(const TItem* item);
+  /// The item's name linked to the item.
+  void WriteItemLink(const TItem* item);
+  /// An anchor of its own line.
+  void WriteAnchorLine(std::string_view name);
 
-  // Pages and rendering.
-  void WriteHierarchy(TCIO* cio);
-  /// The name as the pages show it: with a generic type's parameters.
-  static std::string DisplayName(const TItem* item);
-  /// A type name as written ("TList<Integer>"), arguments escaped.
-  static std::string DisplayTypeName(std::string_view name);
-  /// ResolveLink for a type name that may carry type arguments.
-  std::string ResolveTypeLink(std::string_view name, TItem* context);
-  void WriteCIODeclaration(int heading_level, TCIO* cio);
-  void WriteOverviewFiles();
-  void WriteIndexFile();
-  void WriteUnitOverviewFile();
-  void WriteTextList(const TTextList* list, bool in_definition, TItem* context);
-  void WriteDeclaration(TItem* item, std::string_view declaration, std::string_view own_link);
-  /// The text shown for the item's declaration: the verbatim one when the
-  /// run shows those and the item has one.
-  std::string_view DeclarationText(const TItem& item) const;
-
-  // HtmlHelp.
-  void WriteSearchFiles();
-  /// The documented type that `type` names as an ancestor under `name`
-  /// (type arguments aside), or none; never a warning.
-  TCIO* FindAncestorType(TCIO& type, std::string_view name);
-  void WriteHierarchyFile();
-  void WriteDescendants(const TCIO* cio);
-  void WriteHtmlHelpFiles();
-  void CompileHtmlHelp();
-
- protected:
-  void AppendConverted(std::string& out, std::string_view s) override;
-  std::vector<std::string> ReservedPageNames() const override;
-  /// The foot every page ends with: footer text, bar or break, credit line,
-  /// end of document.
-  void WritePageFoot();
-  /// The head line that names the generator, the maker and the time.
-  std::string GeneratorComment() const;
+  /// How an ancestor name is looked up. The drawing on a class page warns of
+  /// a name that is no valid link text and, for a name written with its unit
+  /// (Classes.TPersistent), falls back on the plain name; the hierarchy tree
+  /// and the inherited members take the name as written, silently.
+  enum class TAncestorLookup : uint8_t { Drawing, AsWritten };
+  /// The documented item that `type` names as an ancestor under `written`
+  /// (type arguments aside), seen from `type`; none when nothing is found.
+  TItem* FindAncestor(TCIO& type, std::string_view written, TAncestorLookup lookup);
 
  private:
   /// Which members a summary table lists.
   enum class TMemberKind : uint8_t { Fields, Methods, Properties };
+
+  // What the HtmlHelp writer may do with the output.
+  bool OpenOutput(const std::string& file_name) override { return CreateStream(file_name); }
+  bool CloseOutput() override { return CloseStream(); }
+  void Put(std::string_view text) override { WriteString(text); }
+  void PutLine(std::string_view line) override { WriteLine(line); }
+
+  /// Opens the file of an overview page and prints its progress line; false
+  /// (reported) when it cannot be created.
+  bool OpenOverviewPage(const TOverviewPage& page);
+  void CloseOverviewPage(const TOverviewPage& page);
+  void ReportOverviewPage(const TOverviewPage& page);
+  void PrintOverviewError(const TOverviewPage& page);
+  /// An overview page that lists `items`.
+  bool WriteListPage(const TOverviewPage& page, const std::vector<TItem*>& items);
+  void WriteHierarchyPage(const TOverviewPage& page);
+  void WriteClassTree(const std::vector<const TClassTree::TNode*>& roots);
+  /// The name a declaration declares: in bold, linked when `own_link` is
+  /// given.
+  void WriteOwnName(std::string_view name, std::string_view own_link);
+  /// The item a name in a declaration links to, or none.
+  TItem* DeclaredNameTarget(TItem& item, std::string_view identifier, std::string_view rest);
+
   const TClassTree& ClassTree();
   /// The rows "Inherited from ..." of `kind` for the class whose page is
   /// being written, or nothing when there is none or the option is off.
@@ -134,6 +166,3 @@ class THTMLDocGenerator : public TDocGenerator {
   // while any other page is.
   TCIO* summary_class_ = nullptr;
 };
-
-/// Escapes "&", "<", ">" and the double quote for HTML text and attributes.
-std::string EscapeHtml(std::string_view text);

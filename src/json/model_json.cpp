@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "comments/Un_CommentParser.h"
-#include "driver/Un_VersionReader.h"
 #include "generator/Un_DocGen.h"
 #include "platform/platform.h"
 #include "platform/text.h"
+#include "program/program_texts.h"
 #include "report/pipeline_report.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "resources/resources.h"
 #include "support/generator_fixture.h"
+#include "support/html_generator_probe.h"
 
 using namespace test_support;
 
@@ -25,7 +26,7 @@ class DocGen : public ::testing::Test {
   std::string Warning(std::string_view text) { return "Warning: the link \"" + std::string(text) + "\" is invalid\n"; }
 
   TFileList units;
-  THTMLDocGenerator gen{true};
+  HtmlGeneratorProbe gen{true};
 };
 
 // ---- Link assignment -------------------------------------------------------
@@ -36,8 +37,8 @@ TEST_F(DocGen, AssignLinksNumbersTheTwoUnitExample) {
   TCIO* cls = AddClass(*a, "TC");
   TItem* field = AddField(*cls, "FCount", "FCount: Integer;");
   TFile* b = AddUnit(units, "B");
-  gen.Quiet = false;
-  gen.OutputDir = "out/";
+  gen.Settings.Quiet = false;
+  gen.Settings.OutputDir = "out/";
 
   EXPECT_EQ(CaptureOutput([&] { gen.AssignLinks(); }), "Assigning links...\n 6 items linked.\n");
 
@@ -77,7 +78,7 @@ TEST_F(DocGen, AssignLinksWalksConstantsVariablesTypesRoutinesThenClasses) {
   TItem* type = AddType(*u, "TIndex", "TIndex = Integer;");
   TItem* variable = AddVariable(*u, "Count", "Count: Integer;");
   TItem* constant = AddConstant(*u, "Max", "Max = 1;");
-  gen.Quiet = false;
+  gen.Settings.Quiet = false;
 
   EXPECT_EQ(CaptureOutput([&] { gen.AssignLinks(); }), "Assigning links...\n 12 items linked.\n");
   EXPECT_EQ(u->Number, 1);
@@ -100,7 +101,7 @@ TEST_F(DocGen, AssignLinksPrintsNothingWhenQuietAndStopsOnNoUnits) {
 
   TFileList none;
   gen.Units = &none;
-  gen.Quiet = false;
+  gen.Settings.Quiet = false;
   EXPECT_EQ(CaptureOutput([&] { gen.AssignLinks(); }), "Assigning links...\n");
 }
 
@@ -122,7 +123,7 @@ TEST_F(DocGen, AssignLinksParsesEveryComment) {
 
 TEST_F(DocGen, OutputFileEndsLinesInCrLfAndKeepsOneFileOpen) {
   TempDir dir;
-  gen.Quiet = false;
+  gen.Settings.Quiet = false;
   const std::string first = dir.File("first.html");
   const std::string second = dir.File("second.html");
   std::string printed = CaptureOutput([&] {
@@ -145,7 +146,7 @@ TEST_F(DocGen, OutputFileEndsLinesInCrLfAndKeepsOneFileOpen) {
 TEST_F(DocGen, CreateStreamFailsOnADirectoryAndReportsNothingItself) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("page.html"));
-  gen.Quiet = false;
+  gen.Settings.Quiet = false;
   bool created = true;
   EXPECT_EQ(CaptureOutput([&] { created = gen.CreateStream(dir.File("page.html")); }),
             "Creating output stream \"" + dir.File("page.html") + "\".\n");
@@ -317,10 +318,10 @@ TEST_F(DocGen, WriteCIOsReportsAPageThatCannotBeCreatedAndGoesOn) {
   TFile* u = AddUnit(units, "U");
   TCIO* first = AddClass(*u, "TA");
   TCIO* second = AddClass(*u, "TB");
-  gen.OutputDir = dir.Path();
+  gen.Settings.OutputDir = dir.Path();
   gen.AssignLinks();
   std::filesystem::create_directory(first->OutputFileName);
-  gen.Quiet = false;
+  gen.Settings.Quiet = false;
 
   EXPECT_EQ(CaptureOutput([&] { gen.WriteCIOs(2, u->CIOs.get()); }),
             "Creating output stream \"" + first->OutputFileName + "\".\n"
@@ -334,7 +335,7 @@ TEST_F(DocGen, WriteCIOsReportsAPageThatCannotBeCreatedAndGoesOn) {
 
 TEST_F(DocGen, WriteResourceToFileWritesTheBytesOrNothing) {
   TempDir dir;
-  gen.OutputDir = dir.Path();
+  gen.Settings.OutputDir = dir.Path();
   platform::WriteWholeFile(dir.File("copy.gif"), std::string(1000, 'x'));  // replaced, not appended to
 
   EXPECT_EQ(CaptureOutput([&] { gen.WriteResourceToFile("PUBLIC", "copy.gif"); }), "");

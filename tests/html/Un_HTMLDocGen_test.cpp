@@ -6,10 +6,11 @@
 #include <map>
 #include <set>
 
-#include "driver/Un_VersionReader.h"
+#include "program/program_texts.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
 #include "support/generator_fixture.h"
+#include "support/html_generator_probe.h"
 
 using namespace test_support;
 
@@ -25,7 +26,7 @@ class HtmlGen : public ::testing::Test {
   void SetUp() override {
     LoadLanguage(lnEnglish);
     gen.Units = &units;
-    gen.OutputDir = dir.Path();
+    gen.Settings.OutputDir = dir.Path();
   }
   void TearDown() override { LoadLanguage(lnEnglish); }
 
@@ -84,7 +85,7 @@ class HtmlGen : public ::testing::Test {
   ScopedEnv epoch{"SOURCE_DATE_EPOCH", "1700000000"};
   TempDir dir;
   TFileList units;
-  THTMLDocGenerator gen{true};
+  HtmlGeneratorProbe gen{true};
 };
 
 // ---- Text conversion ---------------------------------------------------------
@@ -176,9 +177,9 @@ TEST_F(HtmlGen, NoPageTakesANameAlreadyGiven) {
       if (unit.CIOs)
         for (TCIO& cio : *unit.CIOs) pages.push_back(&cio);
     }
-    THTMLDocGenerator html(true);
+    HtmlGeneratorProbe html(true);
     html.Units = &set;
-    html.HtmlHelp = row.html_help;
+    html.Settings.HtmlHelp = row.html_help;
     html.AssignLinks();
     std::vector<std::string> targets;
     for (TItem* page : pages) targets.push_back(page->LinkTarget().str());
@@ -238,15 +239,15 @@ TEST_F(HtmlGen, HeadNamesGeneratorCharsetTitleAndStyleSheet) {
       {"", false, "<TITLE>Unit Foo</TITLE>"},
   };
   for (const Row& row : rows) {
-    gen.Title = row.title;
-    gen.HtmlHelp = row.html_help;
+    gen.Settings.Title = row.title;
+    gen.Settings.HtmlHelp = row.html_help;
     EXPECT_EQ(Render([&] { gen.WriteStartOfDocument("Unit Foo"); }), Head(row.title_line)) << row.title_line;
   }
 }
 
 TEST_F(HtmlGen, HeadDeclaresTheCharsetOfTheLanguageAndEndsWithTheHeader) {
-  gen.Language = lnCzech;
-  gen.Header = "<P>My header\nsecond line</P>";
+  gen.Settings.Language = lnCzech;
+  gen.Settings.Header = "<P>My header\nsecond line</P>";
   EXPECT_EQ(Render([&] { gen.WriteStartOfDocument("T"); }),
             Head("<TITLE>T</TITLE>", "Windows-1250") + "<P>My header\nsecond line</P>\r\n");
 }
@@ -262,16 +263,16 @@ TEST_F(HtmlGen, DateOfTheHeadIsFixedBySourceDateEpoch) {
 TEST_F(HtmlGen, NavigationBarsLinkTheSevenOverviewPages) {
   EXPECT_EQ(Render([&] { gen.WriteNavigation(true); }), NavBar(true));
   EXPECT_EQ(Render([&] { gen.WriteNavigation(false); }), NavBar(false));
-  gen.HtmlHelp = true;
+  gen.Settings.HtmlHelp = true;
   EXPECT_EQ(Render([&] { gen.WriteNavigation(true); }), "");
 }
 
 TEST_F(HtmlGen, FooterTextAndCreditLine) {
   EXPECT_EQ(Render([&] { gen.WriteFooter(); }), Credit());
   EXPECT_EQ(Render([&] { gen.WriteFooterText(); }), "");
-  gen.Footer = "<P>Footer</P>";
+  gen.Settings.Footer = "<P>Footer</P>";
   EXPECT_EQ(Render([&] { gen.WriteFooterText(); }), "<P>Footer</P>\r\n");
-  gen.ExcludeHomePage = true;
+  gen.Settings.ExcludeHomePage = true;
   EXPECT_EQ(Render([&] { gen.WriteFooter(); }), "");
 }
 
@@ -423,9 +424,9 @@ TEST_F(HtmlComments, WholeCommentWritesEverySectionInOrder) {
       "<DD></DD>"
       "<DT><B>Note:</B><DD>Slow&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;\r\n <A href=\"http://x/?a&amp;b\">http://x/?a&amp;b</A>"
       "</DD>\r\n</DL>";
-  EXPECT_EQ(Render([&] { gen.WriteItemDescription(3, add, true); }),
+  EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, true); }),
             "<DL>\r\n<DD>Adds an item.<BR>\r\nSecond line</DD>\r\n<DD><DL>\r\n" + sections + "</DD></DL>\r\n");
-  EXPECT_EQ(Render([&] { gen.WriteItemDescription(3, add, false); }),
+  EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, false); }),
             "Adds an item.<BR>\r\nSecond line\r\n<DL>\r\n" + sections);
 }
 
@@ -439,7 +440,7 @@ TEST_F(HtmlComments, ExceptionAndParameterNamesAreWrittenAsTheyAreButNotAsMarkup
   comment->ParamTexts->push_back(nullptr);
   comment->ParamTexts->push_back(nullptr);
   add->Description = std::move(comment);
-  EXPECT_EQ(Render([&] { gen.WriteItemDescription(3, add, false); }),
+  EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, false); }),
             "<DL>\r\n<DT><B>Raises:</B><DD><CODE>E&lt;T&gt;</CODE> - </DD>\r\n"
             "<DT><B>Parameters:</B><DD><CODE>M\xFCller&amp;&quot;x&quot;</CODE> - </DD><DD><CODE>\xC3\xA9</CODE> - "
             "</DD>\r\n<DD></DD></DL>");
@@ -451,12 +452,12 @@ TEST_F(HtmlComments, CommentWithoutDescriptionKeepsItsFrame) {
   comment->ParamTexts.emplace();
   comment->ParamTexts->push_back(nullptr);
   add->Description = std::move(comment);
-  EXPECT_EQ(Render([&] { gen.WriteItemDescription(3, add, true); }),
+  EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, true); }),
             "<DL>\r\n<DD><DL>\r\n<DT><B>Parameters:</B><DD><CODE>A</CODE> - </DD>\r\n<DD></DD></DL></DD></DL>\r\n");
 
   add->Description.reset();
-  EXPECT_EQ(Render([&] { gen.WriteItemDescription(3, add, true); }), "&nbsp;\r\n");
-  EXPECT_EQ(Render([&] { gen.WriteItemDescription(3, nullptr, true); }), "");
+  EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, true); }), "&nbsp;\r\n");
+  EXPECT_EQ(Render([&] { gen.WriteItemDescription(nullptr, true); }), "");
 }
 
 TEST_F(HtmlComments, TextListRendersEveryKindOfItem) {
@@ -697,7 +698,7 @@ TEST_F(HtmlGen, UnitPageShowsSummariesThenDetails) {
 
 TEST_F(HtmlGen, UnitPageInCzech) {
   LoadLanguage(lnCzech);
-  gen.Language = lnCzech;
+  gen.Settings.Language = lnCzech;
   TFile* geometry = AddUnit(units, "Geometry");
   gen.AssignLinks();
   gen.WriteUnit(2, geometry);
@@ -718,13 +719,13 @@ TEST_F(HtmlGen, PageFootFollowsFooterTextAndHomePageSetting) {
     return at == std::string::npos ? page : page.substr(at + body_end.size());
   };
   EXPECT_EQ(foot_of(), Foot());
-  gen.Footer = "<P>Footer</P>";
+  gen.Settings.Footer = "<P>Footer</P>";
   EXPECT_EQ(foot_of(), "<P>Footer</P>\r\n" + Foot());
-  gen.ExcludeHomePage = true;
+  gen.Settings.ExcludeHomePage = true;
   EXPECT_EQ(foot_of(), "<P>Footer</P>\r\n" + NavBar(false) + "</BODY>\r\n</HTML>\r\n");
-  gen.HtmlHelp = true;
+  gen.Settings.HtmlHelp = true;
   EXPECT_EQ(foot_of(), "<P>Footer</P>\r\n<BR>\r\n</BODY>\r\n</HTML>\r\n");
-  gen.ExcludeHomePage = false;
+  gen.Settings.ExcludeHomePage = false;
   EXPECT_EQ(foot_of(), "<P>Footer</P>\r\n<BR>\r\n" + Credit() + "</BODY>\r\n</HTML>\r\n");
 }
 
@@ -738,7 +739,7 @@ TEST_F(HtmlGen, UnitProgressComesAfterItsStreamLine) {
   TFile* unit = AddUnit(units, "U");
   AddClass(*unit, "TC");
   gen.AssignLinks();
-  gen.Quiet = false;
+  gen.Settings.Quiet = false;
   EXPECT_EQ(CaptureOutput([&] { gen.WriteUnit(2, unit); }),
             "Creating output stream \"" + dir.File("U.html") + "\".\nWriting documentation for unit \"U\"...\n"
             "Creating output stream \"" + dir.File("TC.html") + "\".\nCreating class/interface/object file \"" +
@@ -833,13 +834,13 @@ TEST_F(HtmlGen, DeclarationBlockLinksDocumentedAncestors) {
   gen.AssignLinks();
   stack->Description = Describe({Words("A stack.")});
 
-  EXPECT_EQ(Render([&] { gen.WriteCIODeclaration(2, stack); }),
+  EXPECT_EQ(Render([&] { gen.WriteCIODeclaration(stack); }),
             Lines({"<!-- ============== CLASS DECLARATION ============== -->", "", "<BR>",
                    "<CODE>type <B>TStack</B> = class(<CODE><A href=\"TList.html\">TList</A></CODE>, <CODE><A "
                    "href=\"IStack.html\">IStack</A></CODE>, TOther)",
                    "</CODE><BR>", "A stack.", "<DL>"}) +
                 "<DD></DD></DL>");
-  EXPECT_EQ(Render([&] { gen.WriteCIODeclaration(2, foo); }),
+  EXPECT_EQ(Render([&] { gen.WriteCIODeclaration(foo); }),
             Lines({"<!-- ============== CLASS DECLARATION ============== -->", "", "<BR>",
                    "<CODE>type <B>TFoo</B> = dispinterface</CODE><BR>", "&nbsp;"}));
 }
@@ -960,7 +961,7 @@ TEST_F(HtmlGen, OverviewWithoutItemsSaysNone) {
             Page("All Constants", "\r\n" + TableHeader("All Constants") + "</TABLE>\r\n<P>None</P>\r\n"));
 
   LoadLanguage(lnCzech);
-  gen.Language = lnCzech;
+  gen.Settings.Language = lnCzech;
   gen.WriteOverviewFiles();
   EXPECT_NE(ReadFile(dir.File("AllConst.html")).find("</TABLE>\r\n<P>\x8E\xE1" "dn\xE9</P>\r\n"), std::string::npos);
 }
@@ -1009,10 +1010,10 @@ TEST_F(HtmlGen, IdentifierPageListsUnitsAndUnitLevelItemsByName) {
 TEST_F(HtmlGen, IndexPageForwardsToTheFirstUnit) {
   AddUnit(units, "Beta");
   AddUnit(units, "alpha");
-  gen.Title = "My Lib";
-  gen.Header = "<P>not on the index page</P>";
-  gen.Footer = "<P>nor this</P>";
-  gen.Language = lnCzech;
+  gen.Settings.Title = "My Lib";
+  gen.Settings.Header = "<P>not on the index page</P>";
+  gen.Settings.Footer = "<P>nor this</P>";
+  gen.Settings.Language = lnCzech;
   gen.AssignLinks();
   gen.WriteIndexFile();
   EXPECT_EQ(ReadFile(dir.File("Index.html")),
@@ -1022,7 +1023,7 @@ TEST_F(HtmlGen, IndexPageForwardsToTheFirstUnit) {
                    "<META http-equiv=\"content-type\" content=\"text/html; charset=UTF-8\">",
                    "<META HTTP-EQUIV=Refresh CONTENT=\"1;URL=alpha.html\">", "<TITLE>My Lib: Index</TITLE>", "</HEAD>",
                    "<BODY>", "</BODY>", "</HTML>"}));
-  gen.Title.clear();
+  gen.Settings.Title.clear();
   gen.WriteIndexFile();
   EXPECT_NE(ReadFile(dir.File("Index.html")).find("\r\n<TITLE>Index</TITLE>\r\n"), std::string::npos);
 }
@@ -1036,8 +1037,8 @@ TEST_F(HtmlGen, NoUnitsGiveOnlyAnEmptyUnitOverview) {
 
 TEST_F(HtmlGen, HtmlHelpOverviewHasNoBarsAndNoTitlePrefix) {
   AddUnit(units, "A");
-  gen.HtmlHelp = true;
-  gen.Title = "My Lib";
+  gen.Settings.HtmlHelp = true;
+  gen.Settings.Title = "My Lib";
   gen.AssignLinks();
   gen.WriteOverviewFiles();
   EXPECT_EQ(ReadFile(dir.File("AllUnits.html")),
@@ -1053,7 +1054,7 @@ TEST_F(HtmlGen, WriteDocumentationWritesPagesInTheirFixedOrder) {
   AddClass(*a, "TC");
   AddUnit(units, "B");
   gen.AssignLinks();
-  gen.Quiet = false;
+  gen.Settings.Quiet = false;
   std::string expected;
   auto stream = [&](const std::string& name) { expected += "Creating output stream \"" + dir.File(name) + "\".\n"; };
   stream("A.html");
@@ -1086,9 +1087,9 @@ std::string WriteSmallSet(const TempDir& out, const std::function<void(const Tem
   AddClass(*a, "TC");
   AddConstant(*a, "K");
   AddUnit(set, "B");
-  THTMLDocGenerator html(true);
+  HtmlGeneratorProbe html(true);
   html.Units = &set;
-  html.OutputDir = out.Path();
+  html.Settings.OutputDir = out.Path();
   html.AssignLinks();
   obstruct(out);
   return CaptureOutput([&] {

@@ -7,6 +7,7 @@
 #include "html/Un_HTMLDocGen.h"
 #include "platform/platform.h"
 #include "support/generator_fixture.h"
+#include "support/html_generator_probe.h"
 
 using namespace test_support;
 
@@ -15,9 +16,9 @@ namespace {
 // The index of `units` as written, link targets assigned by the generator.
 std::string IndexOf(TFileList& units, TLanguage language = lnEnglish) {
   TempDir dir;
-  THTMLDocGenerator gen(true);
+  HtmlGeneratorProbe gen(true);
   gen.Units = &units;
-  gen.OutputDir = dir.Path();
+  gen.Settings.OutputDir = dir.Path();
   gen.AssignLinks();
   platform::OutputFile file;
   EXPECT_TRUE(file.Open(dir.File("search-index.js")));

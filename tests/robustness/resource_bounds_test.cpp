@@ -18,6 +18,7 @@
 #include "parser/Un_DelphiParser.h"
 #include "platform/platform.h"
 #include "support/generator_fixture.h"
+#include "support/html_generator_probe.h"
 
 using namespace test_support;
 
@@ -280,7 +281,7 @@ TEST(ResourceBounds, ManyDeclarationsAreParsedAndLinked) {
   EXPECT_EQ(units.GetFile(0)->Variables->GetItem(kCount - 1)->Name, Numbered("V", kCount - 1));
 
   LoadLanguage(lnEnglish);
-  THTMLDocGenerator generator(true);
+  HtmlGeneratorProbe generator(true);
   generator.Units = &units;
   const std::string printed = CaptureOutput([&] { generator.AssignLinks(); });
   EXPECT_EQ(printed, "");
@@ -297,9 +298,9 @@ TEST(ResourceBounds, MegabyteCommentWithManyTagsIsWrittenInOnePass) {
   TFile* unit = AddUnit(units, "Big");
   unit->RawDescription.Assign(*unit->Texts, comment);
   AddConstant(*unit, "Target", "Target = 1;");
-  THTMLDocGenerator generator(true);
+  HtmlGeneratorProbe generator(true);
   generator.Units = &units;
-  generator.OutputDir = dir.Path();
+  generator.Settings.OutputDir = dir.Path();
   generator.AssignLinks();
   const std::string printed = CaptureOutput([&] { generator.WriteUnits(2); });
   EXPECT_EQ(printed, "");
@@ -314,10 +315,10 @@ TEST(ResourceBounds, WritingStopsAtTheOutputBound) {
   TFileList units;
   TFile* unit = AddUnit(units, "Big");
   for (int n = 0; n < 50; ++n) AddClass(*unit, "T" + std::to_string(n));
-  THTMLDocGenerator generator(true);
+  HtmlGeneratorProbe generator(true);
   generator.Units = &units;
-  generator.OutputDir = dir.Path();
-  generator.OutputBound = 20000;
+  generator.Settings.OutputDir = dir.Path();
+  generator.Settings.OutputBound = 20000;
   generator.AssignLinks();
   std::string message;
   try {

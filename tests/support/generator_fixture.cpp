@@ -76,10 +76,10 @@ std::string CaptureOutput(const std::function<void()>& action) {
 std::string Render(TDocGenerator& generator, const std::function<void()>& write) {
   TempDir dir;
   const std::string file = dir.File("render.html");
-  const bool quiet = generator.Quiet;
-  generator.Quiet = true;  // no "Creating output stream" line for the scratch file
+  const bool quiet = generator.Settings.Quiet;
+  generator.Settings.Quiet = true;  // no "Creating output stream" line for the scratch file
   const bool created = generator.CreateStream(file);
-  generator.Quiet = quiet;
+  generator.Settings.Quiet = quiet;
   if (!created) throw std::runtime_error("cannot create " + file);
   write();
   generator.CloseStream();

@@ -1,0 +1,22 @@
+#pragma once
+// Names and text as the pages show them.
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "model/Un_DelphiClasses.h"
+
+/// Escapes "&", "<", ">" and the double quote for HTML text and attributes.
+std::string EscapeHtml(std::string_view text);
+/// The name as the pages show it: with a generic type's parameters.
+std::string DisplayName(const TItem* item);
+/// A type name as written ("TList<Integer>"), arguments escaped.
+std::string DisplayTypeName(std::string_view name);
+/// A type name as written, split before its type arguments: "TList<Integer>"
+/// gives "TList" and "<Integer>".
+std::pair<std::string_view, std::string_view> SplitTypeArguments(std::string_view name);
+
+/// The head line that names the generator, the maker and the time.
+std::string GeneratorComment();
+/// The head element that names the generator.
+std::string GeneratorMeta();

@@ -1,0 +1,60 @@
+#pragma once
+// The HTML generator with the writers its pages are made of opened up, so
+// that a test can call one writer and read what it wrote.
+#include "html/Un_HTMLDocGen.h"
+
+namespace test_support {
+
+class HtmlGeneratorProbe : public THTMLDocGenerator {
+ public:
+  explicit HtmlGeneratorProbe(bool quiet) : THTMLDocGenerator(Quietly(quiet)) {}
+
+  using THTMLDocGenerator::DeclarationText;
+  using THTMLDocGenerator::FindAncestor;
+  using THTMLDocGenerator::TAncestorLookup;
+  using THTMLDocGenerator::WriteAbstractCell;
+  using THTMLDocGenerator::WriteAnchorEnd;
+  using THTMLDocGenerator::WriteAnchorStart;
+  using THTMLDocGenerator::WriteBold;
+  using THTMLDocGenerator::WriteCellEnd;
+  using THTMLDocGenerator::WriteCellStart;
+  using THTMLDocGenerator::WriteCIO;
+  using THTMLDocGenerator::WriteCIODeclaration;
+  using THTMLDocGenerator::WriteCIOs;
+  using THTMLDocGenerator::WriteCodeEnd;
+  using THTMLDocGenerator::WriteCodeStart;
+  using THTMLDocGenerator::WriteDeclaration;
+  using THTMLDocGenerator::WriteEndOfDocument;
+  using THTMLDocGenerator::WriteFooter;
+  using THTMLDocGenerator::WriteFooterText;
+  using THTMLDocGenerator::WriteHeading;
+  using THTMLDocGenerator::WriteHierarchy;
+  using THTMLDocGenerator::WriteHorizontalRule;
+  using THTMLDocGenerator::WriteIndent;
+  using THTMLDocGenerator::WriteIndexFile;
+  using THTMLDocGenerator::WriteItemDescription;
+  using THTMLDocGenerator::WriteLinkEnd;
+  using THTMLDocGenerator::WriteLinkStart;
+  using THTMLDocGenerator::WriteNavigation;
+  using THTMLDocGenerator::WriteOverviewFiles;
+  using THTMLDocGenerator::WriteParagraphEnd;
+  using THTMLDocGenerator::WriteParagraphStart;
+  using THTMLDocGenerator::WriteRowEnd;
+  using THTMLDocGenerator::WriteRowStart;
+  using THTMLDocGenerator::WriteStartOfDocument;
+  using THTMLDocGenerator::WriteTableEnd;
+  using THTMLDocGenerator::WriteTableHeader;
+  using THTMLDocGenerator::WriteTextList;
+  using THTMLDocGenerator::WriteUnit;
+  using THTMLDocGenerator::WriteUnits;
+  using THTMLDocGenerator::WriteVisibilityImage;
+
+ private:
+  static TGeneratorSettings Quietly(bool quiet) {
+    TGeneratorSettings settings;
+    settings.Quiet = quiet;
+    return settings;
+  }
+};
+
+}  // namespace test_support
