@@ -128,7 +128,18 @@ void TDocGenerator::AssignLinks() {
   linked += std::to_string(counter);
   linked += " items linked.";
   Progress(linked);
+  // Every page has its name now: the sets that kept the names unique are not
+  // asked again.
+  decltype(page_targets_)().swap(page_targets_);
+  decltype(next_page_numbers_)().swap(next_page_numbers_);
   BuildLookupIndex();
+}
+
+void TDocGenerator::ReleaseLookupIndex() {
+  global_items_.Release();
+  unit_level_items_.Release();
+  decltype(classes_by_name_)().swap(classes_by_name_);
+  index_built_ = false;
 }
 
 // ---- Link resolution ---------------------------------------------------------

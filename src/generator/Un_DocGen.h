@@ -162,13 +162,17 @@ class TDocGenerator {
     if (!Settings.Quiet) platform::PrintLine(line);
   }
   /// True when `target` (ASCII case ignored) is already the page of a unit or
-  /// class, or a name the generator keeps for its own pages.
+  /// class, or a name the generator keeps for its own pages. Asked during link
+  /// assignment only: the names are dropped once every page has its own.
   bool LinkTargetExists(std::string_view target) const;
   /// The first number worth trying for a numbered page name made from
   /// `name` (letter case ignored): the pages of every smaller number were
   /// already found taken, and a taken name stays taken during link
   /// assignment. Raise it as numbers are found taken.
   int& NextPageNumber(std::string_view name);
+  /// Frees the global look-up tables once no page needs them any more; a
+  /// later look-up builds them again.
+  void ReleaseLookupIndex();
   /// Page base names that units and classes must not take.
   virtual std::vector<std::string> ReservedPageNames() const { return {}; }
 

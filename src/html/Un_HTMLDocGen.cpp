@@ -1027,6 +1027,10 @@ void THTMLDocGenerator::WriteCIODeclaration(TCIO* cio) {
 
 void THTMLDocGenerator::WriteDocumentation() {
   WriteUnits(2);
+  // The overview lists link to pages by their names and resolve nothing: the
+  // global tables, the larger part of what the unit and class pages needed,
+  // go before them.
+  ReleaseLookupIndex();
   WriteOverviewFiles();
   if (Settings.HtmlHelp) CompileHtmlHelp(Settings);
 }

@@ -142,15 +142,20 @@ void TItemNameIndex::Rehash(std::size_t slot_count) {
   }
 }
 
+// At most three quarters full, so that a probe soon meets an empty slot; the
+// tags keep the probes over taken slots cheap. A fuller table would save
+// little more: the global tables of a large code base have some 300,000
+// entries, and the slot count is a power of two.
+bool TItemNameIndex::Fits(std::size_t count, std::size_t slot_count) { return count * 4 <= slot_count * 3; }
+
 void TItemNameIndex::Reserve(std::size_t count) {
   std::size_t slot_count = 16;
-  while (slot_count < count * 2) slot_count *= 2;
+  while (!Fits(count, slot_count)) slot_count *= 2;
   if (slot_count > slots_.size()) Rehash(slot_count);
 }
 
 void TItemNameIndex::AddFirst(TItem* item) {
-  // At most half full, so that a probe soon meets an empty slot.
-  if ((count_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
+  if (!Fits(count_ + 1, slots_.size())) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
   const std::size_t hash = platform::HashName(item->Name);
   const uint8_t tag = Tag(hash);
   const std::size_t mask = slots_.size() - 1;

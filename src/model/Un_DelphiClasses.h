@@ -173,6 +173,7 @@ class TItemNameIndex {
 
  private:
   static uint8_t Tag(std::size_t hash) { return static_cast<uint8_t>(hash >> 56); }
+  static bool Fits(std::size_t count, std::size_t slot_count);
   void Rehash(std::size_t slot_count);
   void Place(TItem* item, std::size_t hash);
   std::vector<TItem*> slots_;
