@@ -344,6 +344,10 @@ void TCorvane::Run(const std::vector<std::string>& arguments) {
   if (!Quiet) PrintLine("Current directory: " + platform::CurrentDirectory());
 
   LoadUnits();
+  // Loading is over: the folder listings that found source and include
+  // files are not asked again (a large tree's take megabytes).
+  directory_index_.Clear();
+  platform::ForgetDirectoryListings();
   if (Units.Empty()) {
     PrintLine("Error: At least one unit must have been successfully parsed to write docs.");
     return;

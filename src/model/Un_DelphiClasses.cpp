@@ -192,6 +192,9 @@ void TItemList::Add(std::unique_ptr<TItem> item) {
 // added entries stably and merging them behind equal older ones keeps that
 // order.
 void TItemList::SortItems() {
+  // A list is sorted once it is complete: the room kept for more entries
+  // goes then (a quarter of a large model's lists' size otherwise).
+  if (items_.capacity() - items_.size() > items_.size() / 8) items_.shrink_to_fit();
   if (Sorted()) return;
   const CompareFunction compare = GetCompareFunction();
   const auto less = [compare](const std::unique_ptr<TItem>& a, const std::unique_ptr<TItem>& b) {

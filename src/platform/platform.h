@@ -60,6 +60,9 @@ std::vector<std::string> MatchFiles(const std::string& directory, const std::str
 /// `path` itself when it exists; otherwise the existing path whose components
 /// match it ignoring ASCII case, component by component; empty when none.
 std::string FindFileIgnoringCase(const std::string& path);
+/// Frees the directory listings FindFileIgnoringCase keeps; later look-ups
+/// list the directories again.
+void ForgetDirectoryListings();
 
 /// Listings of directories, to find single names in them ignoring case. A
 /// directory is listed when it is first searched. With `revalidate` it is
@@ -77,6 +80,8 @@ class DirectoryIndex {
   /// first in byte order); none when there is none. `exists` tells whether
   /// `directory` is a directory (an unreadable one holds no entry).
   const std::string* FoldedEntry(const std::string& directory, const std::string& name, bool& exists);
+  /// Frees every listing; later look-ups list the directories again.
+  void Clear() { std::unordered_map<std::string, Listing>().swap(listings_); }
 
  private:
   struct Listing {

@@ -301,6 +301,8 @@ static DirectoryIndex& RunListings() {
   return listings;
 }
 
+void ForgetDirectoryListings() { RunListings().Clear(); }
+
 std::string FindFileIgnoringCase(const std::string& path) {
   if (path.empty()) return {};
   if (PathExists(path)) return path;
