@@ -304,6 +304,36 @@ const std::vector<TItem*>& TTemporaryItemList::Items() {
 
 TItem* TTemporaryItemList::GetItem(int index) { return Items()[static_cast<std::size_t>(index)]; }
 
+// ---- Look-ups over several lists ------------------------------------------
+
+namespace {
+
+// `for_each_list` calls its argument with each list of a look-up in order (a
+// list that does not exist as none). A table keeps the first entry of each
+// name in that order, and a search without the table finds the same entry.
+template <typename ForEachList>
+TItem* FindFirstInLists(const ForEachList& for_each_list, std::string_view name) {
+  TItem* found = nullptr;
+  for_each_list([&found, name](const TItemList* list) {
+    if (found == nullptr && list != nullptr) found = list->FindName(name);
+  });
+  return found;
+}
+
+template <typename ForEachList>
+void IndexLists(TItemNameIndex& index, const ForEachList& for_each_list) {
+  std::size_t count = 0;
+  for_each_list([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
+  index.Clear();
+  index.Reserve(count);
+  for_each_list([&index](const TItemList* list) {
+    if (list == nullptr) return;
+    for (TItem& entry : *list) index.AddFirst(&entry);
+  });
+}
+
+}  // namespace
+
 // ---- TCIO ----------------------------------------------------------------
 
 TCIO::~TCIO() = default;
@@ -330,11 +360,7 @@ void TCIO::AddProperty(std::unique_ptr<TProperty> prop) {
 // searches the lists in the same order, with the same result.
 TItem* TCIO::FindMember(std::string_view name) const {
   if (indexed_) return member_index_.Find(name);
-  TItem* found = nullptr;
-  ForEachMemberList([&found, name](const TItemList* list) {
-    if (found == nullptr && list != nullptr) found = list->FindName(name);
-  });
-  return found;
+  return FindFirstInLists([this](auto&& visit) { ForEachMemberList(visit); }, name);
 }
 
 void TCIO::SortLists() {
@@ -345,14 +371,7 @@ void TCIO::SortLists() {
 
 void TCIO::BuildIndex() {
   SortLists();
-  std::size_t count = 0;
-  ForEachMemberList([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
-  member_index_.Clear();
-  member_index_.Reserve(count);
-  ForEachMemberList([this](const TItemList* list) {
-    if (list == nullptr) return;
-    for (TItem& member : *list) member_index_.AddFirst(&member);
-  });
+  IndexLists(member_index_, [this](auto&& visit) { ForEachMemberList(visit); });
   indexed_ = true;
 }
 
@@ -393,11 +412,7 @@ TItem* TFile::FindCIOMember(std::string_view cio_name, std::string_view member_n
 TItem* TFile::FindItem(std::string_view name) {
   if (SameName(name, Name)) return this;
   if (indexed_) return item_index_.Find(name);
-  TItem* found = nullptr;
-  ForEachSearchList([&found, name](const TItemList* list) {
-    if (found == nullptr && list != nullptr) found = list->FindName(name);
-  });
-  return found;
+  return FindFirstInLists([this](auto&& visit) { ForEachSearchList(visit); }, name);
 }
 
 void TFile::SortLists() {
@@ -413,14 +428,7 @@ void TFile::BuildIndexes() {
   if (CIOs) {
     for (TCIO& cio : *CIOs) cio.BuildIndex();
   }
-  std::size_t count = 0;
-  ForEachSearchList([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
-  item_index_.Clear();
-  item_index_.Reserve(count);
-  ForEachSearchList([this](const TItemList* list) {
-    if (list == nullptr) return;
-    for (TItem& entry : *list) item_index_.AddFirst(&entry);
-  });
+  IndexLists(item_index_, [this](auto&& visit) { ForEachSearchList(visit); });
   indexed_ = true;
 }
 
