@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "html/html_help.h"
+#include "lexer/pascal_words.h"
 #include "html/search_index.h"
 #include "program/program_texts.h"
 
@@ -43,48 +44,6 @@ bool IsIdentifierStart(char c) { return platform::IsAsciiLetter(c) || c == '_'; 
 bool IsIdentifierPart(char c) { return IsIdentifierStart(c) || platform::IsDigit(c) || c == '.'; }
 bool IsWordChar(char c) { return IsIdentifierStart(c) || platform::IsDigit(c); }
 bool IsHexDigit(char c) { return platform::IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-// Words a declaration spells that never name a documented item, however
-// items are named: the reserved words, and the directives and specifiers of
-// routines, properties and procedural types. In name order.
-constexpr std::string_view kLanguageWords[] = {
-    "absolute", "abstract", "and", "array", "as", "asm", "assembler", "begin", "case", "cdecl",
-    "class", "const", "constref", "constructor", "cppdecl", "cvar", "default", "deprecated",
-    "destructor", "dispid", "dispinterface", "div", "do", "downto", "dynamic", "else", "end",
-    "except", "experimental", "export", "exports", "external", "far", "far16", "file",
-    "finalization", "finally", "for", "forward", "function", "generic", "goto", "hardfloat",
-    "helper", "if", "implementation", "implements", "in", "index", "inherited", "initialization",
-    "inline", "interface", "interrupt", "is", "label", "library", "local", "message", "mod",
-    "ms_abi_cdecl", "ms_abi_default", "mwpascal", "name", "near", "nested", "nil", "nodefault",
-    "noreturn", "nostackframe", "not", "object", "of", "oldfpccall", "on", "operator", "or", "out",
-    "overload", "override", "packed", "pascal", "platform", "private", "procedure", "program",
-    "property", "protected", "public", "published", "raise", "read", "readonly", "record",
-    "reference", "register", "reintroduce", "repeat", "resourcestring", "safecall", "saveregisters",
-    "sealed", "set", "shl", "shr", "softfloat", "specialize", "static", "stdcall", "stored",
-    "strict", "string", "syscall", "sysv_abi_cdecl", "sysv_abi_default", "then", "threadvar", "to",
-    "try", "type", "unimplemented", "unit", "until", "uses", "var", "varargs", "vectorcall",
-    "virtual", "while", "winapi", "with", "write", "writeonly", "xor",
-};
-
-// Bit L of entry c: some word above starts with letter c and has L letters.
-// Rules out most names without a search: they start like no word of their
-// length.
-constexpr std::array<uint32_t, 26> kLanguageWordShapes = [] {
-  std::array<uint32_t, 26> shapes{};
-  for (std::string_view word : kLanguageWords) shapes[word[0] - 'a'] |= uint32_t{1} << word.size();
-  return shapes;
-}();
-
-bool IsLanguageWord(std::string_view word) {
-  if (word.size() >= 32 || !platform::IsAsciiLetter(word[0])) return false;
-  if (!(kLanguageWordShapes[platform::LowerAscii(word[0]) - 'a'] >> word.size() & 1)) return false;
-  const auto* end = std::end(kLanguageWords);
-  const auto* it = std::lower_bound(std::begin(kLanguageWords), end, word,
-                                    [](std::string_view a, std::string_view b) {
-                                      return platform::CompareNames(a, b) < 0;
-                                    });
-  return it != end && platform::SameName(*it, word);
-}
 
 // The length of the number literal at the start of `text` ($8a, #13, #$0D,
 // %101, &17, 1E5, 2.5e-3), 0 when none starts there: its letters are digits,

@@ -2,32 +2,13 @@
 
 #include <optional>
 
+#include "lexer/pascal_words.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 
 using platform::SameName;
 
 namespace {
-
-// Routine directives besides the calling conventions and binding words of
-// the standard directive table; Free Pascal and Delphi add these.
-constexpr std::string_view kMoreRoutineDirectives[] = {
-    "static",      "final",       "varargs",       "experimental",     "unimplemented", "syscall",
-    "noreturn",    "iocheck",     "interrupt",     "local",            "nostackframe",  "cvar",
-    "hardfloat",   "softfloat",   "vectorcall",    "mwpascal",         "winapi",        "far16",
-    "oldfpccall",  "compilerproc", "internproc",   "internconst",      "rtlproc",       "saveregisters",
-    "ms_abi_default", "ms_abi_cdecl", "sysv_abi_default", "sysv_abi_cdecl", "weakexternal", "enumerator",
-    "public",      "alias",       "extdecl",       "overload",
-};
-
-// What may follow a procedural type's ";" besides hints: calling
-// conventions and their modifiers.
-constexpr std::string_view kProceduralDirectives[] = {
-    "cdecl",      "stdcall",    "pascal",   "register", "safecall",       "cppdecl",        "varargs",
-    "far",        "near",       "far16",    "export",   "oldfpccall",     "mwpascal",       "winapi",
-    "vectorcall", "hardfloat",  "softfloat", "extdecl", "ms_abi_default", "ms_abi_cdecl",   "sysv_abi_default",
-    "sysv_abi_cdecl", "syscall",
-};
 
 // Words that make a class-like type in Free Pascal's Objective-C, C++ and
 // Java modes.
@@ -124,8 +105,7 @@ bool TDelphiParser::StartsDeclaration() {
 }
 
 bool TDelphiParser::IsHintDirective() const {
-  if (Token() == tokLibrary) return true;
-  return IsWord("platform") || IsWord("deprecated") || IsWord("experimental") || IsWord("unimplemented");
+  return Token() == tokLibrary || (Token() == tokIdentifier && HintOf(TokenText()) != 0);
 }
 
 // Hints = { ("platform" | "deprecated" [String] | "experimental" | "unimplemented" | "library") }
@@ -533,19 +513,7 @@ bool TDelphiParser::IsRoutineDirective(TRoutineContext context) {
   // "library" is a hint here, as "platform" is.
   if (Token() == tokInline || Token() == tokLibrary) return true;
   if (Token() != tokIdentifier) return false;
-  bool directive = false;
-  switch (StandardDirectiveIndex(TokenText())) {
-    case sdAbstract: case sdCdecl: case sdDynamic: case sdExport: case sdOverload: case sdOverride:
-    case sdPascal: case sdRegister: case sdReintroduce: case sdSafecall: case sdStdcall: case sdVirtual:
-    case sdPlatform: case sdDeprecated: case sdMessage: case sdDispid: case sdExternal: case sdForward:
-    case sdAssembler: case sdFar: case sdNear:
-      directive = true;
-      break;
-    default:
-      for (std::string_view word : kMoreRoutineDirectives) {
-        if (SameName(TokenText(), word)) directive = true;
-      }
-  }
+  const bool directive = IsRoutineDirectiveWord(TokenText());
   if (SameName(TokenText(), "operator") || SameName(TokenText(), "generic")) return false;
   if (context == TRoutineContext::kClass && (IsVisibilityWord(TokenText()) || IsWord("default"))) return false;
   const TTokenKind next = PeekToken();
@@ -785,10 +753,7 @@ bool TDelphiParser::IsProceduralDirective(TDeclarationKind kind) {
   if (Token() == tokLibrary) return PeekToken() == tokSemicolon;
   if (Token() != tokIdentifier) return false;
   if (kind == TDeclarationKind::kField && IsVisibilityWord(TokenText())) return false;
-  bool known = IsHintDirective();
-  for (std::string_view word : kProceduralDirectives) {
-    if (SameName(TokenText(), word)) known = true;
-  }
+  const bool known = IsHintDirective() || IsProceduralDirectiveWord(TokenText());
   switch (PeekToken()) {
     // A word before "=" names the next declaration, except where a value
     // follows the type (a typed constant or an initialised variable:
