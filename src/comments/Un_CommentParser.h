@@ -15,10 +15,15 @@
 // Text keeps its line breaks (LF).
 enum TTextItemKind : uint8_t { tiText, tiSee, tiLink, tiBreak, tiTab, tiCode, tiBold, tiItalic, tiPre };
 
+class TItem;
+
 struct TTextItem {
   TTextItemKind Kind = tiText;
   std::string Text;
   std::string Target;
+  /// For a reference, what Target names once the model is finished; none
+  /// when it names nothing documented.
+  TItem* Resolved = nullptr;
 };
 
 /// Running text: plain words, references, hyperlinks, breaks and tabs.
@@ -30,6 +35,8 @@ class TTextList {
   TTextItem Items(int index) const;
   /// Read access without copying, for the generators' loops.
   const std::vector<TTextItem>& All() const { return items_; }
+  /// For the step that resolves the references of a finished model.
+  std::vector<TTextItem>& Mutable() { return items_; }
 
  private:
   std::vector<TTextItem> items_;
@@ -47,6 +54,10 @@ class TComment {
   std::string Copyright;
   std::optional<std::vector<std::string>> RaisesNames;
   std::optional<TTextLists> RaisesTexts;
+  /// Once the model is finished, for the <exception cref> names of XML
+  /// documentation: what each of RaisesNames names (none when nothing);
+  /// empty for any other comment.
+  std::vector<TItem*> RaisesTargets;
   std::optional<std::vector<std::string>> ParamNames;
   std::optional<TTextLists> ParamTexts;
   std::optional<TTextLists> Returns;

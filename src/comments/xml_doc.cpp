@@ -691,7 +691,8 @@ std::string CrefTarget(const std::string& cref) {
     } else if ((c == '}' || c == '>') && depth > 0) {
       --depth;
     } else if (depth == 0 && !IsSpace(c)) {
-      target += c;
+      // Delphi's "Unit|Name" names Name of Unit.
+      target += c == '|' ? '.' : c;
     }
   }
   return target.empty() ? cref : target;

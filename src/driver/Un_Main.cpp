@@ -528,12 +528,11 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   auto generator = std::make_unique<THTMLDocGenerator>(std::move(settings));
   generator->Units = &Units;
   generator->AssignLinks();
-  // Findings are printed, and the model written as data, before the pages:
-  // writing the pages frees the look-up tables that both use.
+  // Findings are printed, and the model written as data, before the pages.
   TReportOutcome outcome;
   const TPipelineSettings& pipeline = Extensions.Pipeline;
-  if (pipeline.AnyReport()) outcome = PrintPipelineReport(pipeline, Units, *generator);
-  if (!pipeline.JsonFile.empty()) WriteModelJson(pipeline.JsonFile, Units, *generator);
+  if (pipeline.AnyReport()) outcome = PrintPipelineReport(pipeline, Units);
+  if (!pipeline.JsonFile.empty()) WriteModelJson(pipeline.JsonFile, Units);
   generator->WriteBinaryFiles();
   generator->WriteDocumentation();
   generator->CloseStream();

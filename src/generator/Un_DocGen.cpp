@@ -70,59 +70,27 @@ int& TDocGenerator::NextPageNumber(std::string_view name) {
   return hit->second;
 }
 
-void TDocGenerator::AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int& counter) {
-  if (list == nullptr) return;
-  for (TItem& entry : *list) {
-    TItem* item = &entry;
-    // The link target is made from the number and the owners (a member's
-    // page is its class's, its anchor its number): they come first.
-    item->Number = ++counter;
-    item->OwnerCIO = cio;
-    item->OwnerUnit = unit;
-    item->SetLinkTarget(*unit->Texts, CreateLinkTarget(item));
-    item->ParseDescription();
-  }
+std::string TDocGenerator::LinkTarget(TItem& item) {
+  std::string target = CreateLinkTarget(&item);
+  // Pages are the units and the class-like types: their names must stay
+  // unique as more are named.
+  if (item.OwnerUnit == nullptr || dynamic_cast<TCIO*>(&item) != nullptr)
+    page_targets_.insert(target.substr(0, kMaxLinkTarget));
+  return target;
 }
 
 void TDocGenerator::AssignLinks() {
   Progress("Assigning links...");
   page_targets_.clear();
   next_page_numbers_.clear();
-  index_built_ = false;
   if (Units == nullptr || Units->Empty()) return;
-  Units->SortLists();
   const std::string extension = GetFileExtension();
   for (const std::string& name : ReservedPageNames()) page_targets_.insert(name + extension);
-
-  int counter = 0;
-  for (int u = 0; u < Units->Count(); ++u) {
-    TFile* unit = Units->GetFile(u);
-    unit->Number = ++counter;
-    unit->SetLinkTarget(*unit->Texts, CreateLinkTarget(unit));
-    page_targets_.insert(unit->LinkTarget().str());
-    unit->OutputFileName = Settings.OutputDir + unit->LinkTarget();
-    unit->ParseDescription();
-    AssignItemList(unit, nullptr, unit->Constants.get(), counter);
-    AssignItemList(unit, nullptr, unit->Variables.get(), counter);
-    AssignItemList(unit, nullptr, unit->Types.get(), counter);
-    AssignItemList(unit, nullptr, unit->FuncsProcs.get(), counter);
-    if (!unit->CIOs) continue;
-    for (TCIO& entry : *unit->CIOs) {
-      TCIO* cio = &entry;
-      cio->Number = ++counter;
-      cio->OwnerUnit = unit;
-      cio->SetLinkTarget(*unit->Texts, CreateLinkTarget(cio));
-      page_targets_.insert(cio->LinkTarget().str());
-      cio->OutputFileName = Settings.OutputDir + cio->LinkTarget();
-      cio->ParseDescription();
-      // A class takes two numbers: the second is the class page's own
-      // anchor, and its members count on from it, so the numbers of every
-      // item after a class depend on this step.
-      ++counter;
-      AssignItemList(unit, cio, cio->Fields.get(), counter);
-      AssignItemList(unit, cio, cio->Methods.get(), counter);
-      AssignItemList(unit, cio, cio->Properties.get(), counter);
-    }
+  const int counter = FinishModel(*Units, *this);
+  for (TFile& unit : *Units) {
+    unit.OutputFileName = Settings.OutputDir + unit.LinkTarget();
+    if (!unit.CIOs) continue;
+    for (TCIO& cio : *unit.CIOs) cio.OutputFileName = Settings.OutputDir + cio.LinkTarget();
   }
   std::string linked(1, ' ');
   linked += std::to_string(counter);
@@ -132,172 +100,6 @@ void TDocGenerator::AssignLinks() {
   // asked again.
   decltype(page_targets_)().swap(page_targets_);
   decltype(next_page_numbers_)().swap(next_page_numbers_);
-  BuildLookupIndex();
-}
-
-void TDocGenerator::ReleaseLookupIndex() {
-  global_items_.Release();
-  unit_level_items_.Release();
-  decltype(classes_by_name_)().swap(classes_by_name_);
-  index_built_ = false;
-}
-
-// ---- Link resolution ---------------------------------------------------------
-
-bool TDocGenerator::SplitLink(std::string_view text, TLinkParts& parts) {
-  parts = TLinkParts{};
-  const std::string_view trimmed = platform::Trim(text);
-  if (trimmed.empty()) return false;
-  const char first = trimmed[0];
-  if (!platform::IsAsciiLetter(first) && first != '_') return false;
-  for (char c : trimmed.substr(1)) {
-    if (!platform::IsAsciiLetter(c) && !platform::IsDigit(c) && c != '_' && c != '.') return false;
-  }
-  const std::size_t dot = trimmed.find('.');
-  parts.Name1 = std::string(trimmed.substr(0, dot));
-  const std::string_view rest = dot == std::string_view::npos ? std::string_view() : trimmed.substr(dot + 1);
-  if (rest.empty()) {
-    parts.PartCount = 0;
-    return true;
-  }
-  const std::size_t dot2 = rest.find('.');
-  parts.Name2 = std::string(rest.substr(0, dot2));
-  if (dot2 != std::string_view::npos) parts.Name3 = std::string(rest.substr(dot2 + 1));
-  parts.PartCount = parts.Name3.empty() ? 1 : 2;
-  return true;
-}
-
-void TDocGenerator::BuildLookupIndex() {
-  global_items_.Clear();
-  unit_level_items_.Clear();
-  classes_by_name_.clear();
-  index_built_ = true;
-  if (Units == nullptr) return;
-  // Sized once for every item: growing would read every name again at each
-  // doubling, and the names lie all over memory.
-  std::size_t count = 0;
-  std::size_t unit_level_count = 0;
-  for (const TFile& unit : *Units) {
-    const TFile* file = &unit;
-    ++count;
-    file->ForEachSearchList([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
-    unit_level_count += 1;
-    for (const TItemList* list : {Members(file->Constants), Members(file->Types), Members(file->Variables),
-                                  Members(file->FuncsProcs), Members(file->CIOs)})
-      unit_level_count += list != nullptr ? list->Count() : 0;
-  }
-  global_items_.Reserve(count);
-  unit_level_items_.Reserve(unit_level_count);
-  // The index keeps the first entry of a name, so walking the units in list
-  // order, and each unit's lists in the order its own look-up tries them,
-  // gives exactly what a search unit by unit would find first.
-  for (int u = 0; u < Units->Count(); ++u) {
-    TFile* unit = Units->GetFile(u);
-    global_items_.AddFirst(unit);
-    unit_level_items_.AddFirst(unit);
-    unit->ForEachSearchList([this](const TItemList* list) {
-      if (list == nullptr) return;
-      for (TItem& entry : *list) {
-        TItem* item = &entry;
-        global_items_.AddFirst(item);
-        if (item->OwnerCIO == nullptr) unit_level_items_.AddFirst(item);
-      }
-    });
-    if (!unit->CIOs) continue;
-    for (TCIO& entry : *unit->CIOs) {
-      TCIO* cio = &entry;
-      // Only the first class of a name counts within one unit.
-      auto& classes = classes_by_name_[cio->Name];
-      if (classes.empty() || classes.back()->OwnerUnit != unit) classes.push_back(cio);
-    }
-  }
-}
-
-TItem* TDocGenerator::FindGlobalName(std::string_view name) {
-  if (Units == nullptr || Units->Empty()) return nullptr;
-  if (!index_built_) BuildLookupIndex();
-  return global_items_.Find(name);
-}
-
-TItem* TDocGenerator::FindDeclaredName(std::string_view name, TItem& context) {
-  if (context.OwnerCIO != nullptr) {
-    if (TItem* member = context.OwnerCIO->FindMember(name)) return member;
-  }
-  // A unit finds its own declarations before its classes' members, so a
-  // member found here means the unit declares nothing of that name.
-  if (context.OwnerUnit != nullptr) {
-    TItem* found = context.OwnerUnit->FindItem(name);
-    if (found != nullptr && found->OwnerCIO == nullptr) return found;
-  }
-  if (Units == nullptr || Units->Empty()) return nullptr;
-  if (!index_built_) BuildLookupIndex();
-  return unit_level_items_.Find(name);
-}
-
-TItem* TDocGenerator::FindGlobal(const TLinkParts& parts) {
-  if (Units == nullptr || Units->Empty()) return nullptr;
-  if (!index_built_) BuildLookupIndex();
-  switch (parts.PartCount) {
-    case 0:
-      return global_items_.Find(parts.Name1);
-    case 1: {
-      const auto hit = classes_by_name_.find(parts.Name1);
-      if (hit != classes_by_name_.end()) {
-        for (TCIO* cio : hit->second) {
-          if (TItem* member = cio->FindMember(parts.Name2)) return member;
-        }
-      }
-      if (TItem* unit = Units->FindName(parts.Name1)) return unit->FindItem(parts.Name2);
-      return nullptr;
-    }
-    case 2: {
-      TItem* unit = Units->FindName(parts.Name1);
-      if (unit == nullptr) return nullptr;
-      TItem* item = unit->FindItem(parts.Name2);
-      return item != nullptr ? item->FindItem(parts.Name3) : nullptr;
-    }
-    default:
-      return nullptr;
-  }
-}
-
-TItem* TDocGenerator::SearchLink(std::string_view text, TItem* context) {
-  TLinkParts parts;
-  if (!SplitLink(text, parts)) {
-    Print("Warning: the link \"" + std::string(text) + "\" is invalid");
-    return nullptr;
-  }
-  return FindLinked(parts, context);
-}
-
-TItem* TDocGenerator::FindLinked(const TLinkParts& parts, TItem* context) {
-  if (context != nullptr) {
-    if (TItem* found = context->FindRelatedItem(parts.Name1, parts.Name2, parts.Name3, parts.PartCount))
-      return found;
-  }
-  return FindGlobal(parts);
-}
-
-std::string TDocGenerator::ResolveLink(std::string_view text, TItem* context) {
-  TLinkParts parts;
-  if (!SplitLink(text, parts)) {
-    Print("Warning: the link \"" + std::string(text) + "\" is invalid");
-    return "UNKNOWN";
-  }
-  TItem* found = nullptr;
-  if (context != nullptr) {
-    found = context->FindRelatedItem(parts.Name1, parts.Name2, parts.Name3, parts.PartCount);
-    const TFile* unit = context->OwnerUnit;
-    if (found == nullptr && unit != nullptr && unit->UsedUnits && Units != nullptr) {
-      const auto& used = *unit->UsedUnits;
-      for (auto name = used.rbegin(); name != used.rend() && found == nullptr; ++name) {
-        if (TFile* used_unit = Units->FindName(*name)) found = used_unit->FindCIOMember(parts.Name1, parts.Name2);
-      }
-    }
-  }
-  if (found == nullptr) found = FindGlobal(parts);
-  if (found == nullptr) return std::string(text);
-  return CreateLink(found->Name, found->LinkTarget());
 }
 
 // ---- Files ----------------------------------------------------------------

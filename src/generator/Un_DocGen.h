@@ -11,6 +11,7 @@
 
 #include "languages/Un_Languages.h"
 #include "model/Un_DelphiClasses.h"
+#include "model/finish_model.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 
@@ -32,14 +33,6 @@ inline constexpr std::string_view kVariablesDetail = "Variables_Detail";
 inline constexpr std::string_view kVariablesSummary = "Variables_Summary";
 inline constexpr std::string_view kClasses = "Classes";
 }  // namespace anchors
-
-/// A link text split at its dots.
-struct TLinkParts {
-  std::string Name1;
-  std::string Name2;
-  std::string Name3;
-  int PartCount = 0;
-};
 
 /// What a run asks of the generator: handed over once, when it is made.
 struct TGeneratorSettings {
@@ -81,10 +74,10 @@ struct TGeneratorSettings {
   std::size_t OutputBound = static_cast<std::size_t>(-1);
 };
 
-class TDocGenerator {
+class TDocGenerator : public TPageNamer {
  public:
   explicit TDocGenerator(TGeneratorSettings settings);
-  virtual ~TDocGenerator();
+  ~TDocGenerator() override;
   TDocGenerator(const TDocGenerator&) = delete;
   TDocGenerator& operator=(const TDocGenerator&) = delete;
 
@@ -99,11 +92,14 @@ class TDocGenerator {
   virtual std::string GetFileExtension() = 0;
 
   // ---- shared operations ----
-  /// Sorts the model's lists, numbers every item, sets link targets,
-  /// output file names and owners, and parses every documentation comment:
-  /// the last step that changes the model before pages are written (each
-  /// unit's look-up table aside, built while its pages are written).
+  /// Finishes the model (FinishModel) with this generator naming the pages,
+  /// and sets the output file names of the pages: the last step that
+  /// changes the model before pages are written (each unit's look-up table
+  /// aside, built while its pages are written).
   void AssignLinks();
+  /// Names a page or anchor for FinishModel (CreateLinkTarget), keeping the
+  /// page names taken so far unique.
+  std::string LinkTarget(TItem& item) override;
 
   /// Throws std::runtime_error with the complete message once the files
   /// written passed Settings.OutputBound.
@@ -130,27 +126,6 @@ class TDocGenerator {
 
   std::string GetCIOTypeName(TCIOType cio_type) const;
 
-  /// Splits "A", "A.B" or "A.B.C" (a third dot stays in Name3). False for an
-  /// invalid link text.
-  static bool SplitLink(std::string_view text, TLinkParts& parts);
-  TItem* FindGlobal(const TLinkParts& parts);
-  /// FindGlobal of a link of one part, `name`.
-  TItem* FindGlobalName(std::string_view name);
-  /// What a plain name written in the declaration of `context` names: a
-  /// member of the context's own class, else the first item of that name
-  /// that is no class member, in the context's unit and then in every unit.
-  /// Members of other classes are never found. None when nothing is.
-  TItem* FindDeclaredName(std::string_view name, TItem& context);
-  /// The item a link text names, seen from `context` (may be none); prints a
-  /// warning for an invalid text.
-  TItem* SearchLink(std::string_view text, TItem* context);
-  /// SearchLink of split link text, without a warning: what `context`
-  /// finds, else what FindGlobal finds.
-  TItem* FindLinked(const TLinkParts& parts, TItem* context);
-  /// Markup of a link to what `text` names, `text` itself when nothing is
-  /// found, "UNKNOWN" for an invalid text.
-  std::string ResolveLink(std::string_view text, TItem* context);
-
   void WriteResourceToFile(std::string_view res_name, const std::string& file_name);
 
  protected:
@@ -170,30 +145,12 @@ class TDocGenerator {
   /// already found taken, and a taken name stays taken during link
   /// assignment. Raise it as numbers are found taken.
   int& NextPageNumber(std::string_view name);
-  /// Frees the global look-up tables once no page needs them any more; a
-  /// later look-up builds them again.
-  void ReleaseLookupIndex();
   /// Page base names that units and classes must not take.
   virtual std::vector<std::string> ReservedPageNames() const { return {}; }
 
  private:
-  /// Numbers the items of `list` on from `counter` and gives each its owners
-  /// and link target.
-  void AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int& counter);
-  void BuildLookupIndex();
-
   platform::OutputFile stream_;
   std::string stream_name_;  // the file last created
   std::unordered_set<std::string, platform::NameHash, platform::NameEqual> page_targets_;
   std::unordered_map<std::string, int, platform::NameHash, platform::NameEqual> next_page_numbers_;
-  // Name -> what the first unit (in list order) makes visible under it.
-  TItemNameIndex global_items_;
-  // The same for the items that are no class member: units, and what units
-  // declare outside their classes.
-  TItemNameIndex unit_level_items_;
-  // Class name -> the first class of that name in each unit, in unit order.
-  // Keys are views of the classes' names: the index lives no longer than the
-  // model it was built from.
-  std::unordered_map<std::string_view, std::vector<TCIO*>, platform::NameHash, platform::NameEqual> classes_by_name_;
-  bool index_built_ = false;
 };

@@ -40,64 +40,7 @@ const char* EntityOf(unsigned char c) {
   }
 }
 
-bool IsIdentifierStart(char c) { return platform::IsAsciiLetter(c) || c == '_'; }
-bool IsIdentifierPart(char c) { return IsIdentifierStart(c) || platform::IsDigit(c) || c == '.'; }
-bool IsWordChar(char c) { return IsIdentifierStart(c) || platform::IsDigit(c); }
-bool IsHexDigit(char c) { return platform::IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// The length of the number literal at the start of `text` ($8a, #13, #$0D,
-// %101, &17, 1E5, 2.5e-3), 0 when none starts there: its letters are digits,
-// never names.
-std::size_t NumberLength(std::string_view text) {
-  std::size_t i = 0;
-  const char first = text[0];
-  if (first == '#') {
-    i = 1;
-    if (i < text.size() && text[i] == '$') ++i;
-  } else if (first == '$' || first == '%' || first == '&') {
-    i = 1;
-  } else if (!platform::IsDigit(first)) {
-    return 0;
-  }
-  if (i >= text.size() || !platform::IsDigit(text[i])) {
-    if (first != '$' && !(first == '#' && i == 2)) return 0;
-    if (i >= text.size() || !IsHexDigit(text[i])) return 0;
-  }
-  while (i < text.size()) {
-    const char c = text[i];
-    if (IsWordChar(c)) {
-      ++i;
-    } else if (c == '.' && i + 1 < text.size() && platform::IsDigit(text[i + 1]) && first != '$') {
-      i += 2;
-    } else if ((c == '+' || c == '-') && (text[i - 1] == 'e' || text[i - 1] == 'E') &&
-               platform::IsDigit(first)) {
-      ++i;
-    } else {
-      break;
-    }
-  }
-  return i;
-}
-
-// True when the identifier that ends just before `text` is a name being
-// declared rather than used: a parameter or field name, followed by ":" or
-// by more names and then ":" (A, B: Integer).
-bool IsDeclaredName(std::string_view text) {
-  std::size_t i = 0;
-  const auto blanks = [&] {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
-  };
-  for (;;) {
-    blanks();
-    if (i >= text.size()) return false;
-    if (text[i] == ':') return i + 1 >= text.size() || text[i + 1] != '=';
-    if (text[i] != ',') return false;
-    ++i;
-    blanks();
-    if (i >= text.size() || !IsIdentifierStart(text[i])) return false;
-    while (i < text.size() && IsWordChar(text[i])) ++i;
-  }
-}
 
 }  // namespace
 
@@ -412,7 +355,7 @@ std::string THTMLDocGenerator::GetAbstract(TItem* item) {
         break;
       }
       case tiSee:
-        if (TItem* found = SearchLink(text_item.Target, item)) {
+        if (TItem* found = ReferenceTarget(text_item)) {
           result += " <A href=\"" + found->LinkTarget() + "\">";
           AppendConverted(result, text_item.Text);
           result += "</A>";
@@ -464,7 +407,7 @@ void THTMLDocGenerator::WriteTextList(const TTextList* list, bool in_definition,
         WriteConverted(text_item.Text);
         break;
       case tiSee:
-        if (TItem* found = SearchLink(text_item.Target, context)) {
+        if (TItem* found = ReferenceTarget(text_item)) {
           WriteString(" <A href=\"" + found->LinkTarget() + "\">");
           WriteConverted(text_item.Text);
           WriteString("</A>");
@@ -587,84 +530,51 @@ void THTMLDocGenerator::WriteOwnName(std::string_view name, std::string_view own
   }
 }
 
-TItem* THTMLDocGenerator::DeclaredNameTarget(TItem& item, std::string_view identifier, std::string_view rest) {
-  if (identifier.find('.') == std::string_view::npos) {
-    // Most names find nothing: the rarer checks come after the look-up.
-    TItem* found = FindDeclaredName(identifier, item);
-    if (found != nullptr && (IsLanguageWord(identifier) || IsDeclaredName(rest))) return nullptr;
-    return found;
+TItem* THTMLDocGenerator::ReferenceTarget(const TTextItem& reference) {
+  if (!TResolver::IsValidReference(reference.Target)) {
+    Print("Warning: the link \"" + reference.Target + "\" is invalid");
+    return nullptr;
   }
-  TLinkParts parts;
-  if (!SplitLink(identifier, parts)) return nullptr;
-  TItem* found = item.FindRelatedItem(parts.Name1, parts.Name2, parts.Name3, parts.PartCount);
-  return found != nullptr ? found : FindGlobal(parts);
+  return reference.Resolved;
 }
 
-void THTMLDocGenerator::WriteDeclaration(TItem* item, std::string_view declaration, std::string_view own_link) {
+void THTMLDocGenerator::WriteDeclaration(TItem& item, std::string_view own_link, std::string_view lead) {
+  const std::string_view text = DeclarationText(item);
   WriteString("<CODE>");
-  bool after_colon = false;
-  bool in_quote = false;
-  // An operator's name is a symbol (+, :=), which the identifier walk below
-  // never meets: it is found after its keyword instead.
-  std::size_t operator_name = std::string_view::npos;
-  if (!item->Name.empty() && !IsIdentifierStart(item->Name[0])) {
-    const std::size_t keyword = declaration.find("operator " + item->Name);
-    if (keyword != std::string_view::npos) operator_name = keyword + 9;
+  WriteString(EscapeHtml(lead));
+  const bool verbatim = text.data() == item.VerbatimDeclaration.data() && !item.VerbatimDeclaration.empty();
+  // Declarations hold literal text ('<b>', TList<T>): what is no name is
+  // escaped.
+  if (item.Tokens == nullptr || item.Tokens->OfVerbatimText() != verbatim) {
+    WriteString(EscapeHtml(text));
+    WriteString("</CODE>");
+    return;
   }
-  std::size_t i = 0;
-  while (i < declaration.size()) {
-    const char c = declaration[i];
-    if (i == operator_name) {
-      WriteOwnName(EscapeHtml(item->Name), own_link);
-      i += item->Name.size();
-      continue;
+  const auto spans = item.Tokens->Spans();
+  std::size_t reference = 0;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const TDeclSpan& span = spans[i];
+    if (span.Offset > at) WriteString(EscapeHtml(text.substr(at, span.Offset - at)));
+    at = span.Offset + span.Length;
+    const std::string_view word = text.substr(span.Offset, span.Length);
+    switch (span.Role) {
+      case trOwnName:
+        WriteOwnName(EscapeHtml(word), own_link);
+        break;
+      case trReference:
+        // Each part of a qualified name links to what it names.
+        if (TItem* found = item.Tokens->Target(reference++)) {
+          WriteLinkedBold(found->LinkTarget(), EscapeHtml(word));
+        } else {
+          WriteString(EscapeHtml(word));
+        }
+        break;
+      default:
+        WriteString(EscapeHtml(word));
     }
-    if (platform::IsDigit(c) || c == '$' || c == '#' || c == '%' || c == '&') {
-      if (const std::size_t length = NumberLength(declaration.substr(i)); length > 0) {
-        WriteString(EscapeHtml(declaration.substr(i, length)));
-        i += length;
-        continue;
-      }
-    }
-    if (IsIdentifierStart(c)) {
-      // A "." joins the parts of a qualified name, not the ends of a range.
-      std::size_t end = i + 1;
-      while (end < declaration.size() && IsIdentifierPart(declaration[end]) &&
-             (declaration[end] != '.' || (end + 1 < declaration.size() && IsIdentifierStart(declaration[end + 1]))))
-        ++end;
-      const std::string_view identifier = declaration.substr(i, end - i);
-      i = end;
-      if (identifier == item->Name) {
-        WriteOwnName(identifier, own_link);
-        continue;
-      }
-      // Only what follows ":" or "=" names types and values.
-      TItem* found = after_colon && !in_quote ? DeclaredNameTarget(*item, identifier, declaration.substr(i)) : nullptr;
-      if (found != nullptr) {
-        WriteLinkedBold(found->LinkTarget(), identifier);
-      } else {
-        WriteString(identifier);
-      }
-      continue;
-    }
-    switch (c) {
-      case '\'': in_quote = !in_quote; break;
-      case ':':
-      case '=': after_colon = true; break;
-      case ';': after_colon = false; break;
-      default: break;
-    }
-    // Declarations hold literal text ('<b>', TList<T>): escape what HTML
-    // would read as markup.
-    switch (c) {
-      case '&': WriteString("&amp;"); break;
-      case '<': WriteString("&lt;"); break;
-      case '>': WriteString("&gt;"); break;
-      case '"': WriteString("&quot;"); break;
-      default: WriteChar(c);
-    }
-    ++i;
   }
+  WriteString(EscapeHtml(text.substr(std::min(at, text.size()))));
   WriteString("</CODE>");
 }
 
@@ -773,7 +683,7 @@ void THTMLDocGenerator::WriteFuncsProcsSummary(bool is_methods, TItemList* items
         WriteCodeStart();
         if (is_methods) WriteVisibilityImage(routine);
         WriteCodeEnd();
-        WriteDeclaration(routine, DeclarationText(*routine), routine->LinkTarget());
+        WriteDeclaration(*routine, routine->LinkTarget());
       });
     }
   }
@@ -822,7 +732,7 @@ void THTMLDocGenerator::WriteItemsDetailed(int heading_level, std::string_view h
     WriteCodeStart();
     if (show_visibility) WriteVisibilityImage(item);
     WriteCodeEnd();
-    WriteDeclaration(item, DeclarationText(*item), {});
+    WriteDeclaration(*item, {});
     WriteLine("<BR>");
     WriteItemDescription(item, true);
   }
@@ -905,29 +815,23 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
     }
     return false;
   };
-  auto find_ancestor = [this](std::string_view written, TCIO* context) {
-    return FindAncestor(*context, written, TAncestorLookup::Drawing);
-  };
   // Real class trees are a few dozen deep at most. Past kMaxDrawnAncestors
   // the farthest ancestors become one line "...": each level indents the
   // next, so a drawing grows with the square of its depth, and every class
   // of a long chain draws one.
   bool cut = false;
   std::vector<const TCIO*> visited{cio};
-  TItem* found = find_ancestor(chain.back(), cio);
-  for (;;) {
-    auto* found_cio = dynamic_cast<TCIO*>(found);
-    if (found_cio == nullptr || !found_cio->Ancestors || found_cio->Ancestors->empty()) break;
-    if (std::find(visited.begin(), visited.end(), found_cio) != visited.end()) break;
-    visited.push_back(found_cio);
-    const std::string& next = found_cio->Ancestors->front();
+  for (const TCIO* found = cio->AncestorClass; found != nullptr; found = found->AncestorClass) {
+    if (!found->Ancestors || found->Ancestors->empty()) break;
+    if (std::find(visited.begin(), visited.end(), found) != visited.end()) break;
+    visited.push_back(found);
+    const std::string& next = found->Ancestors->front();
     if (seen(next)) break;
     if (chain.size() > kMaxDrawnAncestors) {
       cut = true;
       break;
     }
     chain.push_back(next);
-    found = find_ancestor(next, found_cio);
   }
   WriteLine("<PRE>");
   WriteLine(cut ? std::string("...") : DisplayTypeName(chain.back()));
@@ -944,10 +848,25 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
   WriteLine("</PRE>");
 }
 
-std::string THTMLDocGenerator::ResolveTypeLink(std::string_view name, TItem* context) {
-  const auto [base, arguments] = SplitTypeArguments(name);
-  if (arguments.empty()) return ResolveLink(name, context);
-  return ResolveLink(base, context) + EscapeHtml(arguments);
+std::string THTMLDocGenerator::TypeLinks(std::string_view written, const std::vector<TItem*>& targets) {
+  const auto [base, arguments] = SplitTypeArguments(written);
+  std::string result;
+  std::size_t part = 0;
+  for (std::string_view rest = base;; ++part) {
+    const std::size_t dot = rest.find('.');
+    const std::string_view name = rest.substr(0, dot);
+    const TItem* found = part < targets.size() ? targets[part] : nullptr;
+    if (found == nullptr) {
+      result += name;
+    } else {
+      // A name of one part shows as the item is named.
+      result += CreateLink(dot == std::string_view::npos && part == 0 ? found->Name.view() : name, found->LinkTarget());
+    }
+    if (dot == std::string_view::npos) break;
+    result += '.';
+    rest.remove_prefix(dot + 1);
+  }
+  return result + EscapeHtml(arguments);
 }
 
 void THTMLDocGenerator::WriteCIODeclaration(TCIO* cio) {
@@ -955,7 +874,7 @@ void THTMLDocGenerator::WriteCIODeclaration(TCIO* cio) {
   WriteLine("");
   WriteLine("<BR>");
   if (Settings.VerbatimDeclarations && !cio->VerbatimDeclaration.empty()) {
-    WriteDeclaration(cio, "type " + cio->VerbatimDeclaration, {});
+    WriteDeclaration(*cio, {}, "type ");
     WriteLine("");
     WriteLine("<BR>");
     WriteItemDescription(cio, false);
@@ -965,12 +884,13 @@ void THTMLDocGenerator::WriteCIODeclaration(TCIO* cio) {
   WriteString("type <B>" + DisplayName(cio) + "</B> = ");
   WriteString(cio->KindText.empty() ? CIOKeyword(cio->CIOType) : std::string_view(cio->KindText));
   const std::string helper_for =
-      cio->HelperFor.empty() ? std::string() : " for " + ResolveTypeLink(cio->HelperFor, cio);
+      cio->HelperFor.empty() ? std::string() : " for " + TypeLinks(cio->HelperFor, cio->HelperForTargets);
   if (cio->Ancestors && !cio->Ancestors->empty()) {
     WriteString("(");
     const auto& ancestors = *cio->Ancestors;
+    static const std::vector<TItem*> kNone;
     for (std::size_t i = 0; i < ancestors.size(); ++i) {
-      WriteString(ResolveTypeLink(ancestors[i], cio));
+      WriteString(TypeLinks(ancestors[i], i < cio->AncestorTargets.size() ? cio->AncestorTargets[i] : kNone));
       if (i + 1 < ancestors.size()) WriteString(", ");
     }
     WriteLine(")" + helper_for);
@@ -986,10 +906,6 @@ void THTMLDocGenerator::WriteCIODeclaration(TCIO* cio) {
 
 void THTMLDocGenerator::WriteDocumentation() {
   WriteUnits(2);
-  // The overview lists link to pages by their names and resolve nothing: the
-  // global tables, the larger part of what the unit and class pages needed,
-  // go before them.
-  ReleaseLookupIndex();
   WriteOverviewFiles();
   if (Settings.HtmlHelp) CompileHtmlHelp(Settings);
 }
@@ -1007,27 +923,10 @@ constexpr std::size_t kMaxInheritedNames = 1000;
 
 }  // namespace
 
-TItem* THTMLDocGenerator::FindAncestor(TCIO& type, std::string_view written, TAncestorLookup lookup) {
-  const bool drawing = lookup == TAncestorLookup::Drawing;
-  auto find = [&](std::string_view name) -> TItem* {
-    if (drawing) return SearchLink(name, &type);
-    TLinkParts parts;
-    return SplitLink(name, parts) ? FindLinked(parts, &type) : nullptr;
-  };
-  const std::string_view name = SplitTypeArguments(written).first;
-  TItem* found = find(name);
-  const std::size_t dot = name.rfind('.');
-  if (drawing && found == nullptr && dot != std::string_view::npos) found = find(name.substr(dot + 1));
-  return found;
-}
-
 const TClassTree& THTMLDocGenerator::ClassTree() {
   if (!class_tree_) {
     static const TFileList kNoUnits;
-    class_tree_ = std::make_unique<TClassTree>(
-        Units != nullptr ? *Units : kNoUnits, [this](const TCIO& type, std::string_view name) -> const TCIO* {
-          return dynamic_cast<const TCIO*>(FindAncestor(const_cast<TCIO&>(type), name, TAncestorLookup::AsWritten));
-        });
+    class_tree_ = std::make_unique<TClassTree>(Units != nullptr ? *Units : kNoUnits);
   }
   return *class_tree_;
 }
@@ -1100,7 +999,7 @@ std::vector<TCIO*> THTMLDocGenerator::DocumentedAncestors(TCIO* cio) {
   std::vector<TCIO*> chain;
   TCIO* current = cio;
   while (chain.size() < kMaxInheritedAncestors && current->Ancestors && !current->Ancestors->empty()) {
-    auto* found = dynamic_cast<TCIO*>(FindAncestor(*current, current->Ancestors->front(), TAncestorLookup::AsWritten));
+    TCIO* found = current->AncestorClass;
     if (found == nullptr || found == cio || std::find(chain.begin(), chain.end(), found) != chain.end()) break;
     chain.push_back(found);
     current = found;

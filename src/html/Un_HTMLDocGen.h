@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generator/Un_DocGen.h"
+#include "model/resolver.h"
 #include "html/class_tree.h"
 #include "html/html_page_writer.h"
 #include "html/html_text.h"
@@ -25,8 +26,9 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   std::string FormatCode(std::string_view text);
   /// The first sentence of the item's description, as markup.
   std::string GetAbstract(TItem* item);
-  /// ResolveLink for a type name that may carry type arguments.
-  std::string ResolveTypeLink(std::string_view name, TItem* context);
+  /// A type name as `written` (type arguments and all), each part of its
+  /// dotted name linked to what `targets` says it names.
+  std::string TypeLinks(std::string_view written, const std::vector<TItem*>& targets);
 
   /// The style sheet, the icons and (with the search field) its files.
   void WriteBinaryFiles();
@@ -79,7 +81,9 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   void WriteHierarchy(TCIO* cio);
   void WriteDescendants(const TCIO* cio);
   void WriteCIODeclaration(TCIO* cio);
-  void WriteDeclaration(TItem* item, std::string_view declaration, std::string_view own_link);
+  /// The item's declaration (DeclarationText) with its names linked, after
+  /// `lead`.
+  void WriteDeclaration(TItem& item, std::string_view own_link, std::string_view lead = {});
   /// The text shown for the item's declaration: the verbatim one when the
   /// run shows those and the item has one.
   std::string_view DeclarationText(const TItem& item) const;
@@ -117,14 +121,7 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   /// An anchor of its own line.
   void WriteAnchorLine(std::string_view name);
 
-  /// How an ancestor name is looked up. The drawing on a class page warns of
-  /// a name that is no valid link text and, for a name written with its unit
-  /// (Classes.TPersistent), falls back on the plain name; the hierarchy tree
-  /// and the inherited members take the name as written, silently.
-  enum class TAncestorLookup : uint8_t { Drawing, AsWritten };
-  /// The documented item that `type` names as an ancestor under `written`
-  /// (type arguments aside), seen from `type`; none when nothing is found.
-  TItem* FindAncestor(TCIO& type, std::string_view written, TAncestorLookup lookup);
+
 
  private:
   /// Which members a summary table lists.
@@ -150,7 +147,9 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   /// given.
   void WriteOwnName(std::string_view name, std::string_view own_link);
   /// The item a name in a declaration links to, or none.
-  TItem* DeclaredNameTarget(TItem& item, std::string_view identifier, std::string_view rest);
+  /// What a comment's reference names; prints the warning of an invalid
+  /// reference.
+  TItem* ReferenceTarget(const TTextItem& reference);
 
   const TClassTree& ClassTree();
   /// The rows "Inherited from ..." of `kind` for the class whose page is

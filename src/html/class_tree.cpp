@@ -21,17 +21,6 @@ bool InNameOrder(const TClassTree::TNode* a, const TClassTree::TNode* b) {
   return platform::CompareNames(unit_of(a), unit_of(b)) < 0;
 }
 
-/// The ancestor a type without any has all the same.
-std::string_view ImplicitAncestor(TCIOType type) {
-  switch (type) {
-    case ctClass: return "TObject";
-    case ctInterface: return "IInterface";
-    case ctDispInterface: return "IDispatch";
-    case ctObject: return {};
-  }
-  return {};
-}
-
 }  // namespace
 
 TClassTree::TGroup TClassTree::GroupOf(TCIOType type) {
@@ -44,7 +33,7 @@ TClassTree::TGroup TClassTree::GroupOf(TCIOType type) {
   return grClasses;
 }
 
-TClassTree::TClassTree(const TFileList& units, const TFindAncestor& find_ancestor) {
+TClassTree::TClassTree(const TFileList& units) {
   std::vector<TNode*> typed;
   for (const TFile& unit : units) {
     if (!unit.CIOs) continue;
@@ -64,11 +53,10 @@ TClassTree::TClassTree(const TFileList& units, const TFindAncestor& find_ancesto
     const TGroup group = GroupOf(type.CIOType);
     const bool has_ancestors = type.Ancestors && !type.Ancestors->empty();
     const std::string_view ancestor = has_ancestors ? std::string_view(type.Ancestors->front())
-                                                    : ImplicitAncestor(type.CIOType);
+                                                    : ImplicitAncestorName(type.CIOType);
     if (ancestor.empty() || (!has_ancestors && platform::SameName(ancestor, type.Name))) continue;
     TNode* parent = nullptr;
-    if (const TCIO* found = find_ancestor(type, ancestor); found != nullptr && found != &type &&
-                                                           GroupOf(found->CIOType) == group) {
+    if (const TCIO* found = type.AncestorClass; found != nullptr && found != &type && GroupOf(found->CIOType) == group) {
       if (auto it = by_type_.find(found); it != by_type_.end()) parent = it->second;
     }
     parents[node] = parent != nullptr ? parent : NamedNode(group, ancestor);

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -29,18 +28,14 @@ class TClassTree {
     std::vector<const TNode*> Children;
   };
 
-  /// The documented type that `type` names as an ancestor under `name`, or
-  /// none.
-  using TFindAncestor = std::function<const TCIO*(const TCIO& type, std::string_view name)>;
-
   /// Places every class, interface and object of `units` under its first
-  /// ancestor: a documented one found by `find_ancestor`, else a node that
-  /// bears the ancestor's name. A class without ancestors is under TObject,
+  /// ancestor: a documented one (AncestorClass of the finished model), else
+  /// a node that bears the ancestor's name. A class without ancestors is under TObject,
   /// an interface under IInterface, a dispinterface under IDispatch; an
   /// object without ancestors is a root. Ancestors that lead round in a
   /// loop are cut where the loop's member of the smallest name becomes a
   /// root.
-  TClassTree(const TFileList& units, const TFindAncestor& find_ancestor);
+  explicit TClassTree(const TFileList& units);
 
   static TGroup GroupOf(TCIOType type);
   /// The roots of a tree, sorted by name.

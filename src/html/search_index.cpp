@@ -36,12 +36,10 @@ Kind CIOKind(TCIOType type) {
   return kClass;
 }
 
-/// A routine is a function when its declaration says so ("function ...",
-/// "class function ...") or it is an operator, which gives a result too.
-Kind RoutineKind(const TItem& routine) {
-  std::string_view text = routine.FullDeclaration;
-  if (text.starts_with("class ")) text.remove_prefix(6);
-  return text.starts_with("function") || text.starts_with("operator") ? kFunction : kProcedure;
+/// A routine is a function when it gives a result: a function, or an
+/// operator.
+Kind RoutineKind(const TMethod& routine) {
+  return routine.RoutineKind == rkFunction || routine.RoutineKind == rkOperator ? kFunction : kProcedure;
 }
 
 /// Appends `text` as the inside of a JavaScript string: ASCII letters, digits

@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "comments/Un_CommentParser.h"
-#include "generator/Un_DocGen.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "program/program_texts.h"
@@ -49,8 +48,7 @@ class ModelWriter {
  public:
   // The document goes to `out`, in pieces; with `file`, `out` is its
   // buffer and is written out as it fills.
-  ModelWriter(std::string& out, TDocGenerator& generator, platform::OutputFile* file)
-      : writer_(buffer_), out_(out), generator_(generator), file_(file) {}
+  ModelWriter(std::string& out, platform::OutputFile* file) : writer_(buffer_), out_(out), file_(file) {}
 
   void Document(const TFileList& units) {
     files_ = units.Texts().get();
@@ -58,16 +56,13 @@ class ModelWriter {
     Key("format");
     String("corvane-model");
     Key("version");
-    writer_.Int(1);
+    writer_.Int(2);
     Key("generator");
     String(ProgramName);
     Key("units");
     writer_.StartArray();
-    for (TFile& unit : units) {
-      // The unit's references are looked up in its own table first.
-      unit.BuildIndexes();
+    for (const TFile& unit : units) {
       Unit(unit);
-      unit.ReleaseIndexes();
       Flush();
     }
     writer_.EndArray();
@@ -144,81 +139,115 @@ class ModelWriter {
     Key("column");
     writer_.Uint(item.Column);
     Target(item.LinkTarget());
-    Hints(item.FullDeclaration);
+    Hints(item);
+    References(item);
     Key("comment");
     Comment(item);
   }
 
-  // The hint directives of a declaration: words outside quotes and brackets.
-  void Hints(std::string_view declaration) {
-    bool deprecated = false, platform_hint = false, library = false, experimental = false;
-    std::optional<std::string> message;
-    int depth = 0;
-    std::size_t i = 0;
-    while (i < declaration.size()) {
-      const char c = declaration[i];
-      if (c == '\'') {
-        const std::size_t close = declaration.find('\'', i + 1);
-        i = close == std::string_view::npos ? declaration.size() : close + 1;
-        continue;
-      }
-      if (c == '(' || c == '[') ++depth;
-      if ((c == ')' || c == ']') && depth > 0) --depth;
-      if (!platform::IsAsciiLetter(c) && c != '_') {
-        ++i;
-        continue;
-      }
-      std::size_t end = i;
-      while (end < declaration.size() &&
-             (platform::IsAsciiLetter(declaration[end]) || platform::IsDigit(declaration[end]) || declaration[end] == '_'))
-        ++end;
-      const std::string_view word = declaration.substr(i, end - i);
-      const bool standalone = depth == 0 && (i == 0 || declaration[i - 1] == ' ' || declaration[i - 1] == ';');
-      if (standalone && platform::SameName(word, "deprecated")) {
-        deprecated = true;
-        std::size_t quote = end;
-        while (quote < declaration.size() && declaration[quote] == ' ') ++quote;
-        if (quote < declaration.size() && declaration[quote] == '\'') {
-          std::string text;
-          std::size_t k = quote + 1;
-          while (k < declaration.size()) {
-            if (declaration[k] == '\'') {
-              if (k + 1 < declaration.size() && declaration[k + 1] == '\'') {
-                text.push_back('\'');
-                k += 2;
-                continue;
-              }
-              break;
-            }
-            text.push_back(declaration[k++]);
-          }
-          message = std::move(text);
-        }
-      } else if (standalone && platform::SameName(word, "platform")) {
-        platform_hint = true;
-      } else if (standalone && platform::SameName(word, "library")) {
-        library = true;
-      } else if (standalone && platform::SameName(word, "experimental")) {
-        experimental = true;
-      }
-      i = end;
+  // What an item a name or reference resolves to: its qualified name, page
+  // and anchor; null for nothing.
+  void Resolved(const TItem* found) {
+    if (found == nullptr) {
+      writer_.Null();
+      return;
     }
+    writer_.StartObject();
+    Key("qualifiedName");
+    String(QualifiedName(*found));
+    Target(found->LinkTarget());
+    writer_.EndObject();
+  }
+
+  // The names the declaration uses, each with what it names (a qualified
+  // name: what its last part names).
+  void References(const TItem& item) {
+    Key("references");
+    writer_.StartArray();
+    if (item.Tokens != nullptr) {
+      const std::string_view text = item.Tokens->OfVerbatimText() ? item.VerbatimDeclaration.view()
+                                                                   : item.FullDeclaration.view();
+      const auto spans = item.Tokens->Spans();
+      std::size_t reference = 0;
+      std::string name;
+      for (const TDeclSpan& span : spans) {
+        if (span.Role != trReference) continue;
+        if (!name.empty()) name += '.';
+        name.append(text.substr(span.Offset, span.Length));
+        const TItem* target = item.Tokens->Target(reference++);
+        if (span.Flags & dsContinued) continue;
+        writer_.StartObject();
+        Key("name");
+        String(name);
+        Key("resolved");
+        Resolved(target);
+        writer_.EndObject();
+        name.clear();
+      }
+    }
+    writer_.EndArray();
+  }
+
+  void Routine(const TMethod& routine) {
+    static constexpr std::string_view kKinds[] = {"procedure", "function", "constructor", "destructor", "operator"};
+    static constexpr std::string_view kModifiers[] = {"", "const", "var", "out", "constref"};
+    Key("routine");
+    writer_.StartObject();
+    Key("kind");
+    String(kKinds[routine.RoutineKind]);
+    Key("classMethod");
+    writer_.Bool(routine.RoutineFlags & rfClass);
+    Key("generic");
+    writer_.Bool(routine.RoutineFlags & rfGeneric);
+    Key("typeParameters");
+    StringOrNull(routine.GenericParams);
+    Key("parameters");
+    writer_.StartArray();
+    for (const TParameter& parameter : routine.Params()) {
+      writer_.StartObject();
+      Key("name");
+      String(parameter.Name);
+      Key("modifier");
+      StringOrNull(kModifiers[parameter.Modifier]);
+      Key("type");
+      StringOrNull(parameter.Type);
+      Key("default");
+      StringOrNull(parameter.Default);
+      writer_.EndObject();
+    }
+    writer_.EndArray();
+    Key("result");
+    StringOrNull(routine.ResultType);
+    Key("directives");
+    writer_.StartArray();
+    for (std::size_t bit = 0; bit < std::size(kRoutineDirectiveNames); ++bit) {
+      if (routine.Directives & (uint32_t{1} << bit)) String(kRoutineDirectiveNames[bit]);
+    }
+    writer_.EndArray();
+    writer_.EndObject();
+  }
+
+  void Hints(const TItem& item) {
     Key("hints");
     writer_.StartObject();
     Key("deprecated");
-    writer_.Bool(deprecated);
+    writer_.Bool(item.Hints & hnDeprecated);
     Key("deprecatedMessage");
-    if (message) {
-      String(*message);
+    const TFile* unit = item.OwnerUnit != nullptr ? item.OwnerUnit : dynamic_cast<const TFile*>(&item);
+    const auto message = unit != nullptr ? unit->DeprecationMessages.find(&item) : decltype(unit->DeprecationMessages.end()){};
+    if (unit != nullptr && message != unit->DeprecationMessages.end()) {
+      String(message->second);
     } else {
       writer_.Null();
     }
     Key("platform");
-    writer_.Bool(platform_hint);
+    writer_.Bool(item.Hints & hnPlatform);
     Key("library");
-    writer_.Bool(library);
+    writer_.Bool(item.Hints & hnLibrary);
     Key("experimental");
-    writer_.Bool(experimental);
+    writer_.Bool(item.Hints & hnExperimental);
+    Key("unimplemented");
+    writer_.Bool(item.Hints & hnUnimplemented);
     writer_.EndObject();
   }
 
@@ -244,16 +273,7 @@ class ModelWriter {
           Key("text");
           String(piece.Text);
           Key("resolved");
-          const TItem* found = ResolveReference(generator_, context, piece.Target);
-          if (found == nullptr) {
-            writer_.Null();
-          } else {
-            writer_.StartObject();
-            Key("qualifiedName");
-            String(QualifiedName(*found));
-            Target(found->LinkTarget());
-            writer_.EndObject();
-          }
+          Resolved(piece.Resolved);
           break;
         }
         case tiLink:
@@ -330,6 +350,7 @@ class ModelWriter {
   void Item(const TItem& item, std::string_view list_word) {
     writer_.StartObject();
     Common(item, KindWord(item, list_word));
+    if (const auto* routine = dynamic_cast<const TMethod*>(&item)) Routine(*routine);
     writer_.EndObject();
   }
 
@@ -347,6 +368,8 @@ class ModelWriter {
       for (const std::string& ancestor : *cio.Ancestors) String(ancestor);
     }
     writer_.EndArray();
+    Key("ancestorClass");
+    Resolved(cio.AncestorClass);
     Key("members");
     writer_.StartArray();
     List(cio.Fields.get(), {});
@@ -384,7 +407,6 @@ class ModelWriter {
   rapidjson::StringBuffer buffer_;
   rapidjson::Writer<rapidjson::StringBuffer> writer_;
   std::string& out_;
-  TDocGenerator& generator_;
   platform::OutputFile* file_;
   // The model's store, whose file names the items' places index.
   const TTextStore* files_ = nullptr;
@@ -409,14 +431,12 @@ std::string ValidUtf8(std::string_view text) {
   return result;
 }
 
-void AppendModelJson(std::string& out, const TFileList& units, TDocGenerator& generator) {
-  ModelWriter(out, generator, nullptr).Document(units);
-}
+void AppendModelJson(std::string& out, const TFileList& units) { ModelWriter(out, nullptr).Document(units); }
 
-bool WriteModelJson(const std::string& file_name, const TFileList& units, TDocGenerator& generator) {
+bool WriteModelJson(const std::string& file_name, const TFileList& units) {
   platform::OutputFile file;
   if (file.Open(file_name)) {
-    ModelWriter(file.Buffer(), generator, &file).Document(units);
+    ModelWriter(file.Buffer(), &file).Document(units);
     file.Buffer().push_back('\n');
     if (file.Close()) return true;
   }

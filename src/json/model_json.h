@@ -1,6 +1,6 @@
 #pragma once
 // The documentation model as one JSON document (format "corvane-model",
-// version 1; its JSON Schema is schema/corvane-model.schema.json), written
+// version 2; its JSON Schema is schema/corvane-model.schema.json), written
 // piece by piece so that memory stays near what the model itself takes.
 #include <iosfwd>
 #include <string>
@@ -8,14 +8,12 @@
 
 #include "model/Un_DelphiClasses.h"
 
-class TDocGenerator;
-
-/// Writes the model of `units`, whose links `generator` has assigned, to
-/// `file_name`. False, after its message, when the file cannot be written.
-bool WriteModelJson(const std::string& file_name, const TFileList& units, TDocGenerator& generator);
+/// Writes the finished model of `units` to `file_name`. False, after its
+/// message, when the file cannot be written.
+bool WriteModelJson(const std::string& file_name, const TFileList& units);
 
 /// The same document, appended to `out`.
-void AppendModelJson(std::string& out, const TFileList& units, TDocGenerator& generator);
+void AppendModelJson(std::string& out, const TFileList& units);
 
 /// `text` as valid UTF-8: bytes that are no part of a UTF-8 sequence are
 /// read as Latin-1, as older sources are written.

@@ -561,6 +561,7 @@ bool JoinsWords(char c) {
 void TDelphiLexAn::KeepVerbatim() {
   VerbatimOn = true;
   Verbatim.clear();
+  VerbatimTokens.clear();
   VerbatimBlankAt = VerbatimTokenAt = 0;
   VerbatimBlank = VerbatimParted = false;
   AppendVerbatim();
@@ -585,6 +586,23 @@ void TDelphiLexAn::AppendVerbatim() {
     Verbatim += ' ';
   VerbatimTokenAt = Verbatim.size();
   Verbatim += token;
+  if (token.empty()) return;
+  const bool escaped = Token == tokIdentifier && token.front() == '&';
+  VerbatimTokens.push_back({static_cast<uint32_t>(VerbatimTokenAt + escaped),
+                            static_cast<uint32_t>(token.size() - escaped), Token});
+}
+
+std::vector<TTokenSpan> TDelphiLexAn::VerbatimTokensSince(std::size_t mark, bool through) const {
+  const std::size_t end = through ? Verbatim.size() : VerbatimBlankAt;
+  std::vector<TTokenSpan> tokens;
+  auto it = std::lower_bound(VerbatimTokens.begin(), VerbatimTokens.end(), mark,
+                             [](const TTokenSpan& token, std::size_t at) { return token.Offset < at; });
+  for (; it != VerbatimTokens.end() && it->Offset + it->Length <= end; ++it) {
+    TTokenSpan token = *it;
+    token.Offset -= static_cast<uint32_t>(mark);
+    tokens.push_back(token);
+  }
+  return tokens;
 }
 
 std::string TDelphiLexAn::VerbatimSince(std::size_t mark) const {
@@ -598,6 +616,8 @@ std::string TDelphiLexAn::VerbatimThrough(std::size_t mark) const {
 }
 
 void TDelphiLexAn::DropVerbatim() {
+  std::erase_if(VerbatimTokens, [this](const TTokenSpan& token) { return token.Offset < VerbatimTokenAt; });
+  for (TTokenSpan& token : VerbatimTokens) token.Offset -= static_cast<uint32_t>(VerbatimTokenAt);
   Verbatim.erase(0, VerbatimTokenAt);
   VerbatimBlankAt = VerbatimTokenAt = 0;
 }
@@ -714,6 +734,7 @@ TDelphiLexAnState TDelphiLexAn::SaveState() const {
   state.VerbatimSize = Verbatim.size();
   state.VerbatimBlankAt = VerbatimBlankAt;
   state.VerbatimTokenAt = VerbatimTokenAt;
+  state.VerbatimTokenCount = VerbatimTokens.size();
   state.IncludeSpent = Budget->Spent();
   return state;
 }
@@ -734,6 +755,7 @@ void TDelphiLexAn::RestoreState(const TDelphiLexAnState& state) {
     Verbatim.resize(state.VerbatimSize);
     VerbatimBlankAt = std::min(state.VerbatimBlankAt, Verbatim.size());
     VerbatimTokenAt = std::min(state.VerbatimTokenAt, Verbatim.size());
+    if (state.VerbatimTokenCount <= VerbatimTokens.size()) VerbatimTokens.resize(state.VerbatimTokenCount);
   }
   NestedComments = state.NestedComments;
   while (CommentJournal.size() > state.CommentJournalSize) {
@@ -881,6 +903,8 @@ void TDelphiLexAn::ExecuteDirective() {
 
 void TDelphiLexAn::SetMode(std::string_view mode) {
   ModeSet = true;
+  ObjPasMode = platform::SameName(mode, "OBJFPC") || platform::SameName(mode, "DELPHI") ||
+               platform::SameName(mode, "DELPHIUNICODE");
   NestedComments = platform::SameName(mode, "OBJFPC") || platform::SameName(mode, "FPC");
 }
 

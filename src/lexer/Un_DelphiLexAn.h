@@ -117,6 +117,7 @@ struct TDelphiLexAnState {
   std::size_t VerbatimSize = 0;
   std::size_t VerbatimBlankAt = 0;
   std::size_t VerbatimTokenAt = 0;
+  std::size_t VerbatimTokenCount = 0;
   std::size_t IncludeSpent = 0;
 };
 
@@ -240,6 +241,10 @@ class TDelphiLexAn {
   std::string VerbatimSince(std::size_t mark) const;
   /// As VerbatimSince, with the current token.
   std::string VerbatimThrough(std::size_t mark) const;
+  /// The tokens of VerbatimSince(mark) (with `through`, of VerbatimThrough),
+  /// their offsets counted from `mark`. An escaped name (&Type) begins after
+  /// its "&".
+  std::vector<TTokenSpan> VerbatimTokensSince(std::size_t mark, bool through = false) const;
   /// Drops the kept text before the current token; earlier marks lose their
   /// meaning.
   void DropVerbatim();
@@ -247,6 +252,9 @@ class TDelphiLexAn {
   /// with a "{" inside: read in Free Pascal's default mode, where brace
   /// comments nest, it would give other tokens.
   bool NestingWouldMatter() const { return NestedBraceMet && !ModeSet; }
+  /// True when the last {$MODE} read is one in which Free Pascal uses its
+  /// ObjPas unit besides System (objfpc, delphi, delphiunicode).
+  bool ModeUsesObjPas() const { return ObjPasMode; }
   /// Gives Defines back what the directives read so far changed.
   void UndoDefineChanges() { UndoDefinesTo(0); }
 
@@ -345,10 +353,13 @@ class TDelphiLexAn {
   std::vector<uint8_t> SkipStack;  // reused by PassNestedBlock
   // The kept source text (KeepVerbatim), where the blank before the current
   // token and the token itself begin in it.
+  bool ObjPasMode = false;
   bool VerbatimOn = false;
   std::string Verbatim;
   std::size_t VerbatimBlankAt = 0;
   std::size_t VerbatimTokenAt = 0;
+  // Every token of Verbatim, in order.
+  std::vector<TTokenSpan> VerbatimTokens;
   bool VerbatimBlank = false;
   bool VerbatimParted = false;
   void NoteVerbatimGap();

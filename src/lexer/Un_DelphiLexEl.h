@@ -60,6 +60,14 @@ constexpr std::array<std::string_view, kKeywordCount> Keywords = [] {
 /// tokIdentifier when `text` is no reserved word.
 TTokenKind KeywordToken(std::string_view text);
 
+/// Where one token stands in a text made of tokens (a declaration, the kept
+/// source text), and its kind.
+struct TTokenSpan {
+  uint32_t Offset = 0;
+  uint32_t Length = 0;
+  TTokenKind Kind = tokIdentifier;
+};
+
 /// A set of token kinds, built cheaply at compile time:
 /// `constexpr TTokenSet kEnds{tokSemicolon, tokEnd};`
 class TTokenSet {

@@ -108,13 +108,13 @@ uint16_t PascalWordFlags(std::string_view word) {
   return it != end && platform::SameName(it->Word, word) ? it->Flags : 0;
 }
 
-uint8_t HintOf(std::string_view word) {
-  if (!(PascalWordFlags(word) & pwHint)) return 0;
+THintWord HintOf(std::string_view word) {
+  if (!(PascalWordFlags(word) & pwHint)) return hwNone;
   switch (platform::LowerAscii(word[0])) {
-    case 'd': return hnDeprecated;
-    case 'p': return hnPlatform;
-    case 'e': return hnExperimental;
-    case 'l': return hnLibrary;
-    default: return hnUnimplemented;
+    case 'd': return hwDeprecated;
+    case 'p': return hwPlatform;
+    case 'e': return hwExperimental;
+    case 'l': return hwLibrary;
+    default: return hwUnimplemented;
   }
 }

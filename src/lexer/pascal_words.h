@@ -22,14 +22,8 @@ enum TPascalWordFlag : uint16_t {
   pwHint = 1u << 3,
 };
 
-/// The hints a declaration can carry, as bits of TItem::Hints.
-enum THint : uint8_t {
-  hnDeprecated = 1u << 0,
-  hnPlatform = 1u << 1,
-  hnExperimental = 1u << 2,
-  hnLibrary = 1u << 3,
-  hnUnimplemented = 1u << 4,
-};
+/// The hint words, in the order of the model's hint bits.
+enum THintWord : uint8_t { hwNone, hwDeprecated, hwPlatform, hwExperimental, hwLibrary, hwUnimplemented };
 
 /// The flags of `word` (ASCII letters folded); 0 for a word of no category.
 uint16_t PascalWordFlags(std::string_view word);
@@ -40,5 +34,5 @@ inline bool IsRoutineDirectiveWord(std::string_view word) {
 inline bool IsProceduralDirectiveWord(std::string_view word) {
   return (PascalWordFlags(word) & pwProceduralDirective) != 0;
 }
-/// The hint `word` gives, 0 when it is no hint word.
-uint8_t HintOf(std::string_view word);
+/// The hint `word` is, hwNone when it is no hint word.
+THintWord HintOf(std::string_view word);

@@ -64,6 +64,19 @@ void TItem::ParseDescription() { Description = TCommentParser::ParseComment(RawD
 
 TItem* TItem::FindItem(std::string_view) { return nullptr; }
 
+TItem* TItem::AliasTarget() const {
+  if (!IsTypeAlias || Tokens == nullptr) return nullptr;
+  // The name aliased is the first reference, however many parts it has.
+  const auto spans = Tokens->Spans();
+  std::size_t reference = 0;
+  for (const TDeclSpan& span : spans) {
+    if (span.Role != trReference) continue;
+    if (!(span.Flags & dsContinued)) return Tokens->Target(reference);
+    ++reference;
+  }
+  return nullptr;
+}
+
 TItem* TItem::FindRelatedItem(std::string_view name1, std::string_view name2, std::string_view,
                               int part_count) {
   if (part_count == 0) {
@@ -415,6 +428,10 @@ TItem* TFile::FindItem(std::string_view name) {
   return FindFirstInLists([this](auto&& visit) { ForEachSearchList(visit); }, name);
 }
 
+TItem* TFile::FindDeclaration(std::string_view name) const {
+  return FindFirstInLists([this](auto&& visit) { ForEachDeclarationList(visit); }, name);
+}
+
 void TFile::SortLists() {
   for (TItemList* list : {Members(Constants), Members(Types), Members(Variables), Members(FuncsProcs), Members(CIOs)}) {
     if (list != nullptr) list->SortItems();
@@ -454,4 +471,14 @@ void TFile::RemovePrivateMembers() {
 void RemovePrivateItems(TItemList* list) {
   if (list == nullptr) return;
   list->DeleteIf([](const TItem& item) { return item.Visibility == vsPrivate; });
+}
+
+std::string_view ImplicitAncestorName(TCIOType type) {
+  switch (type) {
+    case ctClass: return "TObject";
+    case ctInterface: return "IInterface";
+    case ctDispInterface: return "IDispatch";
+    case ctObject: return {};
+  }
+  return {};
 }

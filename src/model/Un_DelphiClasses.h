@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 
 #include "comments/Un_CommentParser.h"
 #include "model/compact_text.h"
+#include "model/declaration.h"
 #include "platform/text.h"
 
 enum TVisibility : uint8_t { vsPublic, vsProtected, vsPrivate, vsPublished, vsAutomated };
@@ -83,6 +85,11 @@ class TItem {
   /// The declaration as the source writes it; kept only when the run asks
   /// for it, empty otherwise.
   CompactText VerbatimDeclaration;
+  /// What each word of the declaration text that pages show is (the
+  /// verbatim text when it is kept, else FullDeclaration), and what its
+  /// references name once the model is finished; none for an item made
+  /// without a parser.
+  TDeclTokens* Tokens = nullptr;
 
  private:
   CompactText link_target_;
@@ -102,6 +109,11 @@ class TItem {
   // class's own small field (a method's kind) fits in what is left of it.
   int32_t Number = 0;
   TVisibility Visibility = vsPublic;
+  /// The hints of the declaration (THint bits: deprecated, platform,
+  /// experimental, library, unimplemented).
+  uint8_t Hints = 0;
+  /// The item is a type that names another type (TBase = TBaseImpl;).
+  bool IsTypeAlias = false;
 
  private:
   // The link target is AnchorPage()'s target + "#" + Number, and
@@ -124,6 +136,9 @@ class TItem {
   virtual std::string_view TypeParams() const { return {}; }
   /// The item this item makes visible under `name`, or none.
   virtual TItem* FindItem(std::string_view name);
+  /// What a type alias names once the model is finished; none for an item
+  /// that is no alias or names nothing documented.
+  TItem* AliasTarget() const;
   /// Resolves a link written in this item's documentation: own class first,
   /// then own unit. `part_count` 0, 1 or 2 as the link splitter gives it.
   TItem* FindRelatedItem(std::string_view name1, std::string_view name2, std::string_view name3,
@@ -139,6 +154,21 @@ class TMethod : public TItem {
  public:
   using TItem::TItem;
   TMethodType MethodType = mtConstructor;
+  TRoutineKind RoutineKind = rkProcedure;
+  /// rfClass, rfGeneric.
+  uint8_t RoutineFlags = 0;
+  /// TRoutineDirective bits.
+  uint32_t Directives = 0;
+  /// As written; empty for a procedure, a constructor and a destructor.
+  CompactText ResultType;
+  /// The type parameters of a generic routine as written ("<T>"); empty
+  /// for every other routine.
+  CompactText GenericParams;
+  /// None when the routine declares no parameters.
+  TParameterList* Parameters = nullptr;
+  std::span<const TParameter> Params() const {
+    return Parameters != nullptr ? Parameters->All() : std::span<const TParameter>();
+  }
 };
 
 /// A generic type that is not a class, interface or object.
@@ -357,6 +387,15 @@ class TCIO : public TItem {
   /// The type a helper extends; empty for everything else.
   std::string HelperFor;
   CompactText GenericParams;
+  /// Once the model is finished: for each ancestor as written, what each
+  /// part of its dotted name names (a unit for the parts of a unit name),
+  /// and the same for HelperFor.
+  std::vector<std::vector<TItem*>> AncestorTargets;
+  std::vector<TItem*> HelperForTargets;
+  /// The class-like type the first ancestor names, through type aliases (or,
+  /// without a written ancestor, the one ImplicitAncestorName names); none
+  /// when it is not documented.
+  TCIO* AncestorClass = nullptr;
 
   void AddField(std::unique_ptr<TItem> item);
   void AddMethod(std::unique_ptr<TMethod> method);
@@ -397,6 +436,15 @@ class TFile : public TItem {
   std::unique_ptr<TMethodList> FuncsProcs;
   std::string OutputFileName;
   std::optional<std::vector<std::string>> UsedUnits;
+  /// The names of the units of the uses clauses, as written, in order (a
+  /// "uses X in 'x.pas'" entry of UsedUnits holds the file, this the name).
+  std::vector<std::string> UsedUnitNames;
+  /// The unit is read in a Free Pascal mode that uses ObjPas besides
+  /// System (objfpc, delphi).
+  bool UsesObjPas = false;
+  /// The message of a "deprecated 'message'" hint, by item; few items
+  /// carry one.
+  std::unordered_map<const TItem*, CompactText> DeprecationMessages;
   std::string SourceFileName;
   std::unique_ptr<TItemListOf<TItem>> Types;
   std::unique_ptr<TItemListOf<TItem>> Variables;
@@ -413,6 +461,17 @@ class TFile : public TItem {
   /// The unit itself, then its constants, types, variables, routines and
   /// classes, then the members of its classes.
   TItem* FindItem(std::string_view name) override;
+  /// The first of its constants, types, variables, routines and classes
+  /// named `name`; none when there is none.
+  TItem* FindDeclaration(std::string_view name) const;
+  /// Calls `visit` with the unit's own lists in FindDeclaration's order; a
+  /// list that does not exist comes as none.
+  template <typename Visit>
+  void ForEachDeclarationList(Visit&& visit) const {
+    for (const TItemList* list : {Members(Constants), Members(Types), Members(Variables), Members(FuncsProcs),
+                                  Members(CIOs)})
+      visit(list);
+  }
   /// Calls `visit` with every list FindItem searches after the unit itself,
   /// in its order; a list that does not exist comes as none.
   template <typename Visit>
@@ -459,6 +518,11 @@ class TFileList : public TItemListOf<TFile> {
   std::shared_ptr<TTextStore> texts_;
 };
 
+
+/// The ancestor a class-like type without a written one has all the same:
+/// TObject for a class, IInterface for an interface, IDispatch for a
+/// dispinterface; none for an object.
+std::string_view ImplicitAncestorName(TCIOType type);
 
 /// Deletes every private entry of the list (freeing it).
 void RemovePrivateItems(TItemList* list);

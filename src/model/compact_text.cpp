@@ -1,5 +1,6 @@
 #include "model/compact_text.h"
 
+#include <cstdint>
 #include <ostream>
 #include <stdexcept>
 
@@ -28,6 +29,20 @@ char* TTextStore::Allocate(std::size_t size) {
   next_ += size;
   left_ -= size;
   return result;
+}
+
+void* TTextStore::AllocateAligned(std::size_t size, std::size_t alignment) {
+  // Blocks come from new[], aligned for any type: padding the next free
+  // byte to the alignment is enough.
+  const std::size_t padding = (alignment - reinterpret_cast<std::uintptr_t>(next_) % alignment) % alignment;
+  if (next_ != nullptr && padding + size <= left_) {
+    next_ += padding;
+    left_ -= padding;
+    return Allocate(size);
+  }
+  // A fresh block starts aligned.
+  left_ = 0;
+  return Allocate(size);
 }
 
 // Blocks are only ever appended: the ones after the mark hold nothing older,

@@ -32,6 +32,9 @@ class TTextStore {
   /// Room for `size` bytes that stays until the store goes (or a roll-back
   /// past it).
   char* Allocate(std::size_t size);
+  /// As Allocate, the room beginning at a multiple of `alignment` (a power
+  /// of two, at most 16): for small records kept beside the texts.
+  void* AllocateAligned(std::size_t size, std::size_t alignment);
   /// Bytes held in blocks now (for tests and measurements).
   std::size_t Bytes() const { return bytes_; }
 

@@ -31,6 +31,11 @@ bool VisibilityOf(TStandardDirective directive, TVisibility& visibility) {
   }
 }
 
+// What a member that may take words after its ";" declares.
+TDeclKind MemberKind(const TItem& member) {
+  return dynamic_cast<const TProperty*>(&member) != nullptr ? TDeclKind::kProperty : TDeclKind::kRoutine;
+}
+
 bool IsVisibilityWord(std::string_view word) {
   TVisibility visibility = vsPublic;
   return VisibilityOf(StandardDirectiveIndex(word), visibility) || SameName(word, "strict");
@@ -52,12 +57,58 @@ void TDelphiParser::KeepVerbatim() {
   Lexer->KeepVerbatim();
 }
 
-std::string TDelphiParser::VerbatimSince(std::size_t mark) const {
-  return Verbatim ? Lexer->VerbatimSince(mark) : std::string();
+TDeclText TDelphiParser::VerbatimSince(std::size_t mark, bool through) const {
+  if (!Verbatim) return {};
+  return TDeclText(through ? Lexer->VerbatimThrough(mark) : Lexer->VerbatimSince(mark),
+                   Lexer->VerbatimTokensSince(mark, through));
 }
 
-void TDelphiParser::SetVerbatim(TItem& item, std::size_t mark) const {
-  if (Verbatim) item.VerbatimDeclaration.Assign(Texts(), Lexer->VerbatimSince(mark));
+std::span<const std::string> TDelphiParser::GenericNames(const TDeclText* own) {
+  generic_names_.clear();
+  if (!class_generics_.empty()) generic_names_ = class_generics_.back();
+  if (own != nullptr) AddGenericNames(*own, generic_names_);
+  return generic_names_;
+}
+
+void TDelphiParser::KeepReading(TFile& unit, TItem& item, bool verbatim) {
+  item.Hints |= reading_.Hints;
+  if (reading_.HasMessage) unit.DeprecationMessages[&item].Assign(Texts(), reading_.Message);
+  item.Tokens = TDeclTokens::Make(Texts(), reading_.Spans, verbatim);
+}
+
+void TDelphiParser::SetDeclaration(TFile& unit, TItem& item, const TDeclText& text, TDeclKind kind,
+                                   const TDeclText* own_type_params) {
+  item.FullDeclaration.Assign(Texts(), text.Text());
+  auto* method = dynamic_cast<TMethod*>(&item);
+  ReadDeclaration(text, kind, item.Name, GenericNames(own_type_params), reading_);
+  // With verbatim texts the spans of the verbatim text replace these where
+  // there is one.
+  KeepReading(unit, item, false);
+  if (method == nullptr) return;
+  method->RoutineKind = reading_.RoutineKind;
+  method->RoutineFlags = reading_.RoutineFlags;
+  method->Directives = reading_.Directives;
+  method->ResultType.Assign(Texts(), reading_.ResultType);
+  if (reading_.Parameters.empty()) return;
+  std::vector<TParameter> parameters;
+  parameters.reserve(reading_.Parameters.size());
+  for (const TReadParameter& read : reading_.Parameters)
+    parameters.push_back({CompactText(Texts(), read.Name), CompactText(Texts(), read.Type),
+                          CompactText(Texts(), read.Default), read.Modifier});
+  method->Parameters = TParameterList::Make(Texts(), parameters);
+}
+
+void TDelphiParser::SetVerbatim(TFile& unit, TItem& item, std::size_t mark, TDeclKind kind,
+                                const TDeclText* own_type_params, bool through) {
+  if (Verbatim) SetVerbatimText(unit, item, VerbatimSince(mark, through), kind, own_type_params);
+}
+
+void TDelphiParser::SetVerbatimText(TFile& unit, TItem& item, const TDeclText& text, TDeclKind kind,
+                                    const TDeclText* own_type_params) {
+  item.VerbatimDeclaration.Assign(Texts(), text.Text());
+  if (text.empty()) return;
+  ReadDeclaration(text, kind, item.Name, GenericNames(own_type_params), reading_);
+  KeepReading(unit, item, true);
 }
 
 void TDelphiParser::Progress(const std::string& line) const {
@@ -105,14 +156,20 @@ bool TDelphiParser::StartsDeclaration() {
 }
 
 bool TDelphiParser::IsHintDirective() const {
-  return Token() == tokLibrary || (Token() == tokIdentifier && HintOf(TokenText()) != 0);
+  return Token() == tokLibrary || (Token() == tokIdentifier && HintOf(TokenText()) != hwNone);
 }
 
 // Hints = { ("platform" | "deprecated" [String] | "experimental" | "unimplemented" | "library") }
-void TDelphiParser::SkipHintDirectives() {
+void TDelphiParser::SkipHintDirectives(TFile& unit, TItem* item) {
   while (IsHintDirective()) {
+    const uint8_t hint = Token() == tokLibrary ? uint8_t{hnLibrary} : HintBit(HintOf(TokenText()));
+    if (item != nullptr) item->Hints |= hint;
     Advance();
-    if (Token() == tokString) Advance();
+    if (Token() == tokString) {
+      if (item != nullptr && hint == hnDeprecated)
+        unit.DeprecationMessages[item].Assign(Texts(), PascalStringValue(TokenText()));
+      Advance();
+    }
   }
 }
 
@@ -127,15 +184,21 @@ void TDelphiParser::SkipAttribute() {
 }
 
 // QualifiedIdent = Ident { "." Ident }
-std::string TDelphiParser::ParseQualifiedIdentifier() {
+std::string TDelphiParser::ParseQualifiedIdentifier(TDeclText* tokens) {
   if (!IsNameToken()) Lexer->CheckToken(TTokenSet{tokIdentifier});
   std::string name = NameText();
+  if (tokens != nullptr) tokens->Token(tokIdentifier, name);
   Advance();
   while (Token() == tokPeriod) {
     Advance();
     if (!IsNameToken()) Lexer->CheckToken(TTokenSet{tokIdentifier});
+    const std::size_t part = name.size() + 1;
     name += '.';
     name += NameText();
+    if (tokens != nullptr) {
+      tokens->Token(tokPeriod, ".");
+      tokens->Token(tokIdentifier, std::string_view(name).substr(part));
+    }
     Advance();
   }
   return name;
@@ -143,9 +206,9 @@ std::string TDelphiParser::ParseQualifiedIdentifier() {
 
 // TypeParams = "<" ... ">", written with a blank after "," ":" and ";".
 // A ">=" that closes the list ("TList<T>=class") also stands for the "=".
-std::string TDelphiParser::ParseTypeParams(bool& equal_follows) {
+std::string TDelphiParser::ParseTypeParams(bool& equal_follows, TDeclText* tokens) {
   equal_follows = false;
-  std::string text;
+  TDeclText text;
   int depth = 0;
   bool previous_word = false;
   do {
@@ -155,7 +218,7 @@ std::string TDelphiParser::ParseTypeParams(bool& equal_follows) {
     if (kind == tokGreater) --depth;
     if (kind == tokGreaterEqual) {
       --depth;
-      text += '>';
+      text.Token(tokGreater, ">");
       Advance();
       if (depth == 0) {
         equal_follows = true;
@@ -164,22 +227,23 @@ std::string TDelphiParser::ParseTypeParams(bool& equal_follows) {
       continue;
     }
     const bool word = IsWordToken(kind);
-    if (word && previous_word) text += ' ';
-    text += TokenText();
-    if (kind == tokComma || kind == tokColon || kind == tokSemicolon) text += ' ';
+    if (word && previous_word) text.Raw(' ');
+    text.Token(kind, TokenText());
+    if (kind == tokComma || kind == tokColon || kind == tokSemicolon) text.Raw(' ');
     previous_word = word;
     Advance();
   } while (depth > 0);
-  return text;
+  if (tokens != nullptr) tokens->Append(text);
+  return text.Text();
 }
 
 // TypeName = ["specialize"] QualifiedIdent [TypeParams]
-std::string TDelphiParser::ParseTypeName() {
+std::string TDelphiParser::ParseTypeName(TDeclText* tokens) {
   if (IsWord("specialize")) Advance();
-  std::string name = ParseQualifiedIdentifier();
+  std::string name = ParseQualifiedIdentifier(tokens);
   if (Token() == tokLess) {
     bool equal_follows = false;
-    name += ParseTypeParams(equal_follows);
+    name += ParseTypeParams(equal_follows, tokens);
   }
   return name;
 }
@@ -198,6 +262,7 @@ std::unique_ptr<TFile> TDelphiParser::Parse() {
   // Declarations were added in the order of the source: the lists take
   // theirs once, now that the unit is complete.
   unit->SortLists();
+  unit->UsesObjPas = Lexer->ModeUsesObjPas();
   return unit;
 }
 
@@ -208,7 +273,7 @@ std::unique_ptr<TFile> TDelphiParser::ParseFileHeader(TTokenKind keyword) {
   std::string name = ParseQualifiedIdentifier();
   auto unit = std::make_unique<TFile>(texts_, std::move(name), std::move(comment));
   unit->SetPlace(place);
-  SkipHintDirectives();  // unit Foo deprecated 'use Bar';
+  SkipHintDirectives(*unit, unit.get());  // unit Foo deprecated 'use Bar';
   Expect(tokSemicolon);
   return unit;
 }
@@ -254,7 +319,7 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
         break;
       case tokProcedure:
       case tokFunction:
-        unit.AddFuncProc(ParseFuncProc({}, TokenText(), TRoutineContext::kUnit, mark));
+        unit.AddFuncProc(ParseFuncProc(unit, {}, Token(), TRoutineContext::kUnit, mark));
         break;
       case tokLabel:
         ParseLabelSection();
@@ -267,13 +332,20 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
         // variables they stand for; one "property" may start several.
         bool after_keyword = false;
         do {
-          auto prop = ParseProperty(after_keyword ? Mark() : mark, after_keyword);
+          auto prop = ParseProperty(unit, after_keyword ? Mark() : mark, after_keyword);
           auto item = std::make_unique<TItem>(Texts(), prop->Name, prop->RawDescription);
           item->Line = prop->Line;
           item->Column = prop->Column;
           item->FileIndex = prop->FileIndex;
-          item->FullDeclaration.Assign(Texts(), prop->FullDeclaration);
-          item->VerbatimDeclaration.Assign(Texts(), prop->VerbatimDeclaration);
+          item->FullDeclaration = prop->FullDeclaration;
+          item->VerbatimDeclaration = prop->VerbatimDeclaration;
+          item->Tokens = prop->Tokens;
+          item->Hints = prop->Hints;
+          if (const auto message = unit.DeprecationMessages.find(prop.get());
+              message != unit.DeprecationMessages.end()) {
+            unit.DeprecationMessages[item.get()] = message->second;
+            unit.DeprecationMessages.erase(prop.get());
+          }
           unit.AddVariable(std::move(item));
           after_keyword = true;
         } while (IsNameToken() && TTokenSet{tokColon, tokLBracket}.Contains(PeekToken()));
@@ -281,14 +353,14 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
       }
       case tokIdentifier:
         if (IsWord("operator")) {
-          unit.AddFuncProc(ParseOperator({}, TRoutineContext::kUnit, mark));
+          unit.AddFuncProc(ParseOperator(unit, {}, TRoutineContext::kUnit, mark));
           break;
         }
         if (IsWord("generic")) {
           const TTokenKind next = PeekToken();
           if (next == tokProcedure || next == tokFunction) {
             Advance();
-            unit.AddFuncProc(ParseFuncProc("generic", TokenText(), TRoutineContext::kUnit, mark));
+            unit.AddFuncProc(ParseFuncProc(unit, "generic", Token(), TRoutineContext::kUnit, mark));
             break;
           }
         }
@@ -305,6 +377,7 @@ void TDelphiParser::ParseUses(TFile& unit) {
   if (!unit.UsedUnits) unit.UsedUnits.emplace();
   do {
     std::string name = ParseQualifiedIdentifier();
+    unit.UsedUnitNames.push_back(name);
     if (Token() == tokIn) {
       Advance();
       const std::string& text = TokenText();
@@ -330,17 +403,18 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     const std::size_t mark = Mark();
     std::string comment = TakeComment();
     const TSourcePlace place = TokenPlace();
-    std::string name = ParseQualifiedIdentifier();
+    TDeclText text;
+    std::string name = ParseQualifiedIdentifier(&text);
     auto item = std::make_unique<TItem>(Texts(), name, std::move(comment));
     item->SetPlace(place);
     if (!Quiet) Progress("Parsing constant " + name);
-    TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip declaration of constant " + name);
-    if (!rest.Text.empty() && rest.Text[0] == '=') rest.Text.insert(0, 1, ' ');
-    std::string text = name + rest.Text;
+    const TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip declaration of constant " + name);
+    if (!rest.Text.empty() && rest.Text.Text()[0] == '=') text.Raw(' ');
+    text.Append(rest.Text);
     if (rest.Procedural && !SkipProceduralDirectives(text, TDeclarationKind::kConstant))
       RaiseError("Could not skip declaration of constant " + name);
-    item->FullDeclaration.Assign(Texts(), std::move(text));
-    SetVerbatim(*item, mark);
+    SetDeclaration(unit, *item, text, TDeclKind::kConstant);
+    SetVerbatim(unit, *item, mark, TDeclKind::kConstant);
     unit.AddConstant(std::move(item));
   }
 }
@@ -365,10 +439,11 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     if (next != tokEqual && next != tokLess && next != tokSemicolon && next != tokPeriod) return false;
   }
   type_place_ = TokenPlace();
-  std::string name = ParseQualifiedIdentifier();
+  TDeclText heading;
+  std::string name = ParseQualifiedIdentifier(&heading);
   std::string type_params;
   bool equal_follows = false;
-  if (Token() == tokLess) type_params = ParseTypeParams(equal_follows);
+  if (Token() == tokLess) type_params = ParseTypeParams(equal_follows, &heading);
   std::string comment = TakeComment();
   if (!Quiet) Progress("Parsing type " + name);
   if (!equal_follows) {
@@ -379,9 +454,9 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
     Expect(tokEqual);
   }
   if (const std::optional<TCIOType> cio_type = ClassLikeType()) {
-    ParseCIO(unit, name, type_params, comment, *cio_type, mark);
+    ParseCIO(unit, name, heading, type_params, comment, *cio_type, mark);
   } else {
-    ParseOtherType(unit, name, type_params, comment, mark);
+    ParseOtherType(unit, name, heading, type_params, comment, mark);
   }
   return true;
 }
@@ -429,10 +504,14 @@ std::optional<TCIOType> TDelphiParser::ClassLikeType() {
 }
 
 // OtherType = Rest ";" [ProceduralDirectives]
-void TDelphiParser::ParseOtherType(TFile& unit, const std::string& name, const std::string& type_params,
-                                   const std::string& comment, std::size_t mark) {
+void TDelphiParser::ParseOtherType(TFile& unit, const std::string& name, const TDeclText& heading,
+                                   const std::string& type_params, const std::string& comment, std::size_t mark) {
   const TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip rest of declaration");
-  std::string text = name + type_params + " = " + rest.Text;
+  TDeclText text = heading;
+  text.Raw(' ');
+  text.Token(tokEqual, "=");
+  text.Raw(' ');
+  text.Append(rest.Text);
   if (rest.Procedural && !SkipProceduralDirectives(text, TDeclarationKind::kType))
     RaiseError("Could not skip rest of declaration");
   std::unique_ptr<TItem> item;
@@ -443,9 +522,10 @@ void TDelphiParser::ParseOtherType(TFile& unit, const std::string& name, const s
     generic->GenericParams.Assign(Texts(), type_params);
     item = std::move(generic);
   }
-  item->FullDeclaration.Assign(Texts(), std::move(text));
   item->SetPlace(type_place_);
-  SetVerbatim(*item, mark);
+  const TDeclText own_params = heading.Tail(name.size());
+  SetDeclaration(unit, *item, text, TDeclKind::kType, &own_params);
+  SetVerbatim(unit, *item, mark, TDeclKind::kType, &own_params);
   unit.AddType(std::move(item));
 }
 
@@ -458,15 +538,16 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
     if ((IsWord("operator") || IsWord("generic")) && !StartsDeclaration()) break;
     if (Verbatim) Lexer->DropVerbatim();
     std::vector<std::unique_ptr<TItem>> group;
-    // Each name as written, and where the last one begins: the text after
-    // it belongs to every variable of the group.
-    std::vector<std::string> written_names;
+    // Each name as written and read, and where the last one begins: the
+    // text after it belongs to every variable of the group.
+    std::vector<TDeclText> written_names;
+    std::vector<TDeclText> names;
     std::size_t last_name = 0;
     do {
       std::string comment = TakeComment();
       const TSourcePlace place = TokenPlace();
       last_name = Mark();
-      std::string name = ParseQualifiedIdentifier();
+      std::string name = ParseQualifiedIdentifier(&names.emplace_back());
       if (Verbatim) written_names.push_back(VerbatimSince(last_name));
       group.push_back(std::make_unique<TItem>(Texts(), std::move(name), std::move(comment)));
       group.back()->SetPlace(place);
@@ -479,27 +560,35 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
     // standard directive words the declaration shows the last part; with
     // other words (cvar; external;) or after a procedural type with its
     // calling convention it shows the type and every part.
-    std::string text = type.Text;
+    TDeclText text = type.Text;
     bool other_words = type.Procedural;
     if (type.Procedural && !SkipProceduralDirectives(text, TDeclarationKind::kVariable))
       RaiseError("Could not skip constant declaration");
     // The text of the last part read, shown alone after standard words.
-    std::string last_part = type.Text;
+    TDeclText last_part = type.Text;
     for (;;) {
       if (Token() != tokIdentifier) break;
       const bool standard = StandardDirectiveIndex(TokenText()) != sdNone;
       if ((!standard && PeekToken() != tokSemicolon) || StartsDeclaration()) break;
       other_words = other_words || !standard;
       last_part = SkipDeclarationOrRaise("Could not skip constant declaration").Text;
-      text += ' ';
-      text += last_part;
+      text.Raw(' ');
+      text.Append(last_part);
     }
     if (!other_words) text = last_part;
-    const std::string rest = Verbatim ? VerbatimSince(last_name).substr(written_names.back().size()) : std::string();
+    const TDeclText rest = Verbatim ? VerbatimSince(last_name).Tail(written_names.back().Text().size()) : TDeclText();
     for (std::size_t i = 0; i < group.size(); ++i) {
       auto& item = group[i];
-      item->FullDeclaration.Assign(Texts(), item->Name + ": " + text);
-      if (Verbatim) item->VerbatimDeclaration.Assign(Texts(), written_names[i] + rest);
+      TDeclText declaration = names[i];
+      declaration.Token(tokColon, ":");
+      declaration.Raw(' ');
+      declaration.Append(text);
+      SetDeclaration(unit, *item, declaration, TDeclKind::kVariable);
+      if (Verbatim) {
+        TDeclText written = written_names[i];
+        written.Append(rest);
+        SetVerbatimText(unit, *item, written, TDeclKind::kVariable);
+      }
       unit.AddVariable(std::move(item));
     }
   }
@@ -526,17 +615,17 @@ bool TDelphiParser::IsRoutineDirective(TRoutineContext context) {
 }
 
 // Modifiers = "[" Ident [":" String] { "," ... } "]" ";"  (Free Pascal)
-bool TDelphiParser::SkipBracketedModifiers(std::string& text) {
+bool TDelphiParser::SkipBracketedModifiers(TDeclText& text) {
   const TDelphiLexAnState state = Lexer->SaveState();
-  std::string modifiers;
+  TDeclText modifiers;
   int depth = 0;
   do {
     if (Token() == tokLBracket) ++depth;
     if (Token() == tokRBracket) --depth;
     if (!modifiers.empty() && Token() != tokComma && Token() != tokColon && Token() != tokRBracket &&
         modifiers.back() != '[')
-      modifiers += ' ';
-    modifiers += TokenText();
+      modifiers.Raw(' ');
+    modifiers.Token(Token(), TokenText());
     Advance();
   } while (depth > 0 && Token() != tokEndOfInput);
   if (Token() != tokSemicolon) {
@@ -545,12 +634,14 @@ bool TDelphiParser::SkipBracketedModifiers(std::string& text) {
     return false;
   }
   Advance();
-  text += ' ' + modifiers + ';';
+  text.Raw(' ');
+  text.Append(modifiers);
+  text.Token(tokSemicolon, ";");
   return true;
 }
 
 // Header = { Token } up to the ";" outside parentheses.
-void TDelphiParser::ParseRoutineHeader(std::string& text, bool result_name) {
+void TDelphiParser::ParseRoutineHeader(TDeclText& text, bool result_name) {
   int depth = 0;
   bool previous_word = true;
   TTokenKind previous = tokIdentifier;
@@ -560,11 +651,11 @@ void TDelphiParser::ParseRoutineHeader(std::string& text, bool result_name) {
     // so does an operator's result name after its parameters.
     if (word && !text.empty() && text.back() != ' ' &&
         (previous_word || (result_name && previous == tokRParen && depth == 0)))
-      text += ' ';
-    text += TokenText();
+      text.Raw(' ');
+    text.Token(Token(), TokenText());
     switch (Token()) {
       case tokSemicolon: case tokComma: case tokColon: case tokConst: case tokOut: case tokVar:
-        text += ' ';
+        text.Raw(' ');
         break;
       case tokLParen: ++depth; break;
       case tokRParen: --depth; break;
@@ -575,48 +666,70 @@ void TDelphiParser::ParseRoutineHeader(std::string& text, bool result_name) {
     Advance();
   }
   Advance();
-  text += ';';
+  text.Token(tokSemicolon, ";");
 }
 
 // Directives = { Directive { Argument } ";" | Modifiers }
-void TDelphiParser::ParseRoutineDirectives(std::string& text, TRoutineContext context) {
+void TDelphiParser::ParseRoutineDirectives(TDeclText& text, TRoutineContext context) {
   for (;;) {
     if (Token() == tokLBracket) {
       if (!SkipBracketedModifiers(text)) return;
       continue;
     }
     if (!IsRoutineDirective(context)) return;
-    text += ' ';
-    text += TokenText();
+    text.Raw(' ');
+    text.Token(Token(), TokenText());
     Advance();
     while (Token() != tokSemicolon && Token() != tokEndOfInput) {
-      text += ' ';
-      text += TokenText();
+      text.Raw(' ');
+      text.Token(Token(), TokenText());
       Advance();
     }
     // Not Expect: it would pass over a hint after the ";", which belongs to
     // this routine's text.
     if (Token() != tokSemicolon) Expect(tokSemicolon);
     Advance();
-    text += ';';
+    text.Token(tokSemicolon, ";");
   }
 }
+
+namespace {
+
+// Words before a routine's keyword ("class", "generic") as tokens.
+void AppendPrefix(TDeclText& text, std::string_view prefix) {
+  while (!prefix.empty()) {
+    const std::size_t blank = prefix.find(' ');
+    const std::string_view word = prefix.substr(0, blank);
+    text.Token(SameName(word, "class") ? tokClass : tokIdentifier, word);
+    text.Raw(' ');
+    prefix = blank == std::string_view::npos ? std::string_view() : prefix.substr(blank + 1);
+  }
+}
+
+}  // namespace
 
 // Routine = Keyword QualifiedIdent [TypeParams] Header ";" { Directive { Argument } ";" }
 // In a class, a method resolution clause (function IFoo.Get = GetFoo;
 // function IBar<Integer>.Get = GetInt;) is read over and gives none: it
 // declares no member.
-std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, std::string keyword,
+std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(TFile& unit, std::string_view prefix, TTokenKind keyword,
                                                       TRoutineContext context, std::size_t mark) {
+  const std::string keyword_text = TokenText();
   Advance();
   std::string comment = TakeComment();
   const TSourcePlace place = TokenPlace();
-  std::string name = ParseQualifiedIdentifier();
+  TDeclText text;
+  AppendPrefix(text, prefix);
+  text.Token(keyword, keyword_text);
+  text.Raw(' ');
+  std::string name = ParseQualifiedIdentifier(&text);
   // The type parameters may hold ";" ("<K; V: class>"), which ends no header.
   std::string type_params;
+  TDeclText type_params_text;
   if (Token() == tokLess) {
     bool equal_follows = false;
-    type_params = ParseTypeParams(equal_follows);
+    type_params = ParseTypeParams(equal_follows, &type_params_text);
+    text.Append(type_params_text);
   }
   if (context == TRoutineContext::kClass &&
       ((Token() == tokEqual && name.find('.') != std::string::npos) || Token() == tokPeriod)) {
@@ -625,29 +738,20 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
   }
   auto method = std::make_unique<TMethod>(Texts(), name, std::move(comment));
   method->SetPlace(place);
-  if (SameName(keyword, "Constructor")) {
-    method->MethodType = mtConstructor;
-  } else if (SameName(keyword, "Destructor")) {
-    method->MethodType = mtDestructor;
-  } else {
-    method->MethodType = mtProcedureFunction;
-  }
-  if (!Quiet) Progress("Parsing " + keyword + " " + name);
-  std::string text;
-  if (!prefix.empty()) {
-    text += prefix;
-    text += ' ';
-  }
-  text += keyword + " " + name + type_params;
+  method->MethodType = keyword == tokConstructor  ? mtConstructor
+                       : keyword == tokDestructor ? mtDestructor
+                                                  : mtProcedureFunction;
+  method->GenericParams.Assign(Texts(), type_params);
+  if (!Quiet) Progress("Parsing " + keyword_text + " " + name);
   ParseRoutineHeader(text, false);
   ParseRoutineDirectives(text, context);
-  method->FullDeclaration.Assign(Texts(), text);
-  SetVerbatim(*method, mark);
+  SetDeclaration(unit, *method, text, TDeclKind::kRoutine, &type_params_text);
+  SetVerbatim(unit, *method, mark, TDeclKind::kRoutine, &type_params_text);
   return method;
 }
 
 // Operator = "operator" Symbol "(" Params ")" [Ident] ":" Type ";" { Directive }
-std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, TRoutineContext context,
+std::unique_ptr<TMethod> TDelphiParser::ParseOperator(TFile& unit, std::string_view prefix, TRoutineContext context,
                                                       std::size_t mark) {
   Advance();
   std::string comment = TakeComment();
@@ -662,16 +766,16 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
   method->SetPlace(place);
   method->MethodType = mtProcedureFunction;
   if (!Quiet) Progress("Parsing operator " + name);
-  std::string text;
-  if (!prefix.empty()) {
-    text += prefix;
-    text += ' ';
-  }
-  text += "operator " + name;
+  TDeclText text;
+  AppendPrefix(text, prefix);
+  text.Token(tokIdentifier, "operator");
+  text.Raw(' ');
+  // The symbol is one word of the text, however many tokens spell it.
+  text.Token(platform::IsAsciiLetter(name[0]) || name[0] == '_' ? tokIdentifier : tokUnknown, name);
   ParseRoutineHeader(text, true);
   ParseRoutineDirectives(text, context);
-  method->FullDeclaration.Assign(Texts(), text);
-  SetVerbatim(*method, mark);
+  SetDeclaration(unit, *method, text, TDeclKind::kRoutine);
+  SetVerbatim(unit, *method, mark, TDeclKind::kRoutine);
   return method;
 }
 
@@ -681,7 +785,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
 // omit its ";"); the "end" stays current. None when the input ends first.
 std::optional<TDelphiParser::TSkippedDeclaration> TDelphiParser::SkipDeclaration(bool may_end_body) {
   TSkippedDeclaration skipped;
-  std::string& text = skipped.Text;
+  TDeclText& text = skipped.Text;
   int paren_depth = 0;
   int record_depth = 0;
   // Type parameter lists of generic methods inside records: their "record"
@@ -692,7 +796,7 @@ std::optional<TDelphiParser::TSkippedDeclaration> TDelphiParser::SkipDeclaration
   do {
     if (Token() == tokEndOfInput) return std::nullopt;
     if (may_end_body && Token() == tokEnd && paren_depth == 0 && record_depth == 0 && !text.empty()) {
-      text += ';';
+      text.Raw(';');
       return skipped;
     }
     switch (Token()) {
@@ -720,25 +824,22 @@ std::optional<TDelphiParser::TSkippedDeclaration> TDelphiParser::SkipDeclaration
         break;
       default: break;
     }
-    if (text.empty()) {
-      text = TokenText();
-    } else {
+    if (!text.empty()) {
       switch (Token()) {
         case tokLParen: case tokRParen: case tokRBracket: case tokSemicolon: case tokComma: case tokColon:
-          text += TokenText();
           break;
         default: {
           const char last = text.back();
-          if (last != '(' && last != ')' && last != '[') text += ' ';
-          text += TokenText();
+          if (last != '(' && last != ')' && last != '[') text.Raw(' ');
         }
       }
     }
+    text.Token(Token(), TokenText());
     previous = Token();
     Advance();
   } while (!(Token() == tokSemicolon && paren_depth == 0 && record_depth == 0));
-  if (!text.empty() && text.back() == ' ') text.pop_back();
-  text += TokenText();
+  text.DropTrailingBlank();
+  text.Token(Token(), TokenText());
   Advance();
   return skipped;
 }
@@ -771,13 +872,13 @@ bool TDelphiParser::IsProceduralDirective(TDeclarationKind kind) {
 }
 
 // ProceduralDirectives = { Directive { Argument } ( ";" | "=" Value ";" ) }
-bool TDelphiParser::SkipProceduralDirectives(std::string& text, TDeclarationKind kind) {
+bool TDelphiParser::SkipProceduralDirectives(TDeclText& text, TDeclarationKind kind) {
   while (IsProceduralDirective(kind)) {
     const bool value_follows = PeekToken() == tokEqual;
     const std::optional<TSkippedDeclaration> part = SkipDeclaration(kind == TDeclarationKind::kField);
     if (!part) return false;
-    text += ' ';
-    text += part->Text;
+    text.Raw(' ');
+    text.Append(part->Text);
     if (value_follows) break;
   }
   return true;
@@ -786,18 +887,25 @@ bool TDelphiParser::SkipProceduralDirectives(std::string& text, TDeclarationKind
 // ---- Classes, interfaces, objects ---------------------------------------------
 
 // ClassType = ClassHeading ( ";" | ClassBody )
-void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
-                             const std::string& raw_description, TCIOType cio_type, std::size_t mark) {
+void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const TDeclText& heading,
+                             const std::string& type_params, const std::string& raw_description, TCIOType cio_type,
+                             std::size_t mark) {
   if (!Quiet) Progress("Parsing class/interface/object " + name);
-  std::unique_ptr<TCIO> cio = ParseCIOHeading(unit, name, type_params, raw_description, cio_type, mark);
+  std::unique_ptr<TCIO> cio = ParseCIOHeading(unit, name, heading, type_params, raw_description, cio_type, mark);
   if (!cio) return;
-  SetVerbatim(*cio, mark);
+  const TDeclText own_params = heading.Tail(name.size());
+  SetVerbatim(unit, *cio, mark, TDeclKind::kClassHeading, &own_params);
   if (Token() == tokSemicolon) {
     unit.AddCIO(std::move(cio));
     Advance();
     return;
   }
+  // The class's type parameters are in force in its members.
+  std::vector<std::string> generics = class_generics_.empty() ? std::vector<std::string>() : class_generics_.back();
+  AddGenericNames(own_params, generics);
+  class_generics_.push_back(std::move(generics));
   ParseCIOBody(unit, std::move(cio));
+  class_generics_.pop_back();
 }
 
 // ClassHeading = ["packed"] Kind {Modifier} [ "(" TypeName { "," TypeName } ")" ] ["for" TypeName]
@@ -806,7 +914,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
 // declaration ("class;"), or a class reference ("class of T;"), which goes
 // to the unit's types.
 std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::string& name,
-                                                     const std::string& type_params,
+                                                     const TDeclText& heading, const std::string& type_params,
                                                      const std::string& raw_description, TCIOType cio_type,
                                                      std::size_t mark) {
   std::string kind_text;
@@ -836,11 +944,18 @@ std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::str
     return nullptr;
   }
   if (cio_type == ctClass && plain_class && Token() == tokOf) {
-    const std::string rest = SkipDeclarationOrRaise("Could not skip rest of declaration").Text;
+    const TDeclText rest = SkipDeclarationOrRaise("Could not skip rest of declaration").Text;
     auto item = std::make_unique<TItem>(Texts(), name, raw_description);
     item->SetPlace(type_place_);
-    item->FullDeclaration.Assign(Texts(), name + " = class " + rest);
-    SetVerbatim(*item, mark);
+    TDeclText text = heading.Tail(0);
+    text.Raw(' ');
+    text.Token(tokEqual, "=");
+    text.Raw(' ');
+    text.Token(tokClass, "class");
+    text.Raw(' ');
+    text.Append(rest);
+    SetDeclaration(unit, *item, text, TDeclKind::kType);
+    SetVerbatim(unit, *item, mark, TDeclKind::kType);
     unit.AddType(std::move(item));
     return nullptr;
   }
@@ -903,7 +1018,7 @@ TDelphiParser::TMemberStep TDelphiParser::ParseCIOMember(TFile& unit, TCIO& cio,
   switch (Token()) {
     case tokEnd:
       Advance();
-      SkipHintDirectives();
+      SkipHintDirectives(unit, &cio);
       Expect(tokSemicolon);
       return TMemberStep::kEnd;
     case tokSemicolon:
@@ -919,19 +1034,19 @@ TDelphiParser::TMemberStep TDelphiParser::ParseCIOMember(TFile& unit, TCIO& cio,
     case tokVar:
       state.Section = TMemberSection::kFields;
       Advance();
-      state.SectionWords = state.Prefix == "class" ? VerbatimSince(state.MemberMark) : std::string();
+      state.SectionWords = state.Prefix == "class" ? VerbatimSince(state.MemberMark) : TDeclText();
       return TMemberStep::kNext;
     case tokConst:
     case tokType:
       state.Section = Token() == tokConst ? TMemberSection::kConstants : TMemberSection::kTypes;
-      state.SectionWords.clear();
+      state.SectionWords.Clear();
       Advance();
       return TMemberStep::kNext;
     case tokProcedure:
     case tokFunction:
     case tokConstructor:
     case tokDestructor: {
-      auto method = ParseFuncProc(state.Prefix, TokenText(), TRoutineContext::kClass, state.MemberMark);
+      auto method = ParseFuncProc(unit, state.Prefix, Token(), TRoutineContext::kClass, state.MemberMark);
       state.LastMember = method.get();
       state.LastMemberMark = state.MemberMark;
       if (method) {
@@ -939,17 +1054,17 @@ TDelphiParser::TMemberStep TDelphiParser::ParseCIOMember(TFile& unit, TCIO& cio,
         cio.AddMethod(std::move(method));
       }
       state.Section = TMemberSection::kFields;
-      state.SectionWords.clear();
+      state.SectionWords.Clear();
       return TMemberStep::kNext;
     }
     case tokProperty: {
-      auto prop = ParseProperty(state.MemberMark);
+      auto prop = ParseProperty(unit, state.MemberMark);
       state.LastMember = prop.get();
       state.LastMemberMark = state.MemberMark;
       prop->Visibility = state.Visibility;
       cio.AddProperty(std::move(prop));
       state.Section = TMemberSection::kFields;
-      state.SectionWords.clear();
+      state.SectionWords.Clear();
       return TMemberStep::kNext;
     }
     case tokIdentifier:
@@ -976,19 +1091,19 @@ TDelphiParser::TMemberStep TDelphiParser::ParseCIOWordMember(TFile& unit, TCIO& 
   if (!is_name && VisibilityOf(directive, new_visibility)) {
     state.Visibility = new_visibility;
     state.Section = TMemberSection::kFields;
-    state.SectionWords.clear();
+    state.SectionWords.Clear();
     Advance();
   } else if (!is_name && directive == sdDefault) {
     SkipDeclarationOrRaise("Could not skip declaration after defaul property");
     if (!Quiet) Progress("Skipped default property keyword.");
-    if (state.LastMember != nullptr) SetVerbatim(*state.LastMember, state.LastMemberMark);
+    if (state.LastMember != nullptr) SetVerbatim(unit, *state.LastMember, state.LastMemberMark, MemberKind(*state.LastMember));
   } else if (!is_name && IsWord("operator")) {
-    auto method = ParseOperator(state.Prefix, TRoutineContext::kClass, state.MemberMark);
+    auto method = ParseOperator(unit, state.Prefix, TRoutineContext::kClass, state.MemberMark);
     state.LastMember = method.get();
     state.LastMemberMark = state.MemberMark;
     method->Visibility = state.Visibility;
     cio.AddMethod(std::move(method));
-    state.SectionWords.clear();
+    state.SectionWords.Clear();
   } else if (!is_name && IsWord("generic")) {
     // generic [class] procedure Foo<T>
     state.Prefix = "generic";
@@ -999,9 +1114,9 @@ TDelphiParser::TMemberStep TDelphiParser::ParseCIOWordMember(TFile& unit, TCIO& 
     Advance();
   } else if (!is_name && IsHintDirective()) {
     // Hints after the ";" of a member (property P: T read F; deprecated;).
-    SkipHintDirectives();
+    SkipHintDirectives(unit, state.LastMember);
     if (Token() == tokSemicolon) Advance();
-    if (state.LastMember != nullptr) SetVerbatim(*state.LastMember, state.LastMemberMark);
+    if (state.LastMember != nullptr) SetVerbatim(unit, *state.LastMember, state.LastMemberMark, MemberKind(*state.LastMember));
   } else if (state.Section == TMemberSection::kConstants) {
     // Constants of a class are read but not documented.
     SkipDeclarationOrRaise("Declaration expected");
@@ -1018,7 +1133,7 @@ TDelphiParser::TMemberStep TDelphiParser::ParseCIOWordMember(TFile& unit, TCIO& 
     if (!read) RaiseError("Declaration expected");
   } else {
     bool abandoned = false;
-    ParseFields(cio, state.Visibility, state.SectionWords, abandoned);
+    ParseFields(unit, cio, state.Visibility, state.SectionWords, abandoned);
     state.LastMember = nullptr;
     if (abandoned) return TMemberStep::kAbandoned;
   }
@@ -1026,17 +1141,19 @@ TDelphiParser::TMemberStep TDelphiParser::ParseCIOWordMember(TFile& unit, TCIO& 
 }
 
 // Fields = Ident { "," Ident } Rest ";"
-void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_view section_words,
+void TDelphiParser::ParseFields(TFile& unit, TCIO& cio, TVisibility visibility, const TDeclText& section_words,
                                 bool& abandoned) {
   std::vector<std::unique_ptr<TItem>> group;
-  // As for variables: each name as written, then what follows the last.
-  std::vector<std::string> written_names;
+  // As for variables: each name as written and read, then what follows the
+  // last.
+  std::vector<TDeclText> written_names;
+  std::vector<TDeclText> names;
   std::size_t last_name = 0;
   for (;;) {
     std::string comment = TakeComment();
     const TSourcePlace place = TokenPlace();
     last_name = Mark();
-    std::string name = ParseQualifiedIdentifier();
+    std::string name = ParseQualifiedIdentifier(&names.emplace_back());
     if (Verbatim) written_names.push_back(VerbatimSince(last_name));
     auto field = std::make_unique<TItem>(Texts(), name, std::move(comment));
     field->SetPlace(place);
@@ -1048,10 +1165,10 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
   }
   // The type and what follows it, ending at ";" or at the body's "end";
   // a procedural type's directives after its ";" are appended to it.
-  std::string text;
+  TDeclText text;
   if (std::optional<TSkippedDeclaration> type = SkipDeclaration(true)) {
     text = std::move(type->Text);
-    if (type->Procedural && !SkipProceduralDirectives(text, TDeclarationKind::kField)) text.clear();
+    if (type->Procedural && !SkipProceduralDirectives(text, TDeclarationKind::kField)) text.Clear();
   }
   if (text.empty()) {
     // A class body cut off by the end of the file is dropped; the section
@@ -1061,71 +1178,89 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
   }
   // Free Pascal's static field modifier belongs to the fields before it.
   if (IsWord("static") && PeekToken() == tokSemicolon) {
-    text += " static;";
+    text.Raw(' ');
+    text.Token(tokIdentifier, "static");
+    text.Token(tokSemicolon, ";");
     Advance();
     Advance();
   }
-  std::string rest;
-  if (Verbatim) rest = VerbatimSince(last_name).substr(written_names.back().size());
+  const TDeclText rest = Verbatim ? VerbatimSince(last_name).Tail(written_names.back().Text().size()) : TDeclText();
   for (std::size_t i = 0; i < group.size(); ++i) {
     auto& field = group[i];
-    field->FullDeclaration.Assign(Texts(), field->Name + text);
+    TDeclText declaration = names[i];
+    declaration.Append(text);
+    SetDeclaration(unit, *field, declaration, TDeclKind::kVariable);
     if (Verbatim) {
-      field->VerbatimDeclaration.Assign(Texts(), section_words.empty()
-                                                     ? written_names[i] + rest
-                                                     : std::string(section_words) + ' ' + written_names[i] + rest);
+      TDeclText written = section_words;
+      if (!written.empty()) written.Raw(' ');
+      written.Append(written_names[i]);
+      written.Append(rest);
+      SetVerbatimText(unit, *field, written, TDeclKind::kVariable);
     }
     cio.AddField(std::move(field));
   }
 }
 
 // Property = "property" QualifiedIdent [ "[" Params "]" ] [ ":" TypeName Specifiers ] ";"
-std::unique_ptr<TProperty> TDelphiParser::ParseProperty(std::size_t mark, bool after_keyword) {
+std::unique_ptr<TProperty> TDelphiParser::ParseProperty(TFile& unit, std::size_t mark, bool after_keyword) {
   if (!after_keyword) Advance();
   std::string comment = TakeComment();
   const TSourcePlace place = TokenPlace();
-  std::string name = ParseQualifiedIdentifier();
+  TDeclText text;
+  text.Token(tokProperty, "property");
+  text.Raw(' ');
+  std::string name = ParseQualifiedIdentifier(&text);
   auto prop = std::make_unique<TProperty>(Texts(), name, std::move(comment));
   prop->SetPlace(place);
   if (!Quiet) Progress("Parsing property " + name);
+  // "property Name;" (the ";" stays for the caller, but belongs to the
+  // verbatim text).
+  auto plain = [&](bool through) {
+    TDeclText declaration = text;
+    declaration.Token(tokSemicolon, ";");
+    SetDeclaration(unit, *prop, declaration, TDeclKind::kProperty);
+    SetVerbatim(unit, *prop, mark, TDeclKind::kProperty, nullptr, through);
+  };
+  TDeclText index;
   if (Token() == tokLBracket) {
+    index.Token(tokLBracket, "[");
     Advance();
-    std::string index(1, '[');
     while (Token() != tokRBracket && Token() != tokEndOfInput) {
-      index += TokenText();
-      if (Token() == tokComma || Token() == tokColon) index += ' ';
+      index.Token(Token(), TokenText());
+      if (Token() == tokComma || Token() == tokColon) index.Raw(' ');
       Advance();
     }
     Advance();
-    index += ']';
-    prop->IndexDecl.Assign(Texts(), index);
+    index.Token(tokRBracket, "]");
+    prop->IndexDecl.Assign(Texts(), index.Text());
   } else if (Token() == tokSemicolon) {
-    prop->FullDeclaration.Assign(Texts(), "property " + name + ";");
-    // The ";" stays for the caller, but belongs to the text.
-    if (Verbatim) prop->VerbatimDeclaration.Assign(Texts(), Lexer->VerbatimThrough(mark));
+    plain(true);
     return prop;
   }
   if (Token() == tokColon) {
     Advance();
-    prop->PropType.Assign(Texts(), ParseTypeName());
-    prop->FullDeclaration.Assign(Texts(), "property " + name + prop->IndexDecl + ": " + prop->PropType + ";");
+    text.Append(index);
+    text.Token(tokColon, ":");
+    text.Raw(' ');
+    prop->PropType.Assign(Texts(), ParseTypeName(&text));
+    text.Token(tokSemicolon, ";");
     if (Token() == tokSemicolon) {
       // No specifiers (a property of an interface may have none).
       Advance();
     } else {
       SkipDeclarationOrRaise("Could not skip rest of declaration " + name);
     }
-    SetVerbatim(*prop, mark);
+    SetDeclaration(unit, *prop, text, TDeclKind::kProperty);
+    SetVerbatim(unit, *prop, mark, TDeclKind::kProperty);
     return prop;
   }
-  prop->FullDeclaration.Assign(Texts(), "property " + name + ";");
   // A redeclared property may carry specifiers (stored, default ...): they
   // belong to it, not to the next member.
   if (Token() != tokSemicolon) {
     SkipDeclarationOrRaise("Could not skip rest of declaration " + name);
-    SetVerbatim(*prop, mark);
-  } else if (Verbatim) {
-    prop->VerbatimDeclaration.Assign(Texts(), Lexer->VerbatimThrough(mark));
+    plain(false);
+  } else {
+    plain(true);
   }
   return prop;
 }

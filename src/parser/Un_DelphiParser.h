@@ -9,6 +9,8 @@
 
 #include "lexer/Un_DelphiLexAn.h"
 #include "model/Un_DelphiClasses.h"
+#include "parser/declaration_reader.h"
+#include "parser/declaration_text.h"
 
 class EDelphiParser : public std::runtime_error {
  public:
@@ -48,7 +50,7 @@ class TDelphiParser {
   enum class TDeclarationKind { kType, kConstant, kVariable, kField };
   /// The text of a declaration read over, through its ";".
   struct TSkippedDeclaration {
-    std::string Text;
+    TDeclText Text;
     /// A procedural type that directives (cdecl, stdcall ...) may still
     /// follow after its ";".
     bool Procedural = false;
@@ -62,7 +64,7 @@ class TDelphiParser {
     /// Where the current member begins in the kept text, its prefix included.
     std::size_t MemberMark = 0;
     /// The words that opened a class var section, as written; empty elsewhere.
-    std::string SectionWords;
+    TDeclText SectionWords;
     /// The last method or property and where it began, for the words that
     /// may follow its ";" (default; deprecated;).
     TItem* LastMember = nullptr;
@@ -79,7 +81,8 @@ class TDelphiParser {
     kAbandoned,
   };
 
-  std::string ParseQualifiedIdentifier();
+  /// The name read; its tokens are appended to `tokens` when given.
+  std::string ParseQualifiedIdentifier(TDeclText* tokens = nullptr);
   std::unique_ptr<TFile> ParseUnit();
   std::unique_ptr<TFile> ParseProgramOrLibrary(TTokenKind keyword);
   std::unique_ptr<TFile> ParseFileHeader(TTokenKind keyword);
@@ -89,17 +92,18 @@ class TDelphiParser {
   void ParseTypeSection(TFile& unit);
   bool ParseTypeEntry(TFile& unit);
   std::optional<TCIOType> ClassLikeType();
-  void ParseOtherType(TFile& unit, const std::string& name, const std::string& type_params,
+  void ParseOtherType(TFile& unit, const std::string& name, const TDeclText& heading, const std::string& type_params,
                       const std::string& comment, std::size_t mark);
   void ParseVariableSection(TFile& unit);
   void ParseLabelSection();
   /// `mark`: where the declaration begins in the lexer's kept text (its
   /// prefix, or the keyword).
-  std::unique_ptr<TMethod> ParseFuncProc(std::string_view prefix, std::string keyword, TRoutineContext context,
+  std::unique_ptr<TMethod> ParseFuncProc(TFile& unit, std::string_view prefix, TTokenKind keyword,
+                                         TRoutineContext context, std::size_t mark);
+  std::unique_ptr<TMethod> ParseOperator(TFile& unit, std::string_view prefix, TRoutineContext context,
                                          std::size_t mark);
-  std::unique_ptr<TMethod> ParseOperator(std::string_view prefix, TRoutineContext context, std::size_t mark);
-  void ParseRoutineHeader(std::string& text, bool result_name);
-  void ParseRoutineDirectives(std::string& text, TRoutineContext context);
+  void ParseRoutineHeader(TDeclText& text, bool result_name);
+  void ParseRoutineDirectives(TDeclText& text, TRoutineContext context);
   std::optional<TSkippedDeclaration> SkipDeclaration(bool may_end_body = false);
   TSkippedDeclaration SkipDeclarationOrRaise(std::string_view message);
   /// True when the current word continues the procedural type before it: a
@@ -107,27 +111,32 @@ class TDelphiParser {
   bool IsProceduralDirective(TDeclarationKind kind);
   /// Appends the directives after a procedural type's ";" to `text`; false
   /// when the input ends inside one.
-  bool SkipProceduralDirectives(std::string& text, TDeclarationKind kind);
+  bool SkipProceduralDirectives(TDeclText& text, TDeclarationKind kind);
   bool IsHintDirective() const;
-  void SkipHintDirectives();
+  /// Reads hints and gives them to `item` (when given) as THint bits.
+  void SkipHintDirectives(TFile& unit, TItem* item);
   [[noreturn]] void RaiseError(std::string_view message);
-  void ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
+  void ParseCIO(TFile& unit, const std::string& name, const TDeclText& heading, const std::string& type_params,
                 const std::string& raw_description, TCIOType cio_type, std::size_t mark);
-  std::unique_ptr<TCIO> ParseCIOHeading(TFile& unit, const std::string& name, const std::string& type_params,
-                                        const std::string& raw_description, TCIOType cio_type, std::size_t mark);
+  std::unique_ptr<TCIO> ParseCIOHeading(TFile& unit, const std::string& name, const TDeclText& heading,
+                                        const std::string& type_params, const std::string& raw_description,
+                                        TCIOType cio_type, std::size_t mark);
   void ParseCIOBody(TFile& unit, std::unique_ptr<TCIO> cio);
   TMemberStep ParseCIOMember(TFile& unit, TCIO& cio, TMemberState& state);
   TMemberStep ParseCIOWordMember(TFile& unit, TCIO& cio, TMemberState& state);
-  std::string ParseTypeName();
-  std::string ParseTypeParams(bool& equal_follows);
+  /// The type name read; its tokens are appended to `tokens` when given.
+  std::string ParseTypeName(TDeclText* tokens = nullptr);
+  /// The list as written, with a blank after "," ":" and ";"; its tokens
+  /// are appended to `tokens` when given.
+  std::string ParseTypeParams(bool& equal_follows, TDeclText* tokens = nullptr);
   /// `section_words` are the words that open a class var section, as
   /// written ("class var"), empty elsewhere.
-  void ParseFields(TCIO& cio, TVisibility visibility, std::string_view section_words, bool& abandoned);
+  void ParseFields(TFile& unit, TCIO& cio, TVisibility visibility, const TDeclText& section_words, bool& abandoned);
   /// Reads one property; the current token is "property", or with
   /// `after_keyword` the property's name (further entries of a section).
-  std::unique_ptr<TProperty> ParseProperty(std::size_t mark, bool after_keyword = false);
+  std::unique_ptr<TProperty> ParseProperty(TFile& unit, std::size_t mark, bool after_keyword = false);
   void SkipAttribute();
-  bool SkipBracketedModifiers(std::string& text);
+  bool SkipBracketedModifiers(TDeclText& text);
 
   /// True when the current word is a declaration's own name: the token after
   /// it is ":" or ",".
@@ -143,13 +152,36 @@ class TDelphiParser {
   /// Where the current token begins in the lexer's kept text.
   std::size_t Mark() const { return Lexer->VerbatimMark(); }
   /// With verbatim texts kept: the source text from `mark` up to the
-  /// current token; empty otherwise.
-  std::string VerbatimSince(std::size_t mark) const;
+  /// current token (with `through`, the current token too), with its
+  /// tokens; empty otherwise.
+  TDeclText VerbatimSince(std::size_t mark, bool through = false) const;
+  /// Gives `item` its classic declaration `text`, of `kind`: the text, what
+  /// its words are (unless the verbatim text is the one pages show), its
+  /// hints and, for a routine, its heading's parts.
+  void SetDeclaration(TFile& unit, TItem& item, const TDeclText& text, TDeclKind kind,
+                      const TDeclText* own_type_params = nullptr);
   /// Sets the item's verbatim text to what the source holds from `mark` up
-  /// to the current token.
-  void SetVerbatim(TItem& item, std::size_t mark) const;
+  /// to the current token (with `through`, the current token too), and
+  /// reads its words, as `kind`.
+  void SetVerbatim(TFile& unit, TItem& item, std::size_t mark, TDeclKind kind,
+                   const TDeclText* own_type_params = nullptr, bool through = false);
+  /// As SetVerbatim, with the verbatim text given.
+  void SetVerbatimText(TFile& unit, TItem& item, const TDeclText& text, TDeclKind kind,
+                       const TDeclText* own_type_params = nullptr);
+  /// Keeps what reading_ found on `item`: hints and words, the words of its
+  /// verbatim text when `verbatim`.
+  void KeepReading(TFile& unit, TItem& item, bool verbatim);
+  /// The type parameters in force for a member or routine: its own
+  /// (`own`, as written) and its class's.
+  std::span<const std::string> GenericNames(const TDeclText* own);
 
   bool Verbatim = false;
+  /// What ReadDeclaration found last; kept to reuse its room.
+  TDeclReading reading_;
+  /// The type parameters of the class-like types being read, innermost
+  /// last, and the names in force for the current declaration.
+  std::vector<std::vector<std::string>> class_generics_;
+  std::vector<std::string> generic_names_;
 
   /// Class-like types nest inside each other at most this deep.
   static constexpr int kMaxTypeNesting = 256;

@@ -6,7 +6,6 @@
 
 #include "comments/Un_CommentParser.h"
 #include "comments/xml_doc.h"
-#include "generator/Un_DocGen.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 
@@ -76,20 +75,6 @@ void ForEachTextList(const TComment& comment, Visit&& visit) {
 }
 
 bool IsUnit(const TItem& item) { return item.OwnerUnit == nullptr && item.OwnerCIO == nullptr && dynamic_cast<const TFile*>(&item) != nullptr; }
-
-// The first word of a declaration after the prefixes "class" and "generic".
-std::string_view RoutineKeyword(std::string_view declaration) {
-  for (;;) {
-    declaration = platform::Trim(declaration);
-    const std::size_t end = std::min(declaration.find(' '), declaration.size());
-    const std::string_view word = declaration.substr(0, end);
-    if (platform::SameName(word, "class") || platform::SameName(word, "generic")) {
-      declaration.remove_prefix(end);
-      continue;
-    }
-    return word;
-  }
-}
 
 }  // namespace
 
@@ -179,85 +164,10 @@ std::string_view KindWord(const TItem& item, std::string_view list_word) {
     if (dynamic_cast<const TProperty*>(&item)) return "property";
     return "field";
   }
-  if (dynamic_cast<const TMethod*>(&item)) {
-    const std::string_view keyword = RoutineKeyword(item.FullDeclaration);
-    return platform::SameName(keyword, "procedure") || platform::SameName(keyword, "constructor") ||
-                   platform::SameName(keyword, "destructor")
-               ? "procedure"
-               : "function";
+  if (const auto* routine = dynamic_cast<const TMethod*>(&item)) {
+    return routine->RoutineKind == rkFunction || routine->RoutineKind == rkOperator ? "function" : "procedure";
   }
   return list_word.empty() ? std::string_view("type") : list_word;
-}
-
-std::vector<std::string> ParameterNames(std::string_view declaration) {
-  std::vector<std::string> names;
-  // The list starts at the first "(" before any ":" or ";" outside quotes.
-  std::size_t open = std::string_view::npos;
-  bool quoted = false;
-  for (std::size_t i = 0; i < declaration.size(); ++i) {
-    const char c = declaration[i];
-    if (c == '\'') quoted = !quoted;
-    if (quoted) continue;
-    if (c == ':' || c == ';' || c == '=') return names;
-    if (c == '(') {
-      open = i;
-      break;
-    }
-  }
-  if (open == std::string_view::npos) return names;
-  // Groups end at ";" at depth 1; names stand before the group's ":".
-  int depth = 0;
-  bool in_names = true;
-  std::string group;
-  auto flush_group = [&names, &group]() {
-    std::size_t start = 0;
-    while (start <= group.size()) {
-      const std::size_t comma = std::min(group.find(',', start), group.size());
-      std::string_view name = platform::Trim(std::string_view(group).substr(start, comma - start));
-      // A modifier stands before the first name of its group.
-      for (std::string_view modifier : {"const", "var", "out", "constref"}) {
-        if (name.size() > modifier.size() && platform::SameName(name.substr(0, modifier.size()), modifier) &&
-            static_cast<unsigned char>(name[modifier.size()]) <= ' ')
-          name = platform::Trim(name.substr(modifier.size()));
-      }
-      if (!name.empty() && name.find_first_of(" []") == std::string_view::npos) names.emplace_back(name);
-      start = comma + 1;
-    }
-    group.clear();
-  };
-  quoted = false;
-  for (std::size_t i = open; i < declaration.size(); ++i) {
-    const char c = declaration[i];
-    if (c == '\'') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '(' || c == '[' || c == '<') {
-      if (depth++ == 0) continue;
-    } else if (c == ')' || c == ']' || c == '>') {
-      if (--depth == 0) {
-        if (in_names) flush_group();
-        break;
-      }
-    } else if (depth == 1 && c == ';') {
-      if (in_names) flush_group();
-      in_names = true;
-      continue;
-    } else if (depth == 1 && c == ':' && in_names) {
-      flush_group();
-      in_names = false;
-      continue;
-    }
-    if (in_names && depth == 1) group.push_back(c);
-  }
-  return names;
-}
-
-TItem* ResolveReference(TDocGenerator& generator, const TItem& context, std::string_view target) {
-  TLinkParts parts;
-  if (!TDocGenerator::SplitLink(target, parts)) return nullptr;
-  // Looking up changes no item; only the look-up tables are built on demand.
-  if (TItem* found = const_cast<TItem&>(context).FindRelatedItem(parts.Name1, parts.Name2, parts.Name3, parts.PartCount))
-    return found;
-  return generator.FindGlobal(parts);
 }
 
 void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8_t kinds,
@@ -281,24 +191,24 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     ForEachTextList(*comment, [&](const TTextList& list) {
       for (const TTextItem& piece : list.All()) {
         if (piece.Kind != tiSee) continue;
-        if (ResolveReference(generator_, item, piece.Target) == nullptr)
+        if (piece.Resolved == nullptr)
           add(QualifiedName(item) + ": reference \"" + piece.Target + "\" names nothing documented");
       }
     });
     // An <exception cref> of XML documentation names a declaration too; the
     // names of @raises are words.
-    const std::string_view raw = item.RawDescription;
-    if (comment->RaisesNames && raw.starts_with('/') && HoldsXmlDocTag(raw.substr(1))) {
-      for (const std::string& name : *comment->RaisesNames) {
-        if (ResolveReference(generator_, item, CrefTarget(name)) == nullptr)
-          add(QualifiedName(item) + ": reference \"" + name + "\" names nothing documented");
+    if (comment->RaisesNames && !comment->RaisesTargets.empty()) {
+      for (std::size_t i = 0; i < comment->RaisesNames->size(); ++i) {
+        if (comment->RaisesTargets[i] == nullptr)
+          add(QualifiedName(item) + ": reference \"" + (*comment->RaisesNames)[i] + "\" names nothing documented");
       }
     }
   }
-  if ((kinds & wkParams) && dynamic_cast<const TMethod*>(&item) != nullptr) {
-    const std::vector<std::string> parameters = ParameterNames(item.FullDeclaration);
-    auto holds = [](const std::vector<std::string>& list, std::string_view name) {
-      return std::any_of(list.begin(), list.end(), [name](const std::string& entry) { return platform::SameName(entry, name); });
+  if (const auto* routine = dynamic_cast<const TMethod*>(&item); (kinds & wkParams) && routine != nullptr) {
+    std::vector<std::string_view> parameters;
+    for (const TParameter& parameter : routine->Params()) parameters.push_back(parameter.Name);
+    auto holds = [](const auto& list, std::string_view name) {
+      return std::any_of(list.begin(), list.end(), [name](std::string_view entry) { return platform::SameName(entry, name); });
     };
     bool any_described = false;
     if (comment->ParamNames) {
@@ -311,9 +221,9 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
       }
     }
     if (any_described) {
-      for (const std::string& parameter : parameters) {
+      for (std::string_view parameter : parameters) {
         if (!holds(*comment->ParamNames, parameter))
-          add(QualifiedName(item) + ": parameter \"" + parameter + "\" is not described");
+          add(QualifiedName(item) + ": parameter \"" + std::string(parameter) + "\" is not described");
       }
     }
   }
@@ -392,10 +302,9 @@ std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {
          std::to_string(coverage.Total) + " (" + FormatPercent(coverage.Percent()) + "%)";
 }
 
-TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units,
-                                   TDocGenerator& generator) {
+TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units) {
   TReportOutcome outcome;
-  const TPipelineReport report(units, generator);
+  const TPipelineReport report(units);
   if (settings.WarningKinds != 0) {
     const TFindings findings = report.Findings(settings.WarningKinds);
     findings.ForEachLine([](const std::string& line) { platform::PrintLine(line); });

@@ -12,8 +12,6 @@
 
 #include "model/Un_DelphiClasses.h"
 
-class TDocGenerator;
-
 /// The kinds of --warnings, one bit each.
 enum TWarningKind : uint8_t {
   wkUndocumented = 1,
@@ -96,11 +94,6 @@ std::string QualifiedName(const TItem& item);
 /// holds the item ("constant", "variable", "type"), empty for the others.
 std::string_view KindWord(const TItem& item, std::string_view list_word);
 
-/// What the reference `target`, written in the documentation of `context`,
-/// names: as the pages resolve it, without their message for an invalid
-/// name; none when it names nothing documented.
-TItem* ResolveReference(TDocGenerator& generator, const TItem& context, std::string_view target);
-
 /// The documentation coverage of one unit, or of all.
 struct TCoverage {
   std::string Unit;
@@ -109,15 +102,10 @@ struct TCoverage {
   double Percent() const { return Total == 0 ? 100.0 : 100.0 * Documented / Total; }
 };
 
-/// The parameter names of a routine's declaration ("procedure P(const A, B:
-/// Integer; var C)" gives A, B, C).
-std::vector<std::string> ParameterNames(std::string_view declaration);
-
-/// Works on a model whose links are assigned (and comments parsed) by
-/// `generator`.
+/// Reads a finished model.
 class TPipelineReport {
  public:
-  TPipelineReport(const TFileList& units, TDocGenerator& generator) : units_(units), generator_(generator) {}
+  explicit TPipelineReport(const TFileList& units) : units_(units) {}
 
   /// The findings of the kinds in `kinds`, sorted by file, line, column.
   TFindings Findings(uint8_t kinds) const;
@@ -132,7 +120,6 @@ class TPipelineReport {
  private:
   void Check(const TItem& item, std::string_view list_word, uint8_t kinds, TFindings& findings) const;
   const TFileList& units_;
-  TDocGenerator& generator_;
 };
 
 /// Prints the warnings and the coverage lines the settings ask for; returns
@@ -141,8 +128,7 @@ struct TReportOutcome {
   std::size_t WarningCount = 0;
   double TotalPercent = 100.0;
 };
-TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units,
-                                   TDocGenerator& generator);
+TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units);
 /// After the pages are written: the --fail-under message and the exit
 /// status of --fail-under and --werror.
 void FinishPipelineReport(const TPipelineSettings& settings, const TReportOutcome& outcome);

@@ -1,0 +1,129 @@
+#pragma once
+// What the parser knows about a declaration beyond its text: what each word
+// of the text that pages show is, and what a routine's heading says. Kept
+// in the model's text store beside the texts, one pointer per item.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "model/compact_text.h"
+
+class TItem;
+
+/// What a word of a declaration is. Punctuation and blanks are the gaps
+/// between the spans.
+enum TTokenRole : uint8_t {
+  trKeyword,
+  trLiteral,
+  /// A name the declaration declares: a parameter, a field, an
+  /// enumeration value, a method of a record type.
+  trDeclaredName,
+  /// The item's own name (written in bold, linked to the item).
+  trOwnName,
+  /// A name used: a type, a constant, a routine. A qualified name is one
+  /// reference of several spans, each part linked to what it names.
+  trReference,
+  /// A type parameter of the declaration or of its class: never linked.
+  trGenericParam,
+};
+
+/// One word of a declaration's text.
+struct TDeclSpan {
+  uint32_t Offset = 0;
+  uint16_t Length = 0;
+  TTokenRole Role = trKeyword;
+  /// dsContinued: the next span is the next part of the same qualified
+  /// name ("A" of "A.B").
+  uint8_t Flags = 0;
+};
+inline constexpr uint8_t dsContinued = 1;
+
+/// The spans of one declaration text in text order, and, once the model is
+/// finished, the item each reference span names (none when it names
+/// nothing documented). Made in a model's store with Make; lives as long as
+/// the model.
+class TDeclTokens {
+ public:
+  /// `verbatim`: the spans are those of the item's verbatim text, else of
+  /// its FullDeclaration.
+  static TDeclTokens* Make(TTextStore& store, std::span<const TDeclSpan> spans, bool verbatim);
+
+  std::span<const TDeclSpan> Spans() const { return {spans(), span_count_}; }
+  /// The reference spans are numbered in text order: the target of the
+  /// `index`th of them.
+  TItem* Target(std::size_t index) const { return targets()[index]; }
+  void SetTarget(std::size_t index, TItem* target) { targets()[index] = target; }
+  std::size_t ReferenceCount() const { return reference_count_; }
+  bool OfVerbatimText() const { return verbatim_; }
+
+ private:
+  TDeclTokens() = default;
+  TDeclSpan* spans() { return reinterpret_cast<TDeclSpan*>(this + 1); }
+  const TDeclSpan* spans() const { return reinterpret_cast<const TDeclSpan*>(this + 1); }
+  /// The targets follow the spans, at the next multiple of a pointer's size.
+  static std::size_t TargetsOffset(std::size_t span_count) {
+    const std::size_t end = sizeof(TDeclTokens) + span_count * sizeof(TDeclSpan);
+    return (end + alignof(TItem*) - 1) / alignof(TItem*) * alignof(TItem*);
+  }
+  TItem** targets() const {
+    return reinterpret_cast<TItem**>(reinterpret_cast<char*>(const_cast<TDeclTokens*>(this)) +
+                                     TargetsOffset(span_count_));
+  }
+  uint32_t span_count_ = 0;
+  uint32_t reference_count_ = 0;
+  bool verbatim_ = false;
+};
+
+/// The hints a declaration can carry, as bits of TItem::Hints.
+enum THint : uint8_t {
+  hnDeprecated = 1u << 0,
+  hnPlatform = 1u << 1,
+  hnExperimental = 1u << 2,
+  hnLibrary = 1u << 3,
+  hnUnimplemented = 1u << 4,
+};
+
+/// What a routine is.
+enum TRoutineKind : uint8_t { rkProcedure, rkFunction, rkConstructor, rkDestructor, rkOperator };
+/// Words before the routine's keyword.
+inline constexpr uint8_t rfClass = 1;    // class procedure, class operator
+inline constexpr uint8_t rfGeneric = 2;  // generic function (Free Pascal)
+
+/// Directives of a routine, as bits of TMethod::Directives; kRoutineDirectiveNames
+/// holds their words in bit order.
+enum TRoutineDirective : uint32_t {
+  rdVirtual = 1u << 0, rdDynamic = 1u << 1, rdAbstract = 1u << 2, rdOverride = 1u << 3,
+  rdOverload = 1u << 4, rdReintroduce = 1u << 5, rdStatic = 1u << 6, rdFinal = 1u << 7,
+  rdInline = 1u << 8, rdMessage = 1u << 9, rdExternal = 1u << 10, rdForward = 1u << 11,
+  rdAssembler = 1u << 12, rdCdecl = 1u << 13, rdStdcall = 1u << 14, rdSafecall = 1u << 15,
+  rdRegister = 1u << 16, rdPascal = 1u << 17, rdVarargs = 1u << 18, rdDispid = 1u << 19,
+};
+inline constexpr std::string_view kRoutineDirectiveNames[] = {
+    "virtual", "dynamic", "abstract", "override", "overload", "reintroduce", "static", "final", "inline", "message",
+    "external", "forward", "assembler", "cdecl", "stdcall", "safecall", "register", "pascal", "varargs", "dispid"};
+
+enum TParamModifier : uint8_t { pmNone, pmConst, pmVar, pmOut, pmConstRef };
+
+/// One parameter of a routine or an indexed property: each name of a group
+/// ("A, B: Integer") is one parameter.
+struct TParameter {
+  CompactText Name;
+  /// As the declaration writes it; empty for an untyped parameter.
+  CompactText Type;
+  /// The default value as written; empty when none is given.
+  CompactText Default;
+  TParamModifier Modifier = pmNone;
+};
+
+/// A routine's or an indexed property's parameters, in declaration order.
+/// Made in a model's store with Make; lives as long as the model.
+class TParameterList {
+ public:
+  static TParameterList* Make(TTextStore& store, std::span<const TParameter> parameters);
+  std::span<const TParameter> All() const { return {reinterpret_cast<const TParameter*>(this + 1), count_}; }
+
+ private:
+  TParameterList() = default;
+  std::size_t count_ = 0;
+};

@@ -1,0 +1,52 @@
+#include "model/finish_model.h"
+
+#include "model/resolver.h"
+
+namespace {
+
+// Numbers the items of `list` on from `counter` and gives each its owners,
+// link target and parsed comment.
+void NumberList(TFile& unit, TCIO* cio, TItemList* list, int& counter, TPageNamer& namer) {
+  if (list == nullptr) return;
+  for (TItem& item : *list) {
+    // The link target is made from the number and the owners: they come
+    // first.
+    item.Number = ++counter;
+    item.OwnerCIO = cio;
+    item.OwnerUnit = &unit;
+    item.SetLinkTarget(*unit.Texts, namer.LinkTarget(item));
+    item.ParseDescription();
+  }
+}
+
+}  // namespace
+
+int FinishModel(TFileList& units, TPageNamer& namer) {
+  units.SortLists();
+  int counter = 0;
+  for (TFile& unit : units) {
+    unit.Number = ++counter;
+    unit.SetLinkTarget(*unit.Texts, namer.LinkTarget(unit));
+    unit.ParseDescription();
+    NumberList(unit, nullptr, unit.Constants.get(), counter, namer);
+    NumberList(unit, nullptr, unit.Variables.get(), counter, namer);
+    NumberList(unit, nullptr, unit.Types.get(), counter, namer);
+    NumberList(unit, nullptr, unit.FuncsProcs.get(), counter, namer);
+    if (!unit.CIOs) continue;
+    for (TCIO& cio : *unit.CIOs) {
+      cio.Number = ++counter;
+      cio.OwnerUnit = &unit;
+      cio.SetLinkTarget(*unit.Texts, namer.LinkTarget(cio));
+      cio.ParseDescription();
+      // A class takes two numbers: the second is the class page's own
+      // anchor, and its members count on from it, so the numbers of every
+      // item after a class depend on this step.
+      ++counter;
+      NumberList(unit, &cio, cio.Fields.get(), counter, namer);
+      NumberList(unit, &cio, cio.Methods.get(), counter, namer);
+      NumberList(unit, &cio, cio.Properties.get(), counter, namer);
+    }
+  }
+  TResolver(units).ResolveModel();
+  return counter;
+}

@@ -1,0 +1,402 @@
+#include "model/resolver.h"
+
+#include <algorithm>
+#include <array>
+
+#include "comments/xml_doc.h"
+
+using platform::CompareNames;
+using platform::SameName;
+
+namespace {
+
+// Ancestor chains and alias chains longer than this are cut: real code is
+// far below, and a hostile chain must not make every look-up walk it all.
+constexpr std::size_t kMaxChain = 256;
+// Dotted names of more parts than this are not resolved.
+constexpr std::size_t kMaxParts = 16;
+
+bool NameLess(const TItem* a, const TItem* b) { return CompareNames(a->Name, b->Name) < 0; }
+
+// The range of `sorted` whose names equal `name`.
+std::pair<std::vector<TItem*>::const_iterator, std::vector<TItem*>::const_iterator> NameRange(
+    const std::vector<TItem*>& sorted, std::string_view name) {
+  const auto first = std::lower_bound(sorted.begin(), sorted.end(), name, [](const TItem* item, std::string_view n) {
+    return CompareNames(item->Name, n) < 0;
+  });
+  auto last = first;
+  while (last != sorted.end() && SameName((*last)->Name, name)) ++last;
+  return {first, last};
+}
+
+// `text` split at its dots; false when it has more parts than are resolved.
+bool SplitParts(std::string_view text, std::vector<std::string_view>& parts) {
+  parts.clear();
+  for (;;) {
+    const std::size_t dot = text.find('.');
+    parts.push_back(text.substr(0, dot));
+    if (dot == std::string_view::npos) return parts.size() <= kMaxParts;
+    if (parts.size() == kMaxParts) return false;
+    text.remove_prefix(dot + 1);
+  }
+}
+
+// The name of a type without its type arguments ("TList<Integer>" -> "TList").
+std::string_view WithoutTypeArguments(std::string_view name) { return name.substr(0, name.find('<')); }
+
+const TFile* UnitOf(const TItem& item) {
+  if (const auto* unit = dynamic_cast<const TFile*>(&item)) return unit;
+  return item.OwnerUnit;
+}
+
+template <typename Visit>
+void ForEachTextList(TComment& comment, Visit&& visit) {
+  auto visit_lists = [&visit](std::optional<TTextLists>& lists) {
+    if (!lists) return;
+    for (TTextListPtr& list : *lists) {
+      if (list) visit(*list);
+    }
+  };
+  if (comment.Description) visit(*comment.Description);
+  visit_lists(comment.Authors);
+  visit_lists(comment.RaisesTexts);
+  visit_lists(comment.ParamTexts);
+  visit_lists(comment.Returns);
+  if (comment.Note) visit(*comment.Note);
+}
+
+}  // namespace
+
+TResolver::TResolver(const TFileList& units) : units_(units) {
+  std::size_t declarations = 0;
+  std::size_t members = 0;
+  for (const TFile& unit : units_) {
+    units_by_name_.emplace(std::string_view(unit.Name), &unit);
+    unit.ForEachDeclarationList([&](const TItemList* list) { declarations += list != nullptr ? list->Count() : 0; });
+    if (!unit.CIOs) continue;
+    for (const TCIO& cio : *unit.CIOs)
+      cio.ForEachMemberList([&](const TItemList* list) { members += list != nullptr ? list->Count() : 0; });
+  }
+  declarations_.reserve(declarations);
+  members_.reserve(members);
+  // In the order of the units and of their look-up, so that after a stable
+  // sort by name the first entry of a name is the one the run finds first.
+  for (const TFile& unit : units_) {
+    unit.ForEachDeclarationList([this](const TItemList* list) {
+      if (list == nullptr) return;
+      for (TItem& item : *list) declarations_.push_back(&item);
+    });
+    if (!unit.CIOs) continue;
+    for (const TCIO& cio : *unit.CIOs) {
+      cio.ForEachMemberList([this](const TItemList* list) {
+        if (list == nullptr) return;
+        for (TItem& item : *list) members_.push_back(&item);
+      });
+    }
+  }
+  std::stable_sort(declarations_.begin(), declarations_.end(), NameLess);
+  std::stable_sort(members_.begin(), members_.end(), NameLess);
+  system_ = UnitNamed("System");
+  objpas_ = UnitNamed("ObjPas");
+}
+
+bool TResolver::IsValidReference(std::string_view target) {
+  const std::string_view trimmed = platform::Trim(target);
+  if (trimmed.empty()) return false;
+  if (!platform::IsAsciiLetter(trimmed[0]) && trimmed[0] != '_') return false;
+  return std::all_of(trimmed.begin() + 1, trimmed.end(), [](char c) {
+    return platform::IsAsciiLetter(c) || platform::IsDigit(c) || c == '_' || c == '.';
+  });
+}
+
+const TFile* TResolver::UnitNamed(std::string_view name) const {
+  const auto found = units_by_name_.find(name);
+  return found != units_by_name_.end() ? found->second : nullptr;
+}
+
+const std::vector<const TFile*>& TResolver::ScopeOf(const TFile* unit) const {
+  auto [entry, added] = scopes_.try_emplace(unit);
+  if (!added) return entry->second;
+  std::vector<const TFile*>& scope = entry->second;
+  auto add = [&scope](const TFile* scope_unit) {
+    if (scope_unit != nullptr && std::find(scope.begin(), scope.end(), scope_unit) == scope.end())
+      scope.push_back(scope_unit);
+  };
+  add(unit);
+  if (unit != nullptr) {
+    // The last unit named hides the ones before it.
+    for (auto name = unit->UsedUnitNames.rbegin(); name != unit->UsedUnitNames.rend(); ++name) add(UnitNamed(*name));
+    if (unit->UsesObjPas) add(objpas_);
+  }
+  add(system_);
+  return scope;
+}
+
+int TResolver::RankIn(const std::vector<const TFile*>& scope, const TFile* unit) {
+  const auto found = std::find(scope.begin(), scope.end(), unit);
+  return found != scope.end() ? static_cast<int>(found - scope.begin()) : -1;
+}
+
+TItem* TResolver::FindInUnits(const std::vector<const TFile*>& scope, std::string_view name) const {
+  const auto [first, last] = NameRange(declarations_, name);
+  TItem* best = nullptr;
+  int best_rank = -1;
+  for (auto it = first; it != last; ++it) {
+    const int rank = RankIn(scope, (*it)->OwnerUnit);
+    if (rank >= 0 && (best == nullptr || rank < best_rank)) {
+      best = *it;
+      best_rank = rank;
+    }
+  }
+  return best;
+}
+
+TItem* TResolver::FindMember(const TCIO* cio, std::string_view name) {
+  std::array<const TCIO*, 8> recent{};
+  for (std::size_t depth = 0; cio != nullptr && depth < kMaxChain; ++depth, cio = cio->AncestorClass) {
+    // A loop of ancestors comes round within a few steps in real code; a
+    // long one ends at the bound.
+    if (std::find(recent.begin(), recent.end(), cio) != recent.end()) break;
+    recent[depth % recent.size()] = cio;
+    if (TItem* member = cio->FindMember(name)) return member;
+  }
+  return nullptr;
+}
+
+const TCIO* TResolver::ClassScope(const TItem& context, bool self_scope) {
+  if (context.OwnerCIO != nullptr) return context.OwnerCIO;
+  return self_scope ? dynamic_cast<const TCIO*>(&context) : nullptr;
+}
+
+TItem* TResolver::FollowMembers(TItem* found, std::span<const std::string_view> parts, std::size_t from,
+                                std::span<TItem*> part_targets) {
+  for (std::size_t i = from; i < parts.size() && found != nullptr; ++i) {
+    const auto* cio = dynamic_cast<const TCIO*>(found);
+    found = cio != nullptr ? FindMember(cio, parts[i]) : nullptr;
+    if (i < part_targets.size()) part_targets[i] = found;
+  }
+  return found;
+}
+
+TItem* TResolver::Resolve(const TItem& context, std::span<const std::string_view> parts,
+                          std::span<TItem*> part_targets, bool self_scope, bool whole_run) const {
+  if (parts.empty()) return nullptr;
+  const TFile* unit = UnitOf(context);
+  const std::vector<const TFile*>& scope = ScopeOf(unit);
+  // A unit's name, dotted or not, before a name of it: the longest that
+  // names a unit in scope.
+  std::string prefix;
+  for (std::size_t count = parts.size() - 1; count >= 1; --count) {
+    prefix.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) prefix += '.';
+      prefix += parts[i];
+    }
+    const TFile* named = UnitNamed(prefix);
+    if (named == nullptr || (!whole_run && RankIn(scope, named) < 0)) continue;
+    for (std::size_t i = 0; i < count && i < part_targets.size(); ++i) part_targets[i] = const_cast<TFile*>(named);
+    TItem* found = named->FindDeclaration(parts[count]);
+    if (count < part_targets.size()) part_targets[count] = found;
+    return FollowMembers(found, parts, count + 1, part_targets);
+  }
+  if (whole_run) return nullptr;
+  TItem* found = nullptr;
+  if (const TCIO* cio = ClassScope(context, self_scope)) found = FindMember(cio, parts[0]);
+  if (found == nullptr) found = FindInUnits(scope, parts[0]);
+  if (found == nullptr && parts.size() == 1) {
+    // A unit in scope named alone (a comment's @link(SysUtils)).
+    const TFile* named = UnitNamed(parts[0]);
+    if (named != nullptr && RankIn(scope, named) >= 0) found = const_cast<TFile*>(named);
+  }
+  if (!part_targets.empty()) part_targets[0] = found;
+  return FollowMembers(found, parts, 1, part_targets);
+}
+
+TItem* TResolver::ResolveName(const TItem& context, std::span<const std::string_view> parts,
+                              std::span<TItem*> part_targets) const {
+  std::fill(part_targets.begin(), part_targets.end(), nullptr);
+  return Resolve(context, parts, part_targets, false, false);
+}
+
+TItem* TResolver::ResolveReference(const TItem& context, std::string_view target) const {
+  if (!IsValidReference(target)) return nullptr;
+  std::vector<std::string_view> parts;
+  if (!SplitParts(platform::Trim(target), parts)) return nullptr;
+  if (TItem* found = Resolve(context, parts, {}, true, false)) return found;
+  if (TItem* found = Resolve(context, parts, {}, true, true)) return found;
+  return FindInRun(context, parts);
+}
+
+TItem* TResolver::FindInRun(const TItem& context, std::span<const std::string_view> parts) const {
+  // The item's own class and unit (any class's member there), then the
+  // first of that name in the run: in unit order, the unit itself, its
+  // declarations, then the members of its classes.
+  const std::string_view name1 = parts[0];
+  if (parts.size() == 1) {
+    if (context.OwnerCIO != nullptr) {
+      if (TItem* found = context.OwnerCIO->FindMember(name1)) return found;
+    }
+    if (TFile* unit = context.OwnerUnit; unit != nullptr) {
+      if (TItem* found = unit->FindItem(name1)) return found;
+    }
+    TItem* best = const_cast<TFile*>(UnitNamed(name1));
+    auto better = [&best](TItem* candidate) {
+      if (best == nullptr || candidate->OwnerUnit->Number < UnitOf(*best)->Number) best = candidate;
+    };
+    for (const std::vector<TItem*>* sorted : {&declarations_, &members_}) {
+      const auto [first, last] = NameRange(*sorted, name1);
+      if (first != last) better(*first);
+    }
+    return best;
+  }
+  const std::string_view name2 = parts[1];
+  if (parts.size() == 2) {
+    if (context.OwnerCIO != nullptr && SameName(context.OwnerCIO->Name, name1)) {
+      if (TItem* found = context.OwnerCIO->FindMember(name2)) return found;
+    }
+    if (context.OwnerUnit != nullptr) {
+      if (TItem* found = context.OwnerUnit->FindCIOMember(name1, name2)) return found;
+    }
+    // The first class of that name in each unit, in unit order.
+    const auto [first, last] = NameRange(declarations_, name1);
+    const TFile* seen = nullptr;
+    for (auto it = first; it != last; ++it) {
+      const auto* cio = dynamic_cast<const TCIO*>(*it);
+      if (cio == nullptr || cio->OwnerUnit == seen) continue;
+      seen = cio->OwnerUnit;
+      if (TItem* member = cio->FindMember(name2)) return member;
+    }
+    const TFile* unit = UnitNamed(name1);
+    return unit != nullptr ? const_cast<TFile*>(unit)->FindItem(name2) : nullptr;
+  }
+  const TFile* unit = UnitNamed(name1);
+  if (unit == nullptr) return nullptr;
+  TItem* item = const_cast<TFile*>(unit)->FindItem(name2);
+  if (item == nullptr) return nullptr;
+  // The rest, dots and all, names a member.
+  const std::string_view rest(parts[2].data(), parts.back().data() + parts.back().size() - parts[2].data());
+  return item->FindItem(rest);
+}
+
+// ---- The finished model -----------------------------------------------------------
+
+void TResolver::ResolveAncestors(TCIO& cio) {
+  std::vector<std::string_view> parts;
+  auto resolve = [&](std::string_view written, std::vector<TItem*>& targets) {
+    targets.clear();
+    if (!SplitParts(WithoutTypeArguments(written), parts)) return;
+    targets.resize(parts.size());
+    ResolveName(cio, parts, targets);
+  };
+  cio.AncestorTargets.clear();
+  if (cio.Ancestors) {
+    cio.AncestorTargets.resize(cio.Ancestors->size());
+    for (std::size_t i = 0; i < cio.Ancestors->size(); ++i) resolve((*cio.Ancestors)[i], cio.AncestorTargets[i]);
+  }
+  if (!cio.HelperFor.empty()) resolve(cio.HelperFor, cio.HelperForTargets);
+}
+
+void TResolver::ResolveAncestorClass(TCIO& cio) {
+  cio.AncestorClass = nullptr;
+  TItem* found = nullptr;
+  if (!cio.AncestorTargets.empty()) {
+    if (!cio.AncestorTargets.front().empty()) found = cio.AncestorTargets.front().back();
+  } else if (const std::string_view implicit = ImplicitAncestorName(cio.CIOType);
+             !implicit.empty() && !SameName(implicit, cio.Name)) {
+    const std::string_view parts[] = {implicit};
+    found = ResolveName(cio, parts);
+  }
+  // A type alias (TBase = TBaseImpl;) stands for what it names.
+  for (std::size_t step = 0; found != nullptr && step < kMaxChain; ++step) {
+    if (auto* ancestor = dynamic_cast<TCIO*>(found)) {
+      if (ancestor != &cio) cio.AncestorClass = ancestor;
+      return;
+    }
+    found = found->AliasTarget();
+  }
+}
+
+void TResolver::ResolveDeclaration(TItem& item) {
+  if (item.Tokens == nullptr) return;
+  const std::string_view text = item.Tokens->OfVerbatimText() ? item.VerbatimDeclaration.view()
+                                                               : item.FullDeclaration.view();
+  const auto spans = item.Tokens->Spans();
+  std::vector<std::string_view> parts;
+  std::vector<TItem*> targets;
+  std::size_t reference = 0;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (spans[i].Role != trReference) continue;
+    parts.clear();
+    std::size_t last = i;
+    for (;; ++last) {
+      parts.push_back(text.substr(spans[last].Offset, spans[last].Length));
+      if (!(spans[last].Flags & dsContinued) || last + 1 >= spans.size()) break;
+    }
+    targets.assign(parts.size(), nullptr);
+    if (parts.size() <= kMaxParts) ResolveName(item, parts, targets);
+    for (TItem* target : targets) {
+      // A name that finds the declaration itself (X = Other.X, Other not
+      // documented) names something else.
+      item.Tokens->SetTarget(reference++, target == &item ? nullptr : target);
+    }
+    i = last;
+  }
+}
+
+void TResolver::ResolveComment(TItem& item) {
+  if (!item.Description) return;
+  TComment& comment = *item.Description;
+  ForEachTextList(comment, [this, &item](TTextList& list) {
+    for (TTextItem& piece : list.Mutable()) {
+      if (piece.Kind == tiSee) piece.Resolved = ResolveReference(item, piece.Target);
+    }
+  });
+  // An <exception cref> of XML documentation names a declaration too; the
+  // names of @raises are words.
+  const std::string_view raw = item.RawDescription;
+  if (comment.RaisesNames && raw.starts_with('/') && HoldsXmlDocTag(raw.substr(1))) {
+    comment.RaisesTargets.clear();
+    for (const std::string& name : *comment.RaisesNames)
+      comment.RaisesTargets.push_back(ResolveReference(item, CrefTarget(name)));
+  }
+}
+
+void TResolver::ResolveModel() {
+  auto each_unit_list = [this](auto&& visit) {
+    for (TFile& unit : units_) {
+      for (TItemList* list : {Members(unit.Constants), Members(unit.Types), Members(unit.Variables),
+                              Members(unit.FuncsProcs)}) {
+        if (list == nullptr) continue;
+        for (TItem& item : *list) visit(item);
+      }
+    }
+  };
+  auto each_class = [this](auto&& visit) {
+    for (TFile& unit : units_) {
+      if (!unit.CIOs) continue;
+      for (TCIO& cio : *unit.CIOs) visit(cio);
+    }
+  };
+  // The units' declarations first: an alias among their types may stand
+  // for a class's ancestor, and the ancestors decide what the members of a
+  // class see.
+  each_unit_list([this](TItem& item) { ResolveDeclaration(item); });
+  each_class([this](TCIO& cio) { ResolveAncestors(cio); });
+  each_class([this](TCIO& cio) { ResolveAncestorClass(cio); });
+  each_class([this](TCIO& cio) {
+    ResolveDeclaration(cio);
+    cio.ForEachMemberList([this](const TItemList* list) {
+      if (list == nullptr) return;
+      for (TItem& member : *list) ResolveDeclaration(member);
+    });
+  });
+  for (TFile& unit : units_) ResolveComment(unit);
+  each_unit_list([this](TItem& item) { ResolveComment(item); });
+  each_class([this](TCIO& cio) {
+    ResolveComment(cio);
+    cio.ForEachMemberList([this](const TItemList* list) {
+      if (list == nullptr) return;
+      for (TItem& member : *list) ResolveComment(member);
+    });
+  });
+}

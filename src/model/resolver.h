@@ -1,0 +1,84 @@
+#pragma once
+// What a name means where it is written, found as the compiler finds it:
+// in a class, its own members and then its ancestors', nearest first; then
+// the unit's own declarations; then the units it uses, the last named
+// first; then ObjPas (in the Free Pascal modes that use it) and System.
+// A dotted name is a unit name as long as the longest such prefix names a
+// documented unit, then a declaration of it, then members.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/Un_DelphiClasses.h"
+#include "platform/text.h"
+
+class TResolver {
+ public:
+  /// A resolver over `units`, whose lists must be sorted and whose items
+  /// must know their owners.
+  explicit TResolver(const TFileList& units);
+
+  /// Resolves what the finished model stores: every class's ancestors
+  /// (through type aliases), every name of every declaration, and every
+  /// reference of every documentation comment (parsed before).
+  void ResolveModel();
+
+  /// What the name `parts` (split at its dots) written in the declaration
+  /// of `context` names; none when it names nothing documented in scope.
+  /// `part_targets`, when given, receives what each part names.
+  TItem* ResolveName(const TItem& context, std::span<const std::string_view> parts,
+                     std::span<TItem*> part_targets = {}) const;
+  /// What a reference of a documentation comment of `context` names: the
+  /// name in scope, else the first item of that name in the whole run (a
+  /// class's member through its class's name, "Unit.Name",
+  /// "Unit.Class.Member"); none for an invalid reference.
+  TItem* ResolveReference(const TItem& context, std::string_view target) const;
+
+  /// True when `target` can name something: letters, digits, "_" and dots,
+  /// starting with a letter or "_".
+  static bool IsValidReference(std::string_view target);
+
+ private:
+  /// The units `unit` sees, in the order names are looked up in them.
+  const std::vector<const TFile*>& ScopeOf(const TFile* unit) const;
+  /// The unit named `name` (dotted names whole), none when none is
+  /// documented.
+  const TFile* UnitNamed(std::string_view name) const;
+  /// Where in `scope` `unit` stands, -1 when it is not there.
+  static int RankIn(const std::vector<const TFile*>& scope, const TFile* unit);
+  /// The first declaration named `name` of the units of `scope`, in the
+  /// scope's order.
+  TItem* FindInUnits(const std::vector<const TFile*>& scope, std::string_view name) const;
+  /// A member of `cio` or of its ancestors, nearest first.
+  static TItem* FindMember(const TCIO* cio, std::string_view name);
+  /// The class whose members are in scope for `context`: its own class,
+  /// or itself when it is a class-like type and `self_scope`.
+  static const TCIO* ClassScope(const TItem& context, bool self_scope);
+  /// ResolveName in the given scopes; the run's units when `whole_run`.
+  TItem* Resolve(const TItem& context, std::span<const std::string_view> parts, std::span<TItem*> part_targets,
+                 bool self_scope, bool whole_run) const;
+  /// The members of what `found` names, along parts[from...].
+  static TItem* FollowMembers(TItem* found, std::span<const std::string_view> parts, std::size_t from,
+                              std::span<TItem*> part_targets);
+  /// The design's look-up of a comment reference in the whole run.
+  TItem* FindInRun(const TItem& context, std::span<const std::string_view> parts) const;
+
+  void ResolveAncestors(TCIO& cio);
+  void ResolveAncestorClass(TCIO& cio);
+  void ResolveDeclaration(TItem& item);
+  void ResolveComment(TItem& item);
+
+  const TFileList& units_;
+  std::unordered_map<std::string_view, const TFile*, platform::NameHash, platform::NameEqual> units_by_name_;
+  /// Every unit-level declaration of every unit, by name (a..z folded), and
+  /// within a name in the order of the units and of their look-up.
+  std::vector<TItem*> declarations_;
+  /// The same for the members of classes.
+  std::vector<TItem*> members_;
+  mutable std::unordered_map<const TFile*, std::vector<const TFile*>> scopes_;
+  const TFile* system_ = nullptr;
+  const TFile* objpas_ = nullptr;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// Tells what each token of a declaration text is (a keyword, a literal, a
+// declared name, the item's own name, a reference, a type parameter), and
+// reads a routine's heading into its parts. Works on the tokens the parser
+// recorded while it built the text; nothing is lexed again.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexer/pascal_words.h"
+#include "model/declaration.h"
+#include "parser/declaration_text.h"
+
+/// What a declaration text declares, for the words it may hold.
+enum class TDeclKind : uint8_t {
+  kRoutine,
+  kProperty,
+  /// A field or a variable: names, ":", the type, an initial value.
+  kVariable,
+  kConstant,
+  kType,
+  /// A class-like type's heading as written ("TFoo = class(TBase)").
+  kClassHeading,
+};
+
+/// A parameter of a routine as its heading writes it.
+struct TReadParameter {
+  std::string Name;
+  std::string Type;
+  std::string Default;
+  TParamModifier Modifier = pmNone;
+};
+
+/// What ReadDeclaration found.
+struct TDeclReading {
+  std::vector<TDeclSpan> Spans;
+  /// THint bits, and the message of "deprecated 'message'" (HasMessage).
+  uint8_t Hints = 0;
+  bool HasMessage = false;
+  std::string Message;
+  // Routines only.
+  TRoutineKind RoutineKind = rkProcedure;
+  uint8_t RoutineFlags = 0;
+  uint32_t Directives = 0;
+  std::string ResultType;
+  std::vector<TReadParameter> Parameters;
+
+  void Clear();
+};
+
+/// Reads `text`, which declares `own_name` as `kind`; `generic_names` are
+/// the type parameters in force (the declaration's own and its class's),
+/// which are never references.
+void ReadDeclaration(const TDeclText& text, TDeclKind kind, std::string_view own_name,
+                     std::span<const std::string> generic_names, TDeclReading& reading);
+
+/// The model's hint bit of a hint word; 0 for hwNone.
+uint8_t HintBit(THintWord word);
+
+/// The names a type parameter list declares ("<K, V: class; T>" declares K,
+/// V and T), read from its tokens.
+void AddGenericNames(const TDeclText& type_params, std::vector<std::string>& names);
+
+/// The text of a Pascal string literal ('it''s' gives it's); control
+/// characters (#13) and text outside quotes are left out.
+std::string PascalStringValue(std::string_view literal);
