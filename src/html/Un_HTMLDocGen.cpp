@@ -531,11 +531,7 @@ void THTMLDocGenerator::WriteOwnName(std::string_view name, std::string_view own
 }
 
 TItem* THTMLDocGenerator::ReferenceTarget(const TTextItem& reference) {
-  if (!TResolver::IsValidReference(reference.Target)) {
-    Print("Warning: the link \"" + reference.Target + "\" is invalid");
-    return nullptr;
-  }
-  return reference.Resolved;
+  return WarnIfInvalid(reference.Target) ? nullptr : reference.Resolved;
 }
 
 void THTMLDocGenerator::WriteDeclaration(TItem& item, std::string_view own_link, std::string_view lead) {
@@ -807,6 +803,7 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
   // Names as written; a generic ancestor is looked up without its type
   // arguments.
   std::vector<std::string> chain{cio->Name.str(), cio->Ancestors->front()};
+  WarnIfInvalid(SplitTypeArguments(chain.back()).first);
   // Inconsistent sources can make ancestors loop: following them ends before
   // a name would come round again.
   auto seen = [&chain](std::string_view name) {
@@ -848,8 +845,15 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
   WriteLine("</PRE>");
 }
 
+bool THTMLDocGenerator::WarnIfInvalid(std::string_view reference) {
+  if (TResolver::IsValidReference(reference)) return false;
+  Print("Warning: the link \"" + std::string(reference) + "\" is invalid");
+  return true;
+}
+
 std::string THTMLDocGenerator::TypeLinks(std::string_view written, const std::vector<TItem*>& targets) {
   const auto [base, arguments] = SplitTypeArguments(written);
+  if (WarnIfInvalid(base)) return "UNKNOWN";
   std::string result;
   std::size_t part = 0;
   for (std::string_view rest = base;; ++part) {

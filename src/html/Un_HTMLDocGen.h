@@ -150,6 +150,8 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   /// What a comment's reference names; prints the warning of an invalid
   /// reference.
   TItem* ReferenceTarget(const TTextItem& reference);
+  /// Prints the warning of a reference that can name nothing; true then.
+  bool WarnIfInvalid(std::string_view reference);
 
   const TClassTree& ClassTree();
   /// The rows "Inherited from ..." of `kind` for the class whose page is

@@ -343,14 +343,16 @@ void TResolver::ResolveDeclaration(TItem& item) {
   }
 }
 
-void TResolver::ResolveComment(TItem& item) {
+void TResolver::ResolveReferences(const TItem& context, TTextList& list) const {
+  for (TTextItem& piece : list.Mutable()) {
+    if (piece.Kind == tiSee) piece.Resolved = ResolveReference(context, piece.Target);
+  }
+}
+
+void TResolver::ResolveComment(TItem& item) const {
   if (!item.Description) return;
   TComment& comment = *item.Description;
-  ForEachTextList(comment, [this, &item](TTextList& list) {
-    for (TTextItem& piece : list.Mutable()) {
-      if (piece.Kind == tiSee) piece.Resolved = ResolveReference(item, piece.Target);
-    }
-  });
+  ForEachTextList(comment, [this, &item](TTextList& list) { ResolveReferences(item, list); });
   // An <exception cref> of XML documentation names a declaration too; the
   // names of @raises are words.
   const std::string_view raw = item.RawDescription;

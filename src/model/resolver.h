@@ -37,6 +37,15 @@ class TResolver {
   /// "Unit.Class.Member"); none for an invalid reference.
   TItem* ResolveReference(const TItem& context, std::string_view target) const;
 
+  /// Resolves the names of `item`'s declaration (for an item made apart
+  /// from the model, as ResolveModel does for the model's).
+  void ResolveDeclaration(TItem& item);
+  /// Resolves the references of `item`'s parsed comment, or of `list`
+  /// written in the documentation of `context` (ResolveModel does this for
+  /// every comment of the model).
+  void ResolveComment(TItem& item) const;
+  void ResolveReferences(const TItem& context, TTextList& list) const;
+
   /// True when `target` can name something: letters, digits, "_" and dots,
   /// starting with a letter or "_".
   static bool IsValidReference(std::string_view target);
@@ -68,8 +77,6 @@ class TResolver {
 
   void ResolveAncestors(TCIO& cio);
   void ResolveAncestorClass(TCIO& cio);
-  void ResolveDeclaration(TItem& item);
-  void ResolveComment(TItem& item);
 
   const TFileList& units_;
   std::unordered_map<std::string_view, const TFile*, platform::NameHash, platform::NameEqual> units_by_name_;

@@ -71,31 +71,18 @@ std::span<const std::string> TDelphiParser::GenericNames(const TDeclText* own) {
 }
 
 void TDelphiParser::KeepReading(TFile& unit, TItem& item, bool verbatim) {
-  item.Hints |= reading_.Hints;
   if (reading_.HasMessage) unit.DeprecationMessages[&item].Assign(Texts(), reading_.Message);
-  item.Tokens = TDeclTokens::Make(Texts(), reading_.Spans, verbatim);
+  ApplyReading(reading_, item, Texts(), verbatim);
 }
 
 void TDelphiParser::SetDeclaration(TFile& unit, TItem& item, const TDeclText& text, TDeclKind kind,
                                    const TDeclText* own_type_params) {
   item.FullDeclaration.Assign(Texts(), text.Text());
-  auto* method = dynamic_cast<TMethod*>(&item);
   ReadDeclaration(text, kind, item.Name, GenericNames(own_type_params), reading_);
+  item.IsTypeAlias = reading_.TypeAlias;
   // With verbatim texts the spans of the verbatim text replace these where
   // there is one.
   KeepReading(unit, item, false);
-  if (method == nullptr) return;
-  method->RoutineKind = reading_.RoutineKind;
-  method->RoutineFlags = reading_.RoutineFlags;
-  method->Directives = reading_.Directives;
-  method->ResultType.Assign(Texts(), reading_.ResultType);
-  if (reading_.Parameters.empty()) return;
-  std::vector<TParameter> parameters;
-  parameters.reserve(reading_.Parameters.size());
-  for (const TReadParameter& read : reading_.Parameters)
-    parameters.push_back({CompactText(Texts(), read.Name), CompactText(Texts(), read.Type),
-                          CompactText(Texts(), read.Default), read.Modifier});
-  method->Parameters = TParameterList::Make(Texts(), parameters);
 }
 
 void TDelphiParser::SetVerbatim(TFile& unit, TItem& item, std::size_t mark, TDeclKind kind,

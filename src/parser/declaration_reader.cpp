@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "lexer/Un_DelphiLexAn.h"
 #include "lexer/pascal_words.h"
 #include "platform/text.h"
 
 void TDeclReading::Clear() {
   Spans.clear();
   Hints = 0;
+  TypeAlias = false;
   HasMessage = false;
   Message.clear();
   RoutineKind = rkProcedure;
@@ -118,6 +120,7 @@ class TReader {
   }
 
   void ReadRoutineHeading();
+  bool IsTypeAlias() const;
 
  private:
   std::string_view Between(std::size_t from, std::size_t to) const { return std::string_view(text_).substr(from, to - from); }
@@ -360,6 +363,29 @@ std::size_t TReader::ReadName(std::size_t i) {
   return i + 1;
 }
 
+// Alias = Name [TypeParams] "=" ["type"] QualifiedName [TypeArgs] ";"
+bool TReader::IsTypeAlias() const {
+  std::size_t i = 0;
+  int depth = 0;
+  for (; i < tokens_.size(); ++i) {
+    const TTokenKind kind = tokens_[i].Kind;
+    if (kind == tokLess) ++depth;
+    if (kind == tokGreater && depth > 0) --depth;
+    if (kind == tokEqual && depth == 0) break;
+  }
+  if (KindAt(++i) == tokType) ++i;
+  if (KindAt(i) != tokIdentifier) return false;
+  while (KindAt(i + 1) == tokPeriod && KindAt(i + 2) == tokIdentifier) i += 2;
+  if (KindAt(++i) == tokLess) {
+    for (depth = 0; i < tokens_.size(); ++i) {
+      if (tokens_[i].Kind == tokLess) ++depth;
+      if ((tokens_[i].Kind == tokGreater || tokens_[i].Kind == tokGreaterEqual) && --depth == 0) break;
+    }
+    ++i;
+  }
+  return i >= tokens_.size() || (tokens_[i].Kind == tokSemicolon && i + 1 == tokens_.size());
+}
+
 // ---- Routine headings --------------------------------------------------------
 
 // Heading = { "class" | "generic" } Keyword Name [TypeParams] [ "(" Groups ")" ]
@@ -467,6 +493,34 @@ void TReader::ReadParameterGroup(std::size_t from, std::size_t to) {
 
 }  // namespace
 
+void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, bool verbatim) {
+  item.Hints |= reading.Hints;
+  item.Tokens = TDeclTokens::Make(texts, reading.Spans, verbatim);
+  if (verbatim) return;
+  auto* method = dynamic_cast<TMethod*>(&item);
+  if (method == nullptr) return;
+  method->RoutineKind = reading.RoutineKind;
+  method->RoutineFlags = reading.RoutineFlags;
+  method->Directives = reading.Directives;
+  method->ResultType.Assign(texts, reading.ResultType);
+  if (reading.Parameters.empty()) return;
+  std::vector<TParameter> parameters;
+  parameters.reserve(reading.Parameters.size());
+  for (const TReadParameter& read : reading.Parameters)
+    parameters.push_back({CompactText(texts, read.Name), CompactText(texts, read.Type),
+                          CompactText(texts, read.Default), read.Modifier});
+  method->Parameters = TParameterList::Make(texts, parameters);
+}
+
+TDeclText LexDeclaration(std::string_view source) {
+  static const std::vector<std::string> kNoPaths;
+  std::vector<std::string> defines;
+  TDelphiLexAn lexer("declaration", TSourceText{std::string(source)}, kNoPaths, defines, true);
+  lexer.KeepVerbatim();
+  while (lexer.Token != tokEndOfInput) lexer.NextToken();
+  return TDeclText(lexer.VerbatimThrough(0), lexer.VerbatimTokensSince(0, true));
+}
+
 uint8_t HintBit(THintWord word) {
   static_assert(hnDeprecated == 1 << (hwDeprecated - 1) && hnUnimplemented == 1 << (hwUnimplemented - 1) &&
                 hnLibrary == 1 << (hwLibrary - 1));
@@ -479,6 +533,7 @@ void ReadDeclaration(const TDeclText& text, TDeclKind kind, std::string_view own
   TReader reader(text, kind, own_name, generic_names, reading);
   reader.ReadRoles();
   if (kind == TDeclKind::kRoutine) reader.ReadRoutineHeading();
+  if (kind == TDeclKind::kType) reading.TypeAlias = reader.IsTypeAlias();
 }
 
 void AddGenericNames(const TDeclText& type_params, std::vector<std::string>& names) {

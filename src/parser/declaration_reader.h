@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lexer/pascal_words.h"
+#include "model/Un_DelphiClasses.h"
 #include "model/declaration.h"
 #include "parser/declaration_text.h"
 
@@ -38,6 +39,8 @@ struct TDeclReading {
   std::vector<TDeclSpan> Spans;
   /// THint bits, and the message of "deprecated 'message'" (HasMessage).
   uint8_t Hints = 0;
+  /// A type that names another type: Name = [type] QualifiedName [<...>];
+  bool TypeAlias = false;
   bool HasMessage = false;
   std::string Message;
   // Routines only.
@@ -55,6 +58,16 @@ struct TDeclReading {
 /// which are never references.
 void ReadDeclaration(const TDeclText& text, TDeclKind kind, std::string_view own_name,
                      std::span<const std::string> generic_names, TDeclReading& reading);
+
+/// Gives `item` what `reading` found in its declaration text: the words
+/// (of its verbatim text when `verbatim`), the hints and, for a routine,
+/// the parts of its heading; texts are made in `texts`.
+void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, bool verbatim);
+
+/// One declaration held as text ("procedure P(A: TFoo);"), lexed into a
+/// declaration text with its tokens: for tests and tools that hold a
+/// declaration, not a unit.
+TDeclText LexDeclaration(std::string_view source);
 
 /// The model's hint bit of a hint word; 0 for hwNone.
 uint8_t HintBit(THintWord word);

@@ -389,6 +389,7 @@ TEST_F(HtmlComments, AbstractIsTheDescriptionUpToItsFirstFullStopOrBreak) {
   rows.push_back({"no comment", nullptr, ""});
   for (Row& row : rows) {
     add->Description = std::move(row.comment);
+    TResolver(units).ResolveComment(*add);
     EXPECT_EQ(gen.GetAbstract(add), row.abstract) << row.name;
     EXPECT_EQ(Render([&] { gen.WriteAbstractCell(add); }), row.abstract.empty() ? "<BR>" : kNbsp10 + row.abstract)
         << row.name;
@@ -413,6 +414,7 @@ TEST_F(HtmlComments, WholeCommentWritesEverySectionInOrder) {
   comment->Returns->push_back(TextList({Words("the index")}));
   comment->Note = TextList({Words("Slow"), Tab(), Link("http://x/?a&b")});
   add->Description = std::move(comment);
+  TResolver(units).ResolveComment(*add);
 
   const std::string sections =
       "<DT><B>Authors:</B><DD>Jane</DD>\r\n<DD>Joe &lt;joe@x&gt;</DD>\r\n\r\n"
@@ -440,6 +442,7 @@ TEST_F(HtmlComments, ExceptionAndParameterNamesAreWrittenAsTheyAreButNotAsMarkup
   comment->ParamTexts->push_back(nullptr);
   comment->ParamTexts->push_back(nullptr);
   add->Description = std::move(comment);
+  TResolver(units).ResolveComment(*add);
   EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, false); }),
             "<DL>\r\n<DT><B>Raises:</B><DD><CODE>E&lt;T&gt;</CODE> - </DD>\r\n"
             "<DT><B>Parameters:</B><DD><CODE>M\xFCller&amp;&quot;x&quot;</CODE> - </DD><DD><CODE>\xC3\xA9</CODE> - "
@@ -452,6 +455,7 @@ TEST_F(HtmlComments, CommentWithoutDescriptionKeepsItsFrame) {
   comment->ParamTexts.emplace();
   comment->ParamTexts->push_back(nullptr);
   add->Description = std::move(comment);
+  TResolver(units).ResolveComment(*add);
   EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, true); }),
             "<DL>\r\n<DD><DL>\r\n<DT><B>Parameters:</B><DD><CODE>A</CODE> - </DD>\r\n<DD></DD></DL></DD></DL>\r\n");
 
@@ -463,6 +467,7 @@ TEST_F(HtmlComments, CommentWithoutDescriptionKeepsItsFrame) {
 TEST_F(HtmlComments, TextListRendersEveryKindOfItem) {
   auto list_text = TextList({Words("a<b"), See("TList", "list"), See("Nowhere", "x & y"), Break(), Tab(),
                              Link("http://h/\"q\""), Words("\xC3\xA9")});
+  TResolver(units).ResolveReferences(*add, *list_text);
   EXPECT_EQ(Render([&] { gen.WriteTextList(list_text.get(), false, add); }),
             "a&lt;b <A href=\"TList.html\">list</A> x &amp; y<BR>\r\n&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;\r\n"
             " <A href=\"http://h/&quot;q&quot;\">http://h/&quot;q&quot;</A>\xC3\xA9\r\n");
@@ -478,61 +483,75 @@ TEST_F(HtmlComments, InvalidReferenceWarnsAndShowsItsWords) {
   EXPECT_EQ(page, " words\r\n");
 }
 
-TEST_F(HtmlComments, DeclarationsLinkTheNamesAfterAColonOrEqualsSign) {
+// The declaration of an item made apart from the model, read as the parser
+// reads it, its names resolved as the finished model resolves them.
+class HtmlDeclarations : public HtmlComments {
+ protected:
+  std::string Declaration(TItem& item, std::string_view text, TDeclKind kind, std::string_view own_link = {}) {
+    Declare(item, LooseTexts(), text, kind);
+    TResolver(units).ResolveDeclaration(item);
+    return Render([&] { gen.WriteDeclaration(item, own_link); });
+  }
+};
+
+TEST_F(HtmlDeclarations, LinkTheNamesTheyUse) {
   TItem* owner = AddField(*list, "FOwner", "FOwner: TItem;");
   owner->OwnerCIO = list;
   owner->OwnerUnit = foo;
   struct Row {
     const char* name;
     const char* declaration;
+    TDeclKind kind;
     std::string own_link;
     std::string expected;
   };
   const std::string item_link = "<A href=\"TItem.html\"><B>TItem</B></A>";
+  const std::string x_link = "<A href=\"" + x->LinkTarget().str() + "\"><B>X</B></A>";
   const Row rows[] = {
-      {"Add", "procedure Add(Item: TItem; Index: Integer);", "Foo.html#12",
-       "<CODE>procedure <A href=\"Foo.html#12\"><B>Add</B></A>(Item: " + item_link + "; Index: Integer);</CODE>"},
-      {"FOwner", "FOwner: TItem;", "", "<CODE><B>FOwner</B>: " + item_link + ";</CODE>"},
-      {"Max", "Max = High(Integer);", "", "<CODE><B>Max</B> = High(Integer);</CODE>"},
-      // Quotes: nothing inside is looked up, and ";" inside them already ends
-      // the linked part.
-      {"Sep", "Sep = 'X;X' + X;", "", "<CODE><B>Sep</B> = 'X;X' + X;</CODE>"},
-      {"Sep", "Sep = 'Sep' + X;", "",
-       "<CODE><B>Sep</B> = '<B>Sep</B>' + <A href=\"" + x->LinkTarget() + "\"><B>X</B></A>;</CODE>"},
+      {"Add", "procedure Add(Item: TItem; Index: Integer);", TDeclKind::kRoutine, "Foo.html#12",
+       "procedure <A href=\"Foo.html#12\"><B>Add</B></A>(Item: " + item_link + "; Index: Integer);"},
+      {"FOwner", "FOwner: TItem;", TDeclKind::kVariable, "", "<B>FOwner</B>: " + item_link + ";"},
+      {"Max", "Max = High(Integer);", TDeclKind::kConstant, "", "<B>Max</B> = High(Integer);"},
+      // A literal is one word: nothing inside it is looked up, but a ";"
+      // in it ends the names used, as it did when pages were read as text.
+      {"Sep", "Sep = 'X;X' + X;", TDeclKind::kConstant, "", "<B>Sep</B> = 'X;X' + X;"},
+      {"Sep", "Sep = 'Sep' + X;", TDeclKind::kConstant, "", "<B>Sep</B> = '<B>Sep</B>' + " + x_link + ";"},
       // The own name only in its own letter case.
-      {"Count", "count: TItem;", "", "<CODE>count: " + item_link + ";</CODE>"},
-      // Dotted names resolve as a whole.
-      {"FList", "FList: Foo.TItem;", "", "<CODE><B>FList</B>: <A href=\"TItem.html\"><B>Foo.TItem</B></A>;</CODE>"},
+      {"Count", "count: TItem;", TDeclKind::kVariable, "", "count: " + item_link + ";"},
+      // Each part of a qualified name links to what it names.
+      {"FList", "FList: Foo.TItem;", TDeclKind::kVariable, "",
+       "<B>FList</B>: <A href=\"Foo.html\"><B>Foo</B></A>." + item_link + ";"},
       // Literal text of the declaration is escaped, names are not changed.
-      {"Msg", "Msg = '<b>';", "", "<CODE><B>Msg</B> = '&lt;b&gt;';</CODE>"},
-      {"TIntList", "TIntList = TList<Integer>;", "",
-       "<CODE><B>TIntList</B> = <A href=\"TList.html\"><B>TList</B></A>&lt;Integer&gt;;</CODE>"},
-      {"Q", "Q = '\"&\"';", "", "<CODE><B>Q</B> = '&quot;&amp;&quot;';</CODE>"},
-      {"E", "", "", "<CODE></CODE>"},
+      {"Msg", "Msg = '<b>';", TDeclKind::kConstant, "", "<B>Msg</B> = '&lt;b&gt;';"},
+      {"TIntList", "TIntList = TList<Integer>;", TDeclKind::kType, "",
+       "<B>TIntList</B> = <A href=\"TList.html\"><B>TList</B></A>&lt;Integer&gt;;"},
+      {"Q", "Q = '\"&\"';", TDeclKind::kConstant, "", "<B>Q</B> = '&quot;&amp;&quot;';"},
+      {"E", "", TDeclKind::kConstant, "", ""},
+      // The values of an enumeration are declared there, not used.
+      {"TE", "TE = (X, TItem);", TDeclKind::kType, "", "<B>TE</B> = (X, TItem);"},
   };
   for (const Row& row : rows) {
     TItem item(LooseTexts(), row.name, "");
     item.OwnerUnit = foo;
     std::string page;
-    EXPECT_EQ(CaptureOutput([&] { page = Render([&] { gen.WriteDeclaration(&item, row.declaration, row.own_link); }); }),
-              "")
+    EXPECT_EQ(CaptureOutput([&] { page = Declaration(item, row.declaration, row.kind, row.own_link); }), "")
         << row.declaration;
-    EXPECT_EQ(page, row.expected) << row.declaration;
+    EXPECT_EQ(page, "<CODE>" + row.expected + "</CODE>") << row.declaration;
   }
 }
 
-TEST_F(HtmlComments, DeclarationPrefersTheItemsOwnClass) {
+TEST_F(HtmlDeclarations, PreferTheItemsOwnClass) {
   // A member named like a class elsewhere links to the member of its own
   // class.
   TItem* size = AddField(*list, "TItem", "TItem: Integer;");
   TMethod* method = AddMethod(*list, "Resize", "procedure Resize(N: TItem);");
   gen.AssignLinks();
   ASSERT_EQ(method->OwnerCIO, list);
-  EXPECT_EQ(Render([&] { gen.WriteDeclaration(method, method->FullDeclaration, ""); }),
+  EXPECT_EQ(Render([&] { gen.WriteDeclaration(*method, ""); }),
             "<CODE>procedure <B>Resize</B>(N: <A href=\"" + size->LinkTarget() + "\"><B>TItem</B></A>);</CODE>");
 }
 
-TEST_F(HtmlComments, DeclarationsLinkNoLiteralLanguageWordDeclaredNameOrStrangersMember) {
+TEST_F(HtmlDeclarations, LinkNoLiteralLanguageWordDeclaredNameOrStrangersMember) {
   // Members named like the words and names below, in a class of their own.
   TCIO* other = AddClass(*foo, "TOther");
   for (const char* name : {"a", "F", "E5", "Sender", "Read", "Default", "Index", "Count", "cdecl"})
@@ -545,50 +564,53 @@ TEST_F(HtmlComments, DeclarationsLinkNoLiteralLanguageWordDeclaredNameOrStranger
   struct Row {
     TCIO* owner;
     const char* declaration;
+    TDeclKind kind;
     std::string expected;
   };
   const Row rows[] = {
       // Letters of number literals are digits, not names.
-      {nullptr, "C = $8a + $7F + 1E5 + 2.5e-3 + X;", "C = $8a + $7F + 1E5 + 2.5e-3 + " + x_link + ";"},
-      {nullptr, "C = #13#10 + #$0F + %101 + &17;", "C = #13#10 + #$0F + %101 + &amp;17;"},
+      {nullptr, "C = $8a + $7F + 1E5 + 2.5e-3 + X;", TDeclKind::kConstant, "C = $8a + $7F + 1E5 + 2.5e-3 + " + x_link + ";"},
+      {nullptr, "C = #13#10 + #$0F + %101 + &17;", TDeclKind::kConstant, "C = #13#10 + #$0F + %101 + &amp;17;"},
       // Ranges split at "..".
-      {nullptr, "R = X..X;", "R = " + x_link + ".." + x_link + ";"},
+      {nullptr, "R = X..X;", TDeclKind::kConstant, "R = " + x_link + ".." + x_link + ";"},
       // Directive and specifier words never link.
-      {list, "property P: TItem read Read write F default Default index Index;",
+      {list, "property P: TItem read Read write F default Default index Index;", TDeclKind::kProperty,
        "property P: " + item_link + " read Read write F default Default index Index;"},
-      {nullptr, "V: procedure(Sender: TItem; E5: X) cdecl;",
+      {nullptr, "V: procedure(Sender: TItem; E5: X) cdecl;", TDeclKind::kVariable,
        "V: procedure(Sender: " + item_link + "; E5: " + x_link + ") cdecl;"},
-      {nullptr, "V: procedure(a, Sender: TItem);", "V: procedure(a, Sender: " + item_link + ");"},
+      {nullptr, "V: procedure(a, Sender: TItem);", TDeclKind::kVariable, "V: procedure(a, Sender: " + item_link + ");"},
       // A plain name links to a member of the item's own class only.
-      {nullptr, "V: array[0..Count] of TItem;", "V: array[0..Count] of " + item_link + ";"},
-      {list, "V: array[0..Count] of TItem;",
+      {nullptr, "V: array[0..Count] of TItem;", TDeclKind::kVariable, "V: array[0..Count] of " + item_link + ";"},
+      {list, "V: array[0..Count] of TItem;", TDeclKind::kVariable,
        "V: array[0..<A href=\"" + own_count->LinkTarget().str() + "\"><B>Count</B></A>] of " + item_link + ";"},
-      // Qualified names still link, a class's member included.
-      {nullptr, "V: TOther.Sender;",
-       "V: <A href=\"" + other->FindMember("Sender")->LinkTarget().str() + "\"><B>TOther.Sender</B></A>;"},
+      // A class's member through its class's name.
+      {nullptr, "V: TOther.Sender;", TDeclKind::kVariable,
+       "V: <A href=\"TOther.html\"><B>TOther</B></A>.<A href=\"" + other->FindMember("Sender")->LinkTarget().str() +
+           "\"><B>Sender</B></A>;"},
   };
   for (const Row& row : rows) {
     TItem item(LooseTexts(), "Own", "");
     item.OwnerUnit = foo;
     item.OwnerCIO = row.owner;
-    EXPECT_EQ(Render([&] { gen.WriteDeclaration(&item, row.declaration, ""); }), "<CODE>" + row.expected + "</CODE>")
-        << row.declaration;
+    EXPECT_EQ(Declaration(item, row.declaration, row.kind), "<CODE>" + row.expected + "</CODE>") << row.declaration;
   }
 }
 
-TEST_F(HtmlGen, AncestorsWrittenWithTheirUnitAreFoundLikePlainNames) {
-  TFile* base = AddUnit(units, "Base");
+TEST_F(HtmlGen, AncestorDrawingFollowsTheClassesTheNamesResolveTo) {
+  TFile* base = AddUnit(units, "My.Base");
   AddClass(*base, "TRoot");
-  AddClass(*base, "TBase", ctClass, {"Base.TRoot"});
+  AddClass(*base, "TBase", ctClass, {"My.Base.TRoot"});
   TFile* user = AddUnit(units, "User");
-  TCIO* derived = AddClass(*user, "TDerived", ctClass, {"System.Classes.TBase"});
-  // An interposer class: the plain name finds the class itself.
+  user->UsedUnitNames = {"My.Base"};
+  AddType(*user, "TAlias", "TAlias = TBase;");
+  TCIO* derived = AddClass(*user, "TDerived", ctClass, {"TAlias"});
+  // The unit is not documented: the class of that name here is another.
   TCIO* button = AddClass(*user, "TButton", ctClass, {"StdCtrls.TButton"});
   gen.AssignLinks();
-  // Names as written; the chain goes on through every class found.
+  // Names as written; the chain goes on through every class found, an
+  // alias standing for the class it names.
   EXPECT_EQ(Render([&] { gen.WriteHierarchy(derived); }),
-            Lines({"<PRE>", "Base.TRoot", "  |", "  +--System.Classes.TBase", "       |", "       +--<B>TDerived</B>",
-                   "</PRE>"}));
+            Lines({"<PRE>", "My.Base.TRoot", "  |", "  +--TAlias", "       |", "       +--<B>TDerived</B>", "</PRE>"}));
   EXPECT_EQ(Render([&] { gen.WriteHierarchy(button); }),
             Lines({"<PRE>", "StdCtrls.TButton", "  |", "  +--<B>TButton</B>", "</PRE>"}));
 }

@@ -80,45 +80,4 @@ TEST(OverviewPages, PagesAnOptionAddsComeAfterTheStandardOnes) {
   EXPECT_EQ(all, standard);
 }
 
-// The drawing on a class page and the hierarchy tree (with the inherited
-// members) look ancestors up alike, except that the drawing warns of an
-// invalid name and falls back on the plain name of a qualified one.
-TEST(AncestorLookup, DrawingFallsBackOnThePlainNameAndWarns) {
-  LoadLanguage(lnEnglish);
-  TFileList units;
-  TFile* base = AddUnit(units, "Base");
-  TCIO* root = AddClass(*base, "TRoot");
-  TFile* user = AddUnit(units, "User");
-  TCIO* derived = AddClass(*user, "TDerived");
-  HtmlGeneratorProbe gen(true);
-  gen.Units = &units;
-  gen.AssignLinks();
-  using Lookup = HtmlGeneratorProbe::TAncestorLookup;
-  struct Row {
-    const char* written;
-    TItem* drawing;
-    TItem* as_written;
-    const char* warning;
-  };
-  const Row rows[] = {
-      {"TRoot", root, root, ""},
-      {"TRoot<Integer>", root, root, ""},
-      {"Base.TRoot", root, root, ""},
-      // The unit is not documented: only the drawing finds the plain name.
-      {"Missing.TRoot", root, nullptr, ""},
-      {"System.Classes.TRoot", root, nullptr, ""},
-      {"TMissing", nullptr, nullptr, ""},
-      {"Not valid", nullptr, nullptr, "Warning: the link \"Not valid\" is invalid\n"},
-  };
-  for (const Row& row : rows) {
-    TItem* found = nullptr;
-    EXPECT_EQ(CaptureOutput([&] { found = gen.FindAncestor(*derived, row.written, Lookup::Drawing); }), row.warning)
-        << row.written;
-    EXPECT_EQ(found, row.drawing) << row.written;
-    EXPECT_EQ(CaptureOutput([&] { found = gen.FindAncestor(*derived, row.written, Lookup::AsWritten); }), "")
-        << row.written;
-    EXPECT_EQ(found, row.as_written) << row.written;
-  }
-}
-
 }  // namespace

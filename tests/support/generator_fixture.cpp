@@ -111,10 +111,19 @@ TCIO* AddClass(TFile& unit, std::string name, TCIOType type, std::vector<std::st
   return raw;
 }
 
+void Declare(TItem& item, TTextStore& texts, std::string_view text, TDeclKind kind) {
+  const TDeclText lexed = LexDeclaration(text);
+  TDeclReading reading;
+  ReadDeclaration(lexed, kind, item.Name, {}, reading);
+  item.FullDeclaration.Assign(texts, lexed.Text());
+  item.IsTypeAlias = reading.TypeAlias;
+  ApplyReading(reading, item, texts, false);
+}
+
 namespace {
-std::unique_ptr<TItem> MakeItem(TTextStore& texts, std::string name, std::string declaration) {
+std::unique_ptr<TItem> MakeItem(TTextStore& texts, std::string name, std::string declaration, TDeclKind kind) {
   auto item = std::make_unique<TItem>(texts, std::move(name), "");
-  item->FullDeclaration.Assign(texts, declaration);
+  Declare(*item, texts, declaration, kind);
   return item;
 }
 
@@ -126,21 +135,21 @@ TTextStore& UnitTexts(const TCIO& cio) {
 }  // namespace
 
 TItem* AddConstant(TFile& unit, std::string name, std::string declaration) {
-  auto item = MakeItem(*unit.Texts, std::move(name), std::move(declaration));
+  auto item = MakeItem(*unit.Texts, std::move(name), std::move(declaration), TDeclKind::kConstant);
   TItem* raw = item.get();
   unit.AddConstant(std::move(item));
   return raw;
 }
 
 TItem* AddType(TFile& unit, std::string name, std::string declaration) {
-  auto item = MakeItem(*unit.Texts, std::move(name), std::move(declaration));
+  auto item = MakeItem(*unit.Texts, std::move(name), std::move(declaration), TDeclKind::kType);
   TItem* raw = item.get();
   unit.AddType(std::move(item));
   return raw;
 }
 
 TItem* AddVariable(TFile& unit, std::string name, std::string declaration) {
-  auto item = MakeItem(*unit.Texts, std::move(name), std::move(declaration));
+  auto item = MakeItem(*unit.Texts, std::move(name), std::move(declaration), TDeclKind::kVariable);
   TItem* raw = item.get();
   unit.AddVariable(std::move(item));
   return raw;
@@ -148,7 +157,7 @@ TItem* AddVariable(TFile& unit, std::string name, std::string declaration) {
 
 TMethod* AddRoutine(TFile& unit, std::string name, std::string declaration) {
   auto routine = std::make_unique<TMethod>(*unit.Texts, std::move(name), "");
-  routine->FullDeclaration.Assign(*unit.Texts, declaration);
+  Declare(*routine, *unit.Texts, declaration, TDeclKind::kRoutine);
   routine->MethodType = mtProcedureFunction;
   TMethod* raw = routine.get();
   unit.AddFuncProc(std::move(routine));
@@ -156,7 +165,7 @@ TMethod* AddRoutine(TFile& unit, std::string name, std::string declaration) {
 }
 
 TItem* AddField(TCIO& cio, std::string name, std::string declaration, TVisibility visibility) {
-  auto field = MakeItem(UnitTexts(cio), std::move(name), std::move(declaration));
+  auto field = MakeItem(UnitTexts(cio), std::move(name), std::move(declaration), TDeclKind::kVariable);
   field->Visibility = visibility;
   TItem* raw = field.get();
   cio.AddField(std::move(field));
@@ -166,7 +175,7 @@ TItem* AddField(TCIO& cio, std::string name, std::string declaration, TVisibilit
 TMethod* AddMethod(TCIO& cio, std::string name, std::string declaration, TVisibility visibility,
                    TMethodType type) {
   auto method = std::make_unique<TMethod>(UnitTexts(cio), std::move(name), "");
-  method->FullDeclaration.Assign(UnitTexts(cio), declaration);
+  Declare(*method, UnitTexts(cio), declaration, TDeclKind::kRoutine);
   method->Visibility = visibility;
   method->MethodType = type;
   TMethod* raw = method.get();
@@ -176,7 +185,7 @@ TMethod* AddMethod(TCIO& cio, std::string name, std::string declaration, TVisibi
 
 TProperty* AddProperty(TCIO& cio, std::string name, std::string declaration, TVisibility visibility) {
   auto prop = std::make_unique<TProperty>(UnitTexts(cio), std::move(name), "");
-  prop->FullDeclaration.Assign(UnitTexts(cio), declaration);
+  Declare(*prop, UnitTexts(cio), declaration, TDeclKind::kProperty);
   prop->Visibility = visibility;
   TProperty* raw = prop.get();
   cio.AddProperty(std::move(prop));

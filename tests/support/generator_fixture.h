@@ -12,6 +12,7 @@
 #include "comments/Un_CommentParser.h"
 #include "generator/Un_DocGen.h"
 #include "model/Un_DelphiClasses.h"
+#include "parser/declaration_reader.h"
 
 namespace test_support {
 
@@ -84,6 +85,9 @@ TMethod* AddMethod(TCIO& cio, std::string name, std::string declaration = {}, TV
                    TMethodType type = mtProcedureFunction);
 TProperty* AddProperty(TCIO& cio, std::string name, std::string declaration = {},
                        TVisibility visibility = vsPublic);
+/// Gives `item` the declaration `text` as the parser would: the text and
+/// what its words are (and, for a routine, its heading's parts).
+void Declare(TItem& item, TTextStore& texts, std::string_view text, TDeclKind kind);
 
 // ---- Comments --------------------------------------------------------------
 

@@ -10,8 +10,6 @@ class HtmlGeneratorProbe : public THTMLDocGenerator {
   explicit HtmlGeneratorProbe(bool quiet) : THTMLDocGenerator(Quietly(quiet)) {}
 
   using THTMLDocGenerator::DeclarationText;
-  using THTMLDocGenerator::FindAncestor;
-  using THTMLDocGenerator::TAncestorLookup;
   using THTMLDocGenerator::WriteAbstractCell;
   using THTMLDocGenerator::WriteAnchorEnd;
   using THTMLDocGenerator::WriteAnchorStart;
