@@ -242,7 +242,7 @@ TEST(Main, LongHelpAndVersionStopLikeTheirSwitches) {
                       " --warnings[=KINDS]           Print warnings (undocumented,comments,references,params)\n"
                       " --coverage                   Print the documentation coverage\n"
                       " --fail-under=PCT             Exit status 1 when the coverage is below PCT\n"
-                      " --werror                     Exit status 1 when any warning was printed\n"
+                      " --werror                     Exit status 1 on a warning or a unit not documented\n"
                       " --json=FILE                  Write the documentation model as JSON to FILE\n");
 
   TCorvane short_version;

@@ -408,7 +408,8 @@ TEST(DelphiParser, ErrorsInIncludedTextNameTheUnitOrTheIncludeFile) {
             main + ": Unknown construct encountered.\r\nAt:   begin");
   WriteFile(dir / "Main.pas", "unit M; interface {$I body.inc} implementation");
   try {
-    TDelphiParser parser(main, parsing.include_paths, parsing.defines, true);
+    Diagnostics quiet;
+    TDelphiParser parser(main, parsing.include_paths, parsing.defines, quiet);
     parser.Parse();
     ADD_FAILURE() << "no error";
   } catch (const EDelphiParser& e) {
@@ -416,7 +417,8 @@ TEST(DelphiParser, ErrorsInIncludedTextNameTheUnitOrTheIncludeFile) {
   }
   WriteFile(dir / "Main.pas", "{$I head.inc} interface begin");
   try {
-    TDelphiParser parser(main, parsing.include_paths, parsing.defines, true);
+    Diagnostics quiet;
+    TDelphiParser parser(main, parsing.include_paths, parsing.defines, quiet);
     parser.Parse();
     ADD_FAILURE() << "no error";
   } catch (const EDelphiParser& e) {

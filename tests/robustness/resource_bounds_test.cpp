@@ -40,7 +40,8 @@ std::string Shape(const std::string& text) {
 std::unique_ptr<TFile> ParseText(const std::string& text, std::vector<std::string> defines = {}) {
   const std::vector<std::string> include_paths;
   auto lexer = std::make_unique<TDelphiLexAn>("Big.pas", TSourceText{text}, include_paths, defines, true);
-  TDelphiParser parser(std::move(lexer), true);
+  Diagnostics quiet;
+  TDelphiParser parser(std::move(lexer), quiet);
   return parser.Parse();
 }
 
@@ -280,7 +281,6 @@ TEST(ResourceBounds, ManyDeclarationsAreParsedAndLinked) {
   ASSERT_EQ(units.GetFile(0)->Variables->Count(), kCount);
   EXPECT_EQ(units.GetFile(0)->Variables->GetItem(kCount - 1)->Name, Numbered("V", kCount - 1));
 
-  LoadLanguage(lnEnglish);
   HtmlGeneratorProbe generator(true);
   generator.Units = &units;
   const std::string printed = CaptureOutput([&] { generator.AssignLinks(); });
@@ -293,7 +293,6 @@ TEST(ResourceBounds, MegabyteCommentWithManyTagsIsWrittenInOnePass) {
   std::string comment = "* Start.";
   for (int n = 0; n < kTags; ++n) comment += " word&<" + std::to_string(n) + "> @br @see(Target, x)";
   TempDir dir;
-  LoadLanguage(lnEnglish);
   TFileList units;
   TFile* unit = AddUnit(units, "Big");
   unit->RawDescription.Assign(*unit->Texts, comment);
@@ -311,7 +310,6 @@ TEST(ResourceBounds, MegabyteCommentWithManyTagsIsWrittenInOnePass) {
 
 TEST(ResourceBounds, WritingStopsAtTheOutputBound) {
   TempDir dir;
-  LoadLanguage(lnEnglish);
   TFileList units;
   TFile* unit = AddUnit(units, "Big");
   for (int n = 0; n < 50; ++n) AddClass(*unit, "T" + std::to_string(n));
