@@ -270,24 +270,25 @@ inline Outcome RunParser(std::string_view bytes) {
     if (!unit) return {"none", {}, true};
     unit->RemovePrivateMembers();
     outcome = {"unit", unit->Name.str(), !unit->Name.empty()};
-  } catch (const ESyntaxError& error) {
-    // The name of the file being read (the main file or an include file as
-    // found), ": ", the reason, CR LF, "At: " and the excerpt.
+  } catch (const ESourceError& error) {
+    // The file being read (the main file or an include file as found), ": ",
+    // the reason; for syntax and parser errors CR LF, "At: " and the excerpt.
     const std::string_view message = error.what();
-    outcome = {"error", std::string(message), detail::Contains(message, ": ") && detail::Contains(message, "\r\nAt: ")};
-  } catch (const EDelphiParser& error) {
-    const std::string_view message = error.what();
-    outcome = {"error", std::string(message),
-               detail::StartsWith(message, file_name + ": ") && detail::Contains(message, "\r\nAt: ")};
-  } catch (const EConvertError& error) {
-    const std::string_view message = error.what();
-    outcome = {"error", std::string(message),
-               detail::StartsWith(message, "'") && message.ends_with("' is not a valid integer value")};
-  } catch (const EDelphiLexAn& error) {
-    const std::string_view message = error.what();
-    outcome = {"error", std::string(message),
-               message.ends_with(" coudn't be opened") || message.ends_with(" includes itself") ||
-                   detail::Contains(message, " is nested more than ")};
+    const std::string_view reason = error.Reason();
+    const bool named = detail::StartsWith(message, error.Place().File + ": ") && error.Place().Line > 0 &&
+                       error.Place().Column > 0;
+    bool known = false;
+    if (dynamic_cast<const ESyntaxError*>(&error) != nullptr || dynamic_cast<const EDelphiParser*>(&error) != nullptr) {
+      known = detail::Contains(message, "\r\nAt: ");
+    } else if (dynamic_cast<const EConvertError*>(&error) != nullptr) {
+      known = detail::StartsWith(reason, "'") && reason.ends_with("' is not a valid integer value");
+    } else if (dynamic_cast<const EDelphiLexAn*>(&error) != nullptr) {
+      known = reason.ends_with(" coudn't be opened") || reason.ends_with(" includes itself") ||
+              detail::Contains(reason, " is nested more than ");
+    }
+    // A message directive met before the failure says it instead.
+    known = known || detail::StartsWith(reason, "User defined: ");
+    outcome = {"error", std::string(reason), named && known};
   }
   return outcome;
 }

@@ -397,10 +397,14 @@ void TCorvane::LoadUnits() {
       // A named file that cannot be opened is a mistake of the command line:
       // it ends the run before anything is written.
       throw;
-    } catch (const std::exception& error) {
+    } catch (const ESourceError& error) {
       // The file is skipped and the run goes on with the others.
       Units.Texts()->RollBack(texts_before);
-      Messages.AtSource(Severity::kUnitError, SourcePosition{name}, error.what(), error.what());
+      Messages.UnitFailed(error);
+    } catch (const std::exception& error) {
+      // A failure with no place in the text: the unit is named all the same.
+      Units.Texts()->RollBack(texts_before);
+      Messages.AtSource(Severity::kUnitError, SourcePosition{name}, error.what(), name + ": " + error.what());
     }
   }
 }
@@ -596,6 +600,9 @@ bool TCorvane::ParseSwitch(const std::string& argument) {
 
 void TCorvane::CompleteSettings() {
   Messages.SetVerbose(!Quiet);
+  // With --warnings the messages about the sources are written as the
+  // warnings are, so that one pattern reads them all.
+  Messages.SetEditorForm(Extensions.Pipeline.WarningKinds != 0);
   Messages.Note(ProgramBanner);
   if (OutputFormat == ofNone) {
     Messages.Warning("Warning: No output format specified, using default (\"" +

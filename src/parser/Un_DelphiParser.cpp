@@ -82,9 +82,7 @@ void TDelphiParser::SetVerbatim(TItem& item, std::size_t mark) const {
 
 void TDelphiParser::Progress(const std::string& line) const { Messages.Progress(line); }
 
-void TDelphiParser::RaiseError(std::string_view message) {
-  throw EDelphiParser(FileName + ": " + std::string(message) + "\r\nAt: " + Lexer->GetContext());
-}
+void TDelphiParser::RaiseError(std::string_view message) { Lexer->Raise<EDelphiParser>(message); }
 
 // ---- Small helpers -----------------------------------------------------------
 

@@ -11,9 +11,12 @@
 #include "lexer/Un_DelphiLexAn.h"
 #include "model/Un_DelphiClasses.h"
 
-class EDelphiParser : public std::runtime_error {
+/// A declaration the parser cannot read; raised through the analyser, so it
+/// names the file being read (an include file inside an include) and the
+/// place of the current token.
+class EDelphiParser : public ESourceError {
  public:
-  using std::runtime_error::runtime_error;
+  using ESourceError::ESourceError;
 };
 
 class TDelphiParser {
