@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "comments/Un_CommentParser.h"
+#include "diagnostics/diagnostics.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "program/program_texts.h"
@@ -433,13 +434,13 @@ std::string ValidUtf8(std::string_view text) {
 
 void AppendModelJson(std::string& out, const TFileList& units) { ModelWriter(out, nullptr).Document(units); }
 
-bool WriteModelJson(const std::string& file_name, const TFileList& units) {
+bool WriteModelJson(const std::string& file_name, const TFileList& units, Diagnostics& messages) {
   platform::OutputFile file;
   if (file.Open(file_name)) {
     ModelWriter(file.Buffer(), &file).Document(units);
     file.Buffer().push_back('\n');
     if (file.Close()) return true;
   }
-  platform::PrintLine("Error: Could not create file \"" + file_name + "\".");
+  messages.Error("Error: Could not create file \"" + file_name + "\".");
   return false;
 }

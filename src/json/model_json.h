@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "diagnostics/diagnostics.h"
 #include "model/Un_DelphiClasses.h"
 
 /// Writes the finished model of `units` to `file_name`. False, after its
 /// message, when the file cannot be written.
-bool WriteModelJson(const std::string& file_name, const TFileList& units);
+bool WriteModelJson(const std::string& file_name, const TFileList& units, Diagnostics& messages);
 
 /// The same document, appended to `out`.
 void AppendModelJson(std::string& out, const TFileList& units);

@@ -44,13 +44,14 @@ bool IsVisibilityWord(std::string_view word) {
 }  // namespace
 
 TDelphiParser::TDelphiParser(const std::string& file_name, const std::vector<std::string>& include_paths,
-                             std::vector<std::string>& defines, bool quiet, bool xml_doc)
-    : FileName(file_name), Quiet(quiet) {
-  Lexer = std::make_unique<TDelphiLexAn>(file_name, include_paths, defines, quiet, TLexOptions{.XmlDoc = xml_doc});
-}
+                             std::vector<std::string>& defines, Diagnostics& messages, bool xml_doc)
+    : FileName(file_name),
+      Lexer(std::make_unique<TDelphiLexAn>(file_name, include_paths, defines, !messages.Verbose(),
+                                           TLexOptions{.XmlDoc = xml_doc})),
+      Messages(messages) {}
 
-TDelphiParser::TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, bool quiet)
-    : FileName(lexer->MainFileName()), Lexer(std::move(lexer)), Quiet(quiet) {}
+TDelphiParser::TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, Diagnostics& messages)
+    : FileName(lexer->MainFileName()), Lexer(std::move(lexer)), Messages(messages) {}
 
 void TDelphiParser::KeepVerbatim() {
   Verbatim = true;
@@ -98,13 +99,9 @@ void TDelphiParser::SetVerbatimText(TFile& unit, TItem& item, const TDeclText& t
   KeepReading(unit, item, true);
 }
 
-void TDelphiParser::Progress(const std::string& line) const {
-  if (!Quiet) platform::PrintLine(line);
-}
+void TDelphiParser::Progress(const std::string& line) const { Messages.Progress(line); }
 
-void TDelphiParser::RaiseError(std::string_view message) {
-  throw EDelphiParser(FileName + ": " + std::string(message) + "\r\nAt: " + Lexer->GetContext());
-}
+void TDelphiParser::RaiseError(std::string_view message) { Lexer->Raise<EDelphiParser>(message); }
 
 // ---- Small helpers -----------------------------------------------------------
 
@@ -283,7 +280,7 @@ std::unique_ptr<TFile> TDelphiParser::ParseProgramOrLibrary(TTokenKind keyword) 
 void TDelphiParser::ParseInterfaceSection(TFile& unit) {
   Expect(tokInterface);
   while (Token() == tokUses) ParseUses(unit);
-  if (!Quiet) Progress("Parsing " + unit.Name + " ...");
+  if (Messages.Verbose()) Progress("Parsing " + unit.Name + " ...");
   while (Token() != tokImplementation) {
     // Top-level declarations never reach back: the kept text before this
     // one can go.
@@ -394,7 +391,7 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     std::string name = ParseQualifiedIdentifier(&text);
     auto item = std::make_unique<TItem>(Texts(), name, std::move(comment));
     item->SetPlace(place);
-    if (!Quiet) Progress("Parsing constant " + name);
+    if (Messages.Verbose()) Progress("Parsing constant " + name);
     const TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip declaration of constant " + name);
     if (!rest.Text.empty() && rest.Text.Text()[0] == '=') text.Raw(' ');
     text.Append(rest.Text);
@@ -432,7 +429,7 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
   bool equal_follows = false;
   if (Token() == tokLess) type_params = ParseTypeParams(equal_follows, &heading);
   std::string comment = TakeComment();
-  if (!Quiet) Progress("Parsing type " + name);
+  if (Messages.Verbose()) Progress("Parsing type " + name);
   if (!equal_follows) {
     if (Token() == tokSemicolon) {
       Advance();
@@ -729,7 +726,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(TFile& unit, std::string_v
                        : keyword == tokDestructor ? mtDestructor
                                                   : mtProcedureFunction;
   method->GenericParams.Assign(Texts(), type_params);
-  if (!Quiet) Progress("Parsing " + keyword_text + " " + name);
+  if (Messages.Verbose()) Progress("Parsing " + keyword_text + " " + name);
   ParseRoutineHeader(text, false);
   ParseRoutineDirectives(text, context);
   SetDeclaration(unit, *method, text, TDeclKind::kRoutine, &type_params_text);
@@ -752,7 +749,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(TFile& unit, std::string_v
   auto method = std::make_unique<TMethod>(Texts(), name, std::move(comment));
   method->SetPlace(place);
   method->MethodType = mtProcedureFunction;
-  if (!Quiet) Progress("Parsing operator " + name);
+  if (Messages.Verbose()) Progress("Parsing operator " + name);
   TDeclText text;
   AppendPrefix(text, prefix);
   text.Token(tokIdentifier, "operator");
@@ -877,7 +874,7 @@ bool TDelphiParser::SkipProceduralDirectives(TDeclText& text, TDeclarationKind k
 void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const TDeclText& heading,
                              const std::string& type_params, const std::string& raw_description, TCIOType cio_type,
                              std::size_t mark) {
-  if (!Quiet) Progress("Parsing class/interface/object " + name);
+  if (Messages.Verbose()) Progress("Parsing class/interface/object " + name);
   std::unique_ptr<TCIO> cio = ParseCIOHeading(unit, name, heading, type_params, raw_description, cio_type, mark);
   if (!cio) return;
   const TDeclText own_params = heading.Tail(name.size());
@@ -1082,7 +1079,7 @@ TDelphiParser::TMemberStep TDelphiParser::ParseCIOWordMember(TFile& unit, TCIO& 
     Advance();
   } else if (!is_name && directive == sdDefault) {
     SkipDeclarationOrRaise("Could not skip declaration after defaul property");
-    if (!Quiet) Progress("Skipped default property keyword.");
+    if (Messages.Verbose()) Progress("Skipped default property keyword.");
     if (state.LastMember != nullptr) SetVerbatim(unit, *state.LastMember, state.LastMemberMark, MemberKind(*state.LastMember));
   } else if (!is_name && IsWord("operator")) {
     auto method = ParseOperator(unit, state.Prefix, TRoutineContext::kClass, state.MemberMark);
@@ -1144,7 +1141,7 @@ void TDelphiParser::ParseFields(TFile& unit, TCIO& cio, TVisibility visibility, 
     if (Verbatim) written_names.push_back(VerbatimSince(last_name));
     auto field = std::make_unique<TItem>(Texts(), name, std::move(comment));
     field->SetPlace(place);
-    if (!Quiet) Progress("Parse field " + name);
+    if (Messages.Verbose()) Progress("Parse field " + name);
     field->Visibility = visibility;
     group.push_back(std::move(field));
     if (Token() != tokComma) break;
@@ -1199,7 +1196,7 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty(TFile& unit, std::size_t
   std::string name = ParseQualifiedIdentifier(&text);
   auto prop = std::make_unique<TProperty>(Texts(), name, std::move(comment));
   prop->SetPlace(place);
-  if (!Quiet) Progress("Parsing property " + name);
+  if (Messages.Verbose()) Progress("Parsing property " + name);
   // "property Name;" (the ";" stays for the caller, but belongs to the
   // verbatim text).
   auto plain = [&](bool through) {

@@ -276,25 +276,26 @@ std::string TPipelineReport::FormatPercent(double percent) {
   return std::string(buffer, result.ptr);
 }
 
-void TFindings::ForEachLine(const std::function<void(const std::string&)>& print) const {
+void TFindings::ForEachLine(const std::function<void(const SourcePosition&, std::string_view)>& print) const {
   const TTextStore& files = *Files;
-  auto line = [&files](const TItem& item) {
-    std::string text(files.FileName(item.FileIndex));
-    text.append("(").append(std::to_string(item.Line)).append(",").append(std::to_string(item.Column));
-    return text.append(") Warning: ");
+  SourcePosition at;
+  auto place = [&files, &at](const TItem& item) -> const SourcePosition& {
+    at.File.assign(files.FileName(item.FileIndex));
+    at.Line = item.Line;
+    at.Column = item.Column;
+    return at;
   };
+  std::string text;
   auto with_text = WithText.begin();
   for (const TUndocumented undocumented : Undocumented) {
     const TItem& item = *undocumented.Item();
     for (; with_text != WithText.end() && !PlaceBefore(files, item, *with_text->Item); ++with_text)
-      print(line(*with_text->Item).append(with_text->Text));
-    print(line(item)
-              .append(KindWord(item, kListWords[undocumented.ListWord()]))
-              .append(" ")
-              .append(QualifiedName(item))
-              .append(" is not documented"));
+      print(place(*with_text->Item), with_text->Text);
+    text.assign(KindWord(item, kListWords[undocumented.ListWord()]));
+    text.append(" ").append(QualifiedName(item)).append(" is not documented");
+    print(place(item), text);
   }
-  for (; with_text != WithText.end(); ++with_text) print(line(*with_text->Item).append(with_text->Text));
+  for (; with_text != WithText.end(); ++with_text) print(place(*with_text->Item), with_text->Text);
 }
 
 std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {
@@ -302,32 +303,27 @@ std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {
          std::to_string(coverage.Total) + " (" + FormatPercent(coverage.Percent()) + "%)";
 }
 
-TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units) {
+TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units, Diagnostics& messages) {
   TReportOutcome outcome;
   const TPipelineReport report(units);
   if (settings.WarningKinds != 0) {
     const TFindings findings = report.Findings(settings.WarningKinds);
-    findings.ForEachLine([](const std::string& line) { platform::PrintLine(line); });
-    outcome.WarningCount = findings.Count();
+    findings.ForEachLine([&messages](const SourcePosition& at, std::string_view text) { messages.SourceWarning(at, text); });
   }
   if (settings.Coverage || settings.FailUnder) {
     const std::vector<TCoverage> coverage = report.Coverage();
     if (settings.Coverage) {
-      for (const TCoverage& line : coverage) platform::PrintLine(TPipelineReport::FormatCoverage(line));
+      for (const TCoverage& line : coverage) messages.Note(TPipelineReport::FormatCoverage(line));
     }
     outcome.TotalPercent = coverage.back().Percent();
   }
   return outcome;
 }
 
-void FinishPipelineReport(const TPipelineSettings& settings, const TReportOutcome& outcome) {
-  if (settings.FailUnder) {
-    // Compared exactly: 1999 of 2000 shows as 100.0% yet is below 100.
-    if (outcome.TotalPercent < *settings.FailUnder) {
-      platform::PrintLine("Error: Documentation coverage " + TPipelineReport::FormatPercent(outcome.TotalPercent) +
-                          "% is below " + settings.FailUnderText + "%.");
-      platform::SetErrorExit();
-    }
+void FinishPipelineReport(const TPipelineSettings& settings, const TReportOutcome& outcome, Diagnostics& messages) {
+  // Compared exactly: 1999 of 2000 shows as 100.0% yet is below 100.
+  if (settings.FailUnder && outcome.TotalPercent < *settings.FailUnder) {
+    messages.Error("Error: Documentation coverage " + TPipelineReport::FormatPercent(outcome.TotalPercent) +
+                   "% is below " + settings.FailUnderText + "%.");
   }
-  if (settings.Werror && outcome.WarningCount > 0) platform::SetErrorExit();
 }

@@ -27,7 +27,8 @@ TestModel& TestModel::Unit(std::string source, bool verbatim) {
   static const std::vector<std::string> kNoPaths;
   std::vector<std::string> defines;
   auto lexer = std::make_unique<TDelphiLexAn>("Test.pas", TSourceText{std::move(source)}, kNoPaths, defines, true);
-  TDelphiParser parser(std::move(lexer), true);
+  Diagnostics messages;
+  TDelphiParser parser(std::move(lexer), messages);
   parser.UseTextStore(Units.Texts());
   if (verbatim) parser.KeepVerbatim();
   std::unique_ptr<TFile> unit = parser.Parse();
