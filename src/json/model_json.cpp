@@ -123,6 +123,10 @@ class ModelWriter {
     String(item.Name);
     Key("qualifiedName");
     String(QualifiedName(item));
+    // A generic type's parameters as written ("<K, V>"): TList<T> and
+    // TList<K, V> are two types of one name.
+    Key("typeParameters");
+    StringOrNull(item.TypeParams());
     Key("declaration");
     String(item.FullDeclaration);
     // The declaration as the source writes it, kept with --verbatim.
@@ -383,11 +387,11 @@ class ModelWriter {
   void Unit(const TFile& unit) {
     writer_.StartObject();
     Common(unit, "unit");
+    // The names of the uses clauses, as written ("uses X in 'x.pas'" names
+    // X).
     Key("usedUnits");
     writer_.StartArray();
-    if (unit.UsedUnits) {
-      for (const std::string& used : *unit.UsedUnits) String(used);
-    }
+    for (const std::string& used : unit.UsedUnitNames) String(used);
     writer_.EndArray();
     Key("members");
     writer_.StartArray();

@@ -114,6 +114,9 @@ class TItem {
   uint8_t Hints = 0;
   /// The item is a type that names another type (TBase = TBaseImpl;).
   bool IsTypeAlias = false;
+  /// How many type parameters a generic type or routine declares (at most
+  /// 255): TList<T> and TList<K, V> are two types of one name.
+  uint8_t GenericArity = 0;
 
  private:
   // The link target is AnchorPage()'s target + "#" + Number, and
@@ -376,6 +379,8 @@ class TCIO : public TItem {
   ~TCIO() override;
 
   std::optional<std::vector<std::string>> Ancestors;
+  /// How many type arguments each ancestor is written with (TList<T>: 1).
+  std::vector<uint8_t> AncestorArities;
   std::unique_ptr<TItemListOf<TItem>> Fields;
   std::unique_ptr<TMethodList> Methods;
   TCIOType CIOType = ctClass;

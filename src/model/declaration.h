@@ -34,10 +34,16 @@ struct TDeclSpan {
   uint16_t Length = 0;
   TTokenRole Role = trKeyword;
   /// dsContinued: the next span is the next part of the same qualified
-  /// name ("A" of "A.B").
+  /// name ("A" of "A.B"). The bits above it: for the last part of a name
+  /// with type arguments (TList<Integer>), how many (at most 127).
   uint8_t Flags = 0;
+  uint8_t TypeArgumentCount() const { return Flags >> 1; }
 };
 inline constexpr uint8_t dsContinued = 1;
+/// The flags of a span with `count` type arguments.
+inline constexpr uint8_t TypeArgumentFlags(std::size_t count) {
+  return static_cast<uint8_t>((count > 127 ? 127 : count) << 1);
+}
 
 /// The spans of one declaration text in text order, and, once the model is
 /// finished, the item each reference span names (none when it names

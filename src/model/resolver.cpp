@@ -137,15 +137,21 @@ int TResolver::RankIn(const std::vector<const TFile*>& scope, const TFile* unit)
   return found != scope.end() ? static_cast<int>(found - scope.begin()) : -1;
 }
 
-TItem* TResolver::FindInUnits(const std::vector<const TFile*>& scope, std::string_view name) const {
-  const auto [first, last] = NameRange(declarations_, name);
+TItem* TResolver::FindInUnits(const std::vector<const TFile*>& scope, std::string_view part,
+                              const TNameUse& name) const {
+  const bool last_part = part.data() == name.Parts.back().data();
+  const auto [first, last] = NameRange(declarations_, part);
   TItem* best = nullptr;
-  int best_rank = -1;
+  int best_score = -1;
   for (auto it = first; it != last; ++it) {
+    if (*it == name.Declaring) continue;
     const int rank = RankIn(scope, (*it)->OwnerUnit);
-    if (rank >= 0 && (best == nullptr || rank < best_rank)) {
+    if (rank < 0) continue;
+    const bool arity_fits = !last_part || (*it)->GenericArity == name.TypeArguments;
+    const int score = rank * 2 + (arity_fits ? 0 : 1);
+    if (best == nullptr || score < best_score) {
       best = *it;
-      best_rank = rank;
+      best_score = score;
     }
   }
   return best;
@@ -178,8 +184,9 @@ TItem* TResolver::FollowMembers(TItem* found, std::span<const std::string_view> 
   return found;
 }
 
-TItem* TResolver::Resolve(const TItem& context, std::span<const std::string_view> parts,
-                          std::span<TItem*> part_targets, bool self_scope, bool whole_run) const {
+TItem* TResolver::Resolve(const TItem& context, const TNameUse& name, std::span<TItem*> part_targets,
+                          bool self_scope, bool whole_run) const {
+  const std::span<const std::string_view> parts = name.Parts;
   if (parts.empty()) return nullptr;
   const TFile* unit = UnitOf(context);
   const std::vector<const TFile*>& scope = ScopeOf(unit);
@@ -195,14 +202,14 @@ TItem* TResolver::Resolve(const TItem& context, std::span<const std::string_view
     const TFile* named = UnitNamed(prefix);
     if (named == nullptr || (!whole_run && RankIn(scope, named) < 0)) continue;
     for (std::size_t i = 0; i < count && i < part_targets.size(); ++i) part_targets[i] = const_cast<TFile*>(named);
-    TItem* found = named->FindDeclaration(parts[count]);
+    TItem* found = FindInUnits({named}, parts[count], name);
     if (count < part_targets.size()) part_targets[count] = found;
     return FollowMembers(found, parts, count + 1, part_targets);
   }
   if (whole_run) return nullptr;
   TItem* found = nullptr;
   if (const TCIO* cio = ClassScope(context, self_scope)) found = FindMember(cio, parts[0]);
-  if (found == nullptr) found = FindInUnits(scope, parts[0]);
+  if (found == nullptr) found = FindInUnits(scope, parts[0], name);
   if (found == nullptr && parts.size() == 1) {
     // A unit in scope named alone (a comment's @link(SysUtils)).
     const TFile* named = UnitNamed(parts[0]);
@@ -212,18 +219,18 @@ TItem* TResolver::Resolve(const TItem& context, std::span<const std::string_view
   return FollowMembers(found, parts, 1, part_targets);
 }
 
-TItem* TResolver::ResolveName(const TItem& context, std::span<const std::string_view> parts,
-                              std::span<TItem*> part_targets) const {
+TItem* TResolver::ResolveName(const TItem& context, const TNameUse& name, std::span<TItem*> part_targets) const {
   std::fill(part_targets.begin(), part_targets.end(), nullptr);
-  return Resolve(context, parts, part_targets, false, false);
+  return Resolve(context, name, part_targets, false, false);
 }
 
 TItem* TResolver::ResolveReference(const TItem& context, std::string_view target) const {
   if (!IsValidReference(target)) return nullptr;
   std::vector<std::string_view> parts;
   if (!SplitParts(platform::Trim(target), parts)) return nullptr;
-  if (TItem* found = Resolve(context, parts, {}, true, false)) return found;
-  if (TItem* found = Resolve(context, parts, {}, true, true)) return found;
+  const TNameUse name{parts};
+  if (TItem* found = Resolve(context, name, {}, true, false)) return found;
+  if (TItem* found = Resolve(context, name, {}, true, true)) return found;
   return FindInRun(context, parts);
 }
 
@@ -282,18 +289,23 @@ TItem* TResolver::FindInRun(const TItem& context, std::span<const std::string_vi
 
 void TResolver::ResolveAncestors(TCIO& cio) {
   std::vector<std::string_view> parts;
-  auto resolve = [&](std::string_view written, std::vector<TItem*>& targets) {
+  auto resolve = [&](std::string_view written, uint8_t type_arguments, std::vector<TItem*>& targets) {
     targets.clear();
     if (!SplitParts(WithoutTypeArguments(written), parts)) return;
     targets.resize(parts.size());
-    ResolveName(cio, parts, targets);
+    // A class never descends from itself: TFoo<T> = class(TFoo) names
+    // another TFoo.
+    ResolveName(cio, TNameUse{parts, type_arguments, &cio}, targets);
   };
   cio.AncestorTargets.clear();
   if (cio.Ancestors) {
     cio.AncestorTargets.resize(cio.Ancestors->size());
-    for (std::size_t i = 0; i < cio.Ancestors->size(); ++i) resolve((*cio.Ancestors)[i], cio.AncestorTargets[i]);
+    for (std::size_t i = 0; i < cio.Ancestors->size(); ++i) {
+      const uint8_t arity = i < cio.AncestorArities.size() ? cio.AncestorArities[i] : 0;
+      resolve((*cio.Ancestors)[i], arity, cio.AncestorTargets[i]);
+    }
   }
-  if (!cio.HelperFor.empty()) resolve(cio.HelperFor, cio.HelperForTargets);
+  if (!cio.HelperFor.empty()) resolve(cio.HelperFor, 0, cio.HelperForTargets);
 }
 
 void TResolver::ResolveAncestorClass(TCIO& cio) {
@@ -304,7 +316,7 @@ void TResolver::ResolveAncestorClass(TCIO& cio) {
   } else if (const std::string_view implicit = ImplicitAncestorName(cio.CIOType);
              !implicit.empty() && !SameName(implicit, cio.Name)) {
     const std::string_view parts[] = {implicit};
-    found = ResolveName(cio, parts);
+    found = ResolveName(cio, TNameUse{parts});
   }
   // A type alias (TBase = TBaseImpl;) stands for what it names.
   for (std::size_t step = 0; found != nullptr && step < kMaxChain; ++step) {
@@ -333,12 +345,10 @@ void TResolver::ResolveDeclaration(TItem& item) {
       if (!(spans[last].Flags & dsContinued) || last + 1 >= spans.size()) break;
     }
     targets.assign(parts.size(), nullptr);
-    if (parts.size() <= kMaxParts) ResolveName(item, parts, targets);
-    for (TItem* target : targets) {
-      // A name that finds the declaration itself (X = Other.X, Other not
-      // documented) names something else.
-      item.Tokens->SetTarget(reference++, target == &item ? nullptr : target);
-    }
+    // A name never finds the declaration it is written in (X = Other.X,
+    // Other not documented, names another X).
+    if (parts.size() <= kMaxParts) ResolveName(item, TNameUse{parts, spans[last].TypeArgumentCount(), &item}, targets);
+    for (TItem* target : targets) item.Tokens->SetTarget(reference++, target == &item ? nullptr : target);
     i = last;
   }
 }

@@ -26,11 +26,21 @@ class TResolver {
   /// reference of every documentation comment (parsed before).
   void ResolveModel();
 
-  /// What the name `parts` (split at its dots) written in the declaration
-  /// of `context` names; none when it names nothing documented in scope.
-  /// `part_targets`, when given, receives what each part names.
-  TItem* ResolveName(const TItem& context, std::span<const std::string_view> parts,
-                     std::span<TItem*> part_targets = {}) const;
+  /// How a name is written where it is used: its parts (split at its
+  /// dots), and how many type arguments follow its last part.
+  struct TNameUse {
+    std::span<const std::string_view> Parts;
+    uint8_t TypeArguments = 0;
+    /// Never found: the declaration the name is written in.
+    const TItem* Declaring = nullptr;
+  };
+
+  /// What `name`, written in the declaration of `context`, names; none when
+  /// it names nothing documented in scope. `part_targets`, when given,
+  /// receives what each part names. Of the declarations of one name, the
+  /// one of as many type parameters as the name has type arguments comes
+  /// first.
+  TItem* ResolveName(const TItem& context, const TNameUse& name, std::span<TItem*> part_targets = {}) const;
   /// What a reference of a documentation comment of `context` names: the
   /// name in scope, else the first item of that name in the whole run (a
   /// class's member through its class's name, "Unit.Name",
@@ -58,17 +68,18 @@ class TResolver {
   const TFile* UnitNamed(std::string_view name) const;
   /// Where in `scope` `unit` stands, -1 when it is not there.
   static int RankIn(const std::vector<const TFile*>& scope, const TFile* unit);
-  /// The first declaration named `name` of the units of `scope`, in the
-  /// scope's order.
-  TItem* FindInUnits(const std::vector<const TFile*>& scope, std::string_view name) const;
+  /// The first declaration named like `name`'s last part of the units of
+  /// `scope`, in the scope's order; within one unit, one of the right number
+  /// of type parameters first.
+  TItem* FindInUnits(const std::vector<const TFile*>& scope, std::string_view part, const TNameUse& name) const;
   /// A member of `cio` or of its ancestors, nearest first.
   static TItem* FindMember(const TCIO* cio, std::string_view name);
   /// The class whose members are in scope for `context`: its own class,
   /// or itself when it is a class-like type and `self_scope`.
   static const TCIO* ClassScope(const TItem& context, bool self_scope);
   /// ResolveName in the given scopes; the run's units when `whole_run`.
-  TItem* Resolve(const TItem& context, std::span<const std::string_view> parts, std::span<TItem*> part_targets,
-                 bool self_scope, bool whole_run) const;
+  TItem* Resolve(const TItem& context, const TNameUse& name, std::span<TItem*> part_targets, bool self_scope,
+                 bool whole_run) const;
   /// The members of what `found` names, along parts[from...].
   static TItem* FollowMembers(TItem* found, std::span<const std::string_view> parts, std::size_t from,
                               std::span<TItem*> part_targets);

@@ -1,5 +1,6 @@
 #include "parser/Un_DelphiParser.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "lexer/pascal_words.h"
@@ -29,6 +30,13 @@ bool VisibilityOf(TStandardDirective directive, TVisibility& visibility) {
     case sdAutomated: visibility = vsAutomated; return true;
     default: return false;
   }
+}
+
+// How many type parameters a generic declares, at most 255.
+uint8_t GenericArityOf(const TDeclText& type_params) {
+  std::vector<std::string> names;
+  AddGenericNames(type_params, names);
+  return static_cast<uint8_t>(std::min<std::size_t>(names.size(), 255));
 }
 
 // What a member that may take words after its ";" declares.
@@ -504,6 +512,7 @@ void TDelphiParser::ParseOtherType(TFile& unit, const std::string& name, const T
   } else {
     auto generic = std::make_unique<TGenericType>(Texts(), name, comment);
     generic->GenericParams.Assign(Texts(), type_params);
+    generic->GenericArity = GenericArityOf(heading.Tail(name.size()));
     item = std::move(generic);
   }
   item->SetPlace(type_place_);
@@ -726,6 +735,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(TFile& unit, std::string_v
                        : keyword == tokDestructor ? mtDestructor
                                                   : mtProcedureFunction;
   method->GenericParams.Assign(Texts(), type_params);
+  method->GenericArity = GenericArityOf(type_params_text);
   if (Messages.Verbose()) Progress("Parsing " + keyword_text + " " + name);
   ParseRoutineHeader(text, false);
   ParseRoutineDirectives(text, context);
@@ -947,6 +957,7 @@ std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::str
   cio->SetPlace(type_place_);
   cio->CIOType = cio_type;
   cio->GenericParams.Assign(Texts(), type_params);
+  cio->GenericArity = GenericArityOf(heading.Tail(name.size()));
   const std::string_view keyword = cio_type == ctClass       ? "class"
                                    : cio_type == ctInterface ? "interface"
                                    : cio_type == ctObject    ? "object"
@@ -955,10 +966,15 @@ std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::str
   if (Token() == tokLParen) {
     Advance();
     cio->Ancestors.emplace();
-    cio->Ancestors->push_back(ParseTypeName());
+    auto add_ancestor = [&] {
+      TDeclText written;
+      cio->Ancestors->push_back(ParseTypeName(&written));
+      cio->AncestorArities.push_back(static_cast<uint8_t>(std::min<std::size_t>(CountTypeArguments(written), 255)));
+    };
+    add_ancestor();
     while (Token() == tokComma) {
       Advance();
-      cio->Ancestors->push_back(ParseTypeName());
+      add_ancestor();
     }
     Expect(tokRParen);
   }

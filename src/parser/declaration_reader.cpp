@@ -145,6 +145,8 @@ class TReader {
   void ReadLiteral(const TTokenSpan& token);
   /// A name followed by ":" (not ":="), or by more names and then ":".
   bool IsDeclaredAt(std::size_t i) const;
+  /// How many type arguments the "<...>" at `i` holds; 0 when none is there.
+  std::size_t TypeArgumentsAt(std::size_t i) const;
   bool IsGenericName(std::string_view name) const {
     return std::any_of(generics_.begin(), generics_.end(),
                        [name](const std::string& generic) { return platform::SameName(generic, name); });
@@ -272,6 +274,28 @@ void TReader::ReadLiteral(const TTokenSpan& token) {
   name_follows_ = false;
 }
 
+std::size_t TReader::TypeArgumentsAt(std::size_t i) const {
+  if (KindAt(i) != tokLess) return 0;
+  std::size_t count = 1;
+  int depth = 0;
+  for (; i < tokens_.size(); ++i) {
+    switch (tokens_[i].Kind) {
+      case tokLess: ++depth; break;
+      case tokGreater:
+      case tokGreaterEqual:
+        if (--depth == 0) return count;
+        break;
+      case tokComma:
+        if (depth == 1) ++count;
+        break;
+      // A comparison, not type arguments.
+      case tokSemicolon: case tokEqual: return 0;
+      default: break;
+    }
+  }
+  return 0;
+}
+
 bool TReader::IsDeclaredAt(std::size_t i) const {
   for (std::size_t k = i + 1;; k += 2) {
     if (KindAt(k) == tokColon) return true;
@@ -340,7 +364,8 @@ std::size_t TReader::ReadName(std::size_t i) {
   if (last > i) {
     if (in_use_ && !IsDeclaredAt(last)) {
       for (std::size_t part = i; part <= last; part += 2)
-        Add(tokens_[part].Offset, tokens_[part].Length, trReference, part < last ? dsContinued : 0);
+        Add(tokens_[part].Offset, tokens_[part].Length, trReference,
+            part < last ? dsContinued : TypeArgumentFlags(TypeArgumentsAt(last + 1)));
     }
     return last + 1;
   }
@@ -358,7 +383,7 @@ std::size_t TReader::ReadName(std::size_t i) {
     Add(first.Offset, first.Length, trKeyword);
     if (flags & pwHint) NoteHint(i);
   } else if (in_use_) {
-    Add(first.Offset, first.Length, trReference);
+    Add(first.Offset, first.Length, trReference, TypeArgumentFlags(TypeArgumentsAt(i + 1)));
   }
   return i + 1;
 }
@@ -534,6 +559,17 @@ void ReadDeclaration(const TDeclText& text, TDeclKind kind, std::string_view own
   reader.ReadRoles();
   if (kind == TDeclKind::kRoutine) reader.ReadRoutineHeading();
   if (kind == TDeclKind::kType) reading.TypeAlias = reader.IsTypeAlias();
+}
+
+std::size_t CountTypeArguments(const TDeclText& type_name) {
+  std::size_t count = 0;
+  int depth = 0;
+  for (const TTokenSpan& token : type_name.Tokens()) {
+    if (token.Kind == tokLess && depth++ == 0) count = 1;
+    if (token.Kind == tokGreater || token.Kind == tokGreaterEqual) --depth;
+    if (token.Kind == tokComma && depth == 1) ++count;
+  }
+  return count;
 }
 
 void AddGenericNames(const TDeclText& type_params, std::vector<std::string>& names) {

@@ -72,6 +72,10 @@ TDeclText LexDeclaration(std::string_view source);
 /// The model's hint bit of a hint word; 0 for hwNone.
 uint8_t HintBit(THintWord word);
 
+/// How many type arguments a type name holds ("TList<K, V>": 2, "TList": 0),
+/// read from its tokens.
+std::size_t CountTypeArguments(const TDeclText& type_name);
+
 /// The names a type parameter list declares ("<K, V: class; T>" declares K,
 /// V and T), read from its tokens.
 void AddGenericNames(const TDeclText& type_params, std::vector<std::string>& names);
