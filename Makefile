@@ -54,7 +54,11 @@ test: test-build
 corpus: build
 	@for list in medium large; do \
 	  echo "== $$list list"; \
-	  bash tools/corpus.sh $(BUILD)/corvane ../shared/corpora/$$list.txt; \
+	  out=$$(mktemp -d); \
+	  CORPUS_ARGS="--hierarchy --inherited --json=$$out/model.json" \
+	    bash tools/corpus.sh $(BUILD)/corvane ../shared/corpora/$$list.txt $$out/pages; \
+	  python3 tools/scope_check.py $$out/model.json $$out/pages; \
+	  rm -rf $$out; \
 	done
 	@cmake --build $(BUILD) --target corvane_members > /dev/null && python3 tools/member_oracle.py $(BUILD)/corvane_members ../shared/corpora/medium.txt ../shared/corpora/large.txt
 

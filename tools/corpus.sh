@@ -5,6 +5,9 @@
 #
 #   tools/corpus.sh CORVANE LIST [OUTPUT_DIR]
 #
+# CORPUS_ARGS adds arguments to both runs; the pages of the second run stay
+# in OUTPUT_DIR when it is given.
+#
 # It runs twice. First with the include directories the listed packages
 # need: every folder of their package that holds include files, and the
 # run-time library's. Then with only the folders a new user would guess
@@ -61,7 +64,8 @@ run() {
   local args=()
   while read -r dir; do args+=("-I$dir"); done < "$1"
   rm -rf "$out"
-  (cd "$work" && "$program" -v -E"$out" -S"$work/files.txt" "${args[@]}" > "$work/stdout.txt")
+  # CORPUS_ARGS: more arguments for both runs (long options).
+  (cd "$work" && "$program" -v -E"$out" -S"$work/files.txt" "${args[@]}" ${CORPUS_ARGS:-} > "$work/stdout.txt")
   status=$?
 }
 
