@@ -417,7 +417,7 @@ std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
     failure = std::current_exception();
   }
   if (!first.NestingWouldMatter()) return nullptr;
-  const std::vector<std::string> defines_after_first = Defines;
+  const TConditionalSymbols defines_after_first = Defines;
   first.UndoDefineChanges();
   Units.Texts()->RollBack(texts_before);
   try {
@@ -665,7 +665,7 @@ bool TCorvane::ParseLongOption(const std::string& argument) {
 
 void TCorvane::AddDefine(std::string_view symbol) {
   std::string upper = platform::UpperCase(symbol);
-  if (!HoldsSymbol(Defines, upper)) Defines.push_back(std::move(upper));
+  if (!Defines.Holds(upper)) Defines.Add(std::move(upper));
 }
 
 bool TCorvane::SetLanguage(TLanguage language) {

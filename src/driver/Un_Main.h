@@ -11,6 +11,7 @@
 #include "driver/source_queue.h"
 #include "languages/Un_Languages.h"
 #include "lexer/Un_DelphiLexAn.h"
+#include "lexer/conditional_symbols.h"
 #include "model/Un_DelphiClasses.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -56,7 +57,7 @@ class TCorvane {
   std::string OutputDir = "Documentation/";
   /// Upper case, no duplicates. Every compiler that evaluates {$IF} defines
   /// CONDITIONALEXPRESSIONS, and code guards its {$IF}s with it.
-  std::vector<std::string> Defines{"CONDITIONALEXPRESSIONS"};
+  TConditionalSymbols Defines{"CONDITIONALEXPRESSIONS"};
   /// Each entry ends in "/"; a repeated path is kept again.
   std::vector<std::string> IncludePaths;
   std::string Header;

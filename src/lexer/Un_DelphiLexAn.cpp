@@ -128,13 +128,13 @@ std::string FormatArguments(std::string_view fmt, std::initializer_list<std::str
 
 TDelphiLexAn::TDelphiLexAn(const std::string& file_name,
                            const std::vector<std::string>& include_paths,
-                           std::vector<std::string>& defines, bool quiet, TLexOptions options)
+                           TConditionalSymbols& defines, bool quiet, TLexOptions options)
     : TDelphiLexAn(file_name, TSourceText{ReadMainFile(file_name)}, include_paths, defines,
                    quiet, options) {}
 
 TDelphiLexAn::TDelphiLexAn(const std::string& file_name, TSourceText source,
                            const std::vector<std::string>& include_paths,
-                           std::vector<std::string>& defines, bool quiet, TLexOptions options)
+                           TConditionalSymbols& defines, bool quiet, TLexOptions options)
     : FileName(file_name), MainFile(file_name), IncludePaths(include_paths), Defines(defines),
       OwnBudget(options.Budget ? nullptr : std::make_unique<IncludeBudget>()),
       Budget(options.Budget ? options.Budget : OwnBudget.get()), Quiet(quiet), XmlDoc(options.XmlDoc),
@@ -757,15 +757,9 @@ void TDelphiLexAn::UndoDefinesTo(std::size_t journal_size) {
   while (DefinesJournal.size() > journal_size) {
     const TDefinesChange& change = DefinesJournal.back();
     if (change.Added) {
-      std::size_t index = change.Index;
-      if (index >= Defines.size() || Defines[index] != change.Symbol) {
-        const auto it = std::find(Defines.rbegin(), Defines.rend(), change.Symbol);
-        index = it == Defines.rend() ? Defines.size() : Defines.size() - 1 - (it - Defines.rbegin());
-      }
-      if (index < Defines.size()) Defines.erase(Defines.begin() + static_cast<std::ptrdiff_t>(index));
+      Defines.Unadd(change.Entry);
     } else {
-      const std::size_t index = std::min(change.Index, Defines.size());
-      Defines.insert(Defines.begin() + static_cast<std::ptrdiff_t>(index), change.Symbol);
+      Defines.Restore(change.Entry);
     }
     DefinesJournal.pop_back();
   }
@@ -980,10 +974,7 @@ bool TDelphiLexAn::SymbolValue(std::string_view name, ConditionNumber& value) co
   std::string current(name);
   for (int step = 0; step < 8; ++step) {
     // The last text given counts.
-    std::optional<std::string_view> text;
-    for (const std::string& define : Defines) {
-      if (const std::optional<std::string_view> found = MacroText(define, current)) text = found;
-    }
+    const std::optional<std::string_view> text = Defines.MacroTextOf(current);
     if (!text) return VersionSymbol(current, value);
     const std::string_view rest = platform::Trim(*text);
     if (rest.empty()) return false;
@@ -1025,26 +1016,21 @@ void TDelphiLexAn::SetCompileTimeVariable(std::string_view argument) {
   if (!text.empty()) AddDefine(MacroEntry(name, text));
 }
 
-bool TDelphiLexAn::IsDefined(std::string_view symbol) const { return HoldsSymbol(Defines, symbol); }
+bool TDelphiLexAn::IsDefined(std::string_view symbol) const { return Defines.Holds(symbol); }
 
 void TDelphiLexAn::AddDefine(std::string symbol) {
-  Defines.push_back(symbol);
-  DefinesJournal.push_back({true, std::move(symbol), Defines.size() - 1});
+  DefinesJournal.push_back({true, Defines.Add(std::move(symbol))});
 }
 
 void TDelphiLexAn::RemoveDefine(std::string_view symbol) {
-  const auto it = std::find_if(Defines.begin(), Defines.end(), [symbol](const std::string& d) {
-    return platform::SameName(d, symbol);
-  });
-  if (it == Defines.end()) return;
-  DefinesJournal.push_back({false, *it, static_cast<std::size_t>(it - Defines.begin())});
-  Defines.erase(it);
+  const std::optional<TConditionalSymbols::TEntry> entry = Defines.FirstSymbol(symbol);
+  if (!entry) return;
+  Defines.Remove(*entry);
+  DefinesJournal.push_back({false, *entry});
   // A macro's text goes with its name.
-  const auto text = std::find_if(Defines.begin(), Defines.end(),
-                                 [symbol](const std::string& d) { return MacroText(d, symbol).has_value(); });
-  if (text != Defines.end()) {
-    DefinesJournal.push_back({false, *text, static_cast<std::size_t>(text - Defines.begin())});
-    Defines.erase(text);
+  if (const std::optional<TConditionalSymbols::TEntry> text = Defines.FirstMacro(symbol)) {
+    Defines.Remove(*text);
+    DefinesJournal.push_back({false, *text});
   }
 }
 

@@ -20,7 +20,7 @@ class TDelphiParser {
   /// Opens and reads the file and its first token; the lexer's errors leave
   /// the constructor.
   TDelphiParser(const std::string& file_name, const std::vector<std::string>& include_paths,
-                std::vector<std::string>& defines, bool quiet, bool xml_doc = false);
+                TConditionalSymbols& defines, bool quiet, bool xml_doc = false);
   /// Parses what `lexer` reads (for texts held in memory).
   TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, bool quiet);
 

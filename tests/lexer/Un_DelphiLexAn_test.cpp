@@ -56,7 +56,7 @@ std::string RawOutline(TDelphiLexAn& lex) {
 
 struct Lexing {
   std::vector<std::string> include_paths;
-  std::vector<std::string> defines;
+  TConditionalSymbols defines;
 
   std::unique_ptr<TDelphiLexAn> Lex(std::string text, const std::string& name = "Test.pas") {
     return std::make_unique<TDelphiLexAn>(name, TSourceText{std::move(text)}, include_paths,
@@ -410,7 +410,8 @@ TEST(DelphiLexAn, ContextCutsAfterThirtyCharactersBeforeDroppingLineFeeds) {
 // ---- Main file ---------------------------------------------------------------
 
 TEST(DelphiLexAn, MainFileThatCannotBeReadRaisesOpenError) {
-  std::vector<std::string> paths, defines;
+  std::vector<std::string> paths;
+  TConditionalSymbols defines;
   const std::string missing = testing::TempDir() + "corvane-no-such-file.pas";
   try {
     TDelphiLexAn lex(missing, paths, defines, true);
@@ -759,7 +760,7 @@ class DelphiLexAnInclude : public ::testing::Test {
   std::string root_;
   fs::path saved_cwd_;
   std::vector<std::string> include_paths_;
-  std::vector<std::string> defines_;
+  TConditionalSymbols defines_;
 };
 
 TEST_F(DelphiLexAnInclude, SplicesTheIncludedTokensInAtTheDirective) {

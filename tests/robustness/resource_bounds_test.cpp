@@ -37,7 +37,7 @@ std::string Shape(const std::string& text) {
   return text.substr(0, 30) + "..." + text.substr(text.size() - 30) + " (" + std::to_string(text.size()) + " bytes)";
 }
 
-std::unique_ptr<TFile> ParseText(const std::string& text, std::vector<std::string> defines = {}) {
+std::unique_ptr<TFile> ParseText(const std::string& text, TConditionalSymbols defines = {}) {
   const std::vector<std::string> include_paths;
   auto lexer = std::make_unique<TDelphiLexAn>("Big.pas", TSourceText{text}, include_paths, defines, true);
   TDelphiParser parser(std::move(lexer), true);
@@ -186,7 +186,7 @@ TEST(ResourceBounds, IncludeReadAgainAfterALookAheadIsChargedOnce) {
   const std::string main = "a {$I one.inc} b";
   ASSERT_TRUE(platform::WriteWholeFile(dir.File("main.pas"), main));
   IncludeBudget budget;
-  std::vector<std::string> defines;
+  TConditionalSymbols defines;
   const std::vector<std::string> include_paths;
   TDelphiLexAn lexer(dir.File("main.pas"), include_paths, defines, true, TLexOptions{.Budget = &budget});
   EXPECT_EQ(budget.Bound(), IncludeBudget::kBase + IncludeBudget::kSourceFactor * main.size());
