@@ -117,8 +117,11 @@ class TCorvane {
   /// ProjectName, or the phrase for "Help" of the chosen language when none
   /// was given (the phrases must be loaded).
   std::string EffectiveProjectName() const;
+  /// The file being read or written at the moment (empty before the first).
+  const std::string& DocumentingFile() const { return documenting_; }
 
  private:
+  std::string documenting_;
   /// Queues the source files of the units that `unit` uses.
   void AddUsedUnits(const TFile& unit);
   std::string FindUsedUnitFile(const std::string& used_name);
@@ -142,6 +145,10 @@ class TCorvane {
   /// lets it write every file. Returns what the pipeline report found.
   TReportOutcome WriteDocumentationSet();
 };
+
+/// "Error: Out of memory while documenting FILE.", the line that ends a run
+/// that ran out of memory.
+std::string OutOfMemoryMessage(std::string_view file);
 
 /// The whole program: runs, reports an escaping error, returns the exit status.
 int RunCorvane(int argc, char** argv);

@@ -115,6 +115,8 @@ class TDocGenerator {
   /// Writes out and closes the open file. False when writing failed.
   bool CloseStream();
   bool StreamOpen() const { return stream_.IsOpen(); }
+  /// The file CreateStream made last; empty before the first.
+  const std::string& StreamName() const { return stream_name_; }
   void WriteString(std::string_view s) { stream_.Buffer().append(s); }
   void WriteLine(std::string_view s) {
     stream_.Buffer().append(s);

@@ -13,8 +13,10 @@
 
 namespace {
 
-// Ancestors a class page names in its drawing; farther ones are cut.
-constexpr std::size_t kMaxDrawnAncestors = 100;
+// Ancestors a class page names in its drawing; farther ones are cut. Real
+// class trees are 10 to 20 deep; every level indents the next, so a drawing
+// of n levels takes n squared blanks, on every page of a long chain.
+constexpr std::size_t kMaxDrawnAncestors = 20;
 
 constexpr std::string_view kDocType =
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" "
@@ -949,10 +951,7 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
   auto find_ancestor = [this](std::string_view written, TCIO* context) {
     return FindAncestor(*context, written, TAncestorLookup::Drawing);
   };
-  // Real class trees are a few dozen deep at most. Past kMaxDrawnAncestors
-  // the farthest ancestors become one line "...": each level indents the
-  // next, so a drawing grows with the square of its depth, and every class
-  // of a long chain draws one.
+  // Past kMaxDrawnAncestors the farthest ancestors become one line "...".
   bool cut = false;
   std::vector<const TCIO*> visited{cio};
   TItem* found = find_ancestor(chain.back(), cio);
@@ -1105,13 +1104,27 @@ void THTMLDocGenerator::WriteHierarchyPage(const TOverviewPage& page) {
 }
 
 void THTMLDocGenerator::WriteClassTree(const std::vector<const TClassTree::TNode*>& roots) {
-  // Depth first without recursion: chains of ancestors may be long.
+  std::vector<const TClassTree::TNode*> continued;
+  WriteClassTreeLevels(roots, continued);
+  // A branch deeper than the drawings go on a class page goes on in a tree
+  // of its own, under "...", from the last node shown: a chain of a thousand
+  // classes would otherwise nest a thousand lists.
+  for (std::size_t i = 0; i < continued.size(); ++i) {
+    const std::vector<const TClassTree::TNode*> from{continued[i]};
+    WriteClassTreeLevels(from, continued, true);
+  }
+}
+
+void THTMLDocGenerator::WriteClassTreeLevels(const std::vector<const TClassTree::TNode*>& roots,
+                                             std::vector<const TClassTree::TNode*>& continued, bool continues) {
+  // Depth first without recursion.
   struct Level {
     const std::vector<const TClassTree::TNode*>* nodes;
     std::size_t next;
   };
   std::vector<Level> levels{{&roots, 0}};
   WriteLine("<UL>");
+  if (continues) WriteLine("<LI>...</LI>");
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.next == level.nodes->size()) {
@@ -1127,7 +1140,8 @@ void THTMLDocGenerator::WriteClassTree(const std::vector<const TClassTree::TNode
     } else {
       WriteString(DisplayTypeName(node->Name));
     }
-    if (node->Children.empty()) {
+    if (node->Children.empty() || levels.size() == kMaxDrawnAncestors) {
+      if (!node->Children.empty()) continued.push_back(node);
       WriteLine("</LI>");
     } else {
       WriteLine("");

@@ -58,15 +58,22 @@ inline bool HasFlag(char c, uint8_t flag) { return kCharFlags[static_cast<unsign
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsHexDigitOf(char c, bool hex) { return IsDigit(c) || (hex && HasFlag(c, kHexLetter)); }
 
+// A file that is there but no source (a pipe, a device, a folder, one too
+// large to hold) fails its unit; one that cannot be opened at all ends the
+// run, as a mistake of the command line.
 std::string ReadMainFile(const std::string& file_name) {
   std::string content;
-  if (!platform::ReadWholeFile(file_name, content))
+  const platform::ReadOutcome outcome = platform::ReadInputFile(file_name, content);
+  if (outcome == platform::ReadOutcome::kNotReadable)
     throw ESourceNotOpened("File " + file_name + " coudn't be opened");
+  if (outcome != platform::ReadOutcome::kRead) throw EDelphiLexAn(platform::RefusedInputText(file_name, outcome));
   return content;
 }
 
-// A NUL ends a file's text; a UTF-8 byte-order mark in front of it is no token.
+// A text in UTF-16 is read as the compilers read it, converted to UTF-8. A
+// NUL ends a file's text; a UTF-8 byte-order mark in front of it is no token.
 std::size_t PrepareText(std::string& text) {
+  platform::DecodeUtf16(text);
   const std::size_t nul = text.find('\0');
   if (nul != std::string::npos) text.resize(nul);
   return text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
@@ -1093,10 +1100,12 @@ void TDelphiLexAn::CheckNotOpen(const std::string& identity, const std::string& 
 // written is matched ignoring ASCII case, since the name was upper-cased.
 // The bare name when none exists, so that opening it reports that name.
 std::string TDelphiLexAn::FindIncludeFile(const std::string& name) const {
+  // A pipe or device of the name is found, so that reading it tells what
+  // it is; a folder of the name is passed over.
   const auto existing = [](const std::string& candidate) -> std::string {
-    if (platform::IsRegularFile(candidate)) return candidate;
+    if (platform::FileExists(candidate)) return candidate;
     std::string found = platform::FindFileIgnoringCase(candidate);
-    if (!found.empty() && platform::IsRegularFile(found)) return found;
+    if (!found.empty() && platform::FileExists(found)) return found;
     return {};
   };
   if (!name.empty() && name[0] == '/') {
@@ -1119,11 +1128,10 @@ std::shared_ptr<const TLexText> TDelphiLexAn::LoadIncludeText(const std::string&
   CheckNotOpen(identity, path);
   std::weak_ptr<const TLexText>& known = TextByIdentity[identity];
   if (std::shared_ptr<const TLexText> alive = known.lock()) return alive;
-  // Only regular files: a device or pipe named in a source could block or
-  // never end.
   auto source = std::make_shared<TLexText>();
-  if (!platform::IsRegularFile(path) || !platform::ReadWholeFile(path, source->Text))
-    throw EDelphiLexAn("File " + path + " coudn't be opened");
+  const platform::ReadOutcome outcome = platform::ReadInputFile(path, source->Text);
+  if (outcome == platform::ReadOutcome::kNotReadable) throw EDelphiLexAn("File " + path + " coudn't be opened");
+  if (outcome != platform::ReadOutcome::kRead) throw EDelphiLexAn(platform::RefusedInputText(path, outcome));
   source->Start = PrepareText(source->Text);
   source->Identity = std::move(identity);
   Budget->AddSource(source->Identity, source->Text.size());

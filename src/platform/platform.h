@@ -29,11 +29,33 @@ void FlushOutput();
 
 // ---- Files ---------------------------------------------------------------
 
-/// Reads the whole file. False when it is not a readable regular file.
+/// Input files are read whole: past this size a file is refused rather
+/// than held in memory (real sources stay below a few megabytes).
+inline constexpr std::size_t kMaxInputFileSize = std::size_t{256} << 20;
+
+enum class ReadOutcome : uint8_t {
+  kRead,
+  /// Missing, or no permission; errno tells why.
+  kNotReadable,
+  /// A directory, a pipe, a device or a socket: reading one could block or
+  /// never end.
+  kNotRegularFile,
+  kTooLarge,
+};
+
+/// Reads a regular file of at most kMaxInputFileSize bytes whole, without
+/// ever waiting for a pipe or reading a device.
+ReadOutcome ReadInputFile(const std::string& path, std::string& content);
+/// What a file that ReadInputFile refused is told: "File NAME is not a
+/// regular file", "File NAME is larger than 256 MiB". Empty for the other
+/// outcomes, which each reader words as its own failure to read.
+std::string RefusedInputText(const std::string& path, ReadOutcome outcome);
+/// Reads the whole file. False when ReadInputFile would not read it.
 bool ReadWholeFile(const std::string& path, std::string& content);
 /// Reads a text file as lines: LF ends a line, a CR before it belongs to the
 /// line end. A last line without line end counts. Throws std::runtime_error
-/// with a readable message when the file cannot be read.
+/// with a readable message that names the file when ReadInputFile would not
+/// read it.
 std::vector<std::string> ReadTextLines(const std::string& path);
 
 bool FileExists(const std::string& path);       // exists and is not a directory

@@ -27,6 +27,15 @@ std::size_t HashName(std::string_view name);
 /// for an ASCII byte).
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
 
+/// Appends the UTF-8 form of the character `code` (at most U+10FFFF).
+void AppendUtf8(std::string& out, uint32_t code);
+
+/// A text that begins with the byte order mark of UTF-16 (little or big
+/// endian) becomes its UTF-8 form, without the mark: a character that is no
+/// well-formed UTF-16 becomes U+FFFD. False, with `text` unchanged, for any
+/// other text.
+bool DecodeUtf16(std::string& text);
+
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 

@@ -796,15 +796,47 @@ TEST_F(HtmlGen, HierarchyOfAFarDescendantCutsItsFarthestAncestors) {
     }
     return lines + "</PRE>\r\n";
   };
-  TCIO* hundred = chain("A", 100);
-  TCIO* hundred_and_one = chain("B", 101);
+  TCIO* twenty = chain("A", 20);
+  TCIO* twenty_one = chain("B", 21);
   TCIO* thousand = chain("C", 1000);
   gen.AssignLinks();
 
-  EXPECT_EQ(Render([&] { gen.WriteHierarchy(hundred); }), drawing("A", "A100", 99));
-  // One ancestor more, or many: the nearest hundred, under "...".
-  EXPECT_EQ(Render([&] { gen.WriteHierarchy(hundred_and_one); }), drawing("B", "...", 100));
-  EXPECT_EQ(Render([&] { gen.WriteHierarchy(thousand); }), drawing("C", "...", 100));
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(twenty); }), drawing("A", "A20", 19));
+  // One ancestor more, or many: the nearest twenty, under "...", so that a
+  // drawing never grows past the indentation of twenty levels.
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(twenty_one); }), drawing("B", "...", 20));
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(thousand); }), drawing("C", "...", 20));
+}
+
+TEST_F(HtmlGen, HierarchyPageNestsTwentyLevelsAndGoesOnUnderDots) {
+  // C0 = class(C1), ..., C44 = class: under TObject, 46 levels.
+  TFile* unit = AddUnit(units, "Chain");
+  for (int n = 0; n < 45; ++n) {
+    std::vector<std::string> ancestors;
+    if (n < 44) ancestors.push_back("C" + std::to_string(n + 1));
+    AddClass(*unit, "C" + std::to_string(n), ctClass, ancestors);
+  }
+  gen.Settings.HierarchyPage = true;
+  gen.AssignLinks();
+  gen.WriteOverviewFiles();
+  const std::string page = ReadFile(dir.File("Hierarchy.html"));
+  int depth = 0, deepest = 0;
+  for (std::size_t at = page.find("UL>"); at != std::string::npos; at = page.find("UL>", at + 1)) {
+    depth += page[at - 1] == '/' ? -1 : 1;
+    deepest = std::max(deepest, depth);
+  }
+  EXPECT_EQ(depth, 0);
+  EXPECT_EQ(deepest, 20);
+  // TObject, C44 ... C26 fill twenty levels; C26 begins the next tree under
+  // "...", C7 the one after.
+  std::vector<std::string> continued;
+  const std::string dots = "<LI>...</LI>\r\n<LI><A href=\"";
+  for (std::size_t at = page.find(dots); at != std::string::npos; at = page.find(dots, at + 1)) {
+    const std::size_t name = page.find("\">", at) + 2;
+    continued.push_back(page.substr(name, page.find('<', name) - name));
+  }
+  EXPECT_EQ(continued, (std::vector<std::string>{"C26", "C7"}));
+  for (int n = 0; n < 45; ++n) EXPECT_NE(page.find(">C" + std::to_string(n) + "</A>"), std::string::npos) << n;
 }
 
 TEST_F(HtmlGen, LoopingAncestorsEndBeforeANameRepeats) {
