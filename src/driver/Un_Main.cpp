@@ -546,6 +546,7 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
     if (!pipeline.JsonFile.empty()) {
       documenting_ = pipeline.JsonFile;
       WriteModelJson(pipeline.JsonFile, Units, *generator);
+      generator->CheckOutputBound();
     }
     generator->WriteBinaryFiles();
     generator->WriteDocumentation();

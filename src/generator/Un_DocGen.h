@@ -75,8 +75,9 @@ struct TGeneratorSettings {
   /// Declarations as the source writes them (VerbatimDeclaration), and the
   /// properties of object types.
   bool VerbatimDeclarations = false;
-  /// Bytes the files written through CreateStream may take in all. Past
-  /// them the rest is not written, and the next CreateStream (or
+  /// Bytes the run may write in all: every file (pages, project files,
+  /// search index, resources, the JSON model) and the warnings printed.
+  /// Past them the rest is not written, and the next CreateStream (or
   /// CheckOutputBound) ends the run.
   std::size_t OutputBound = static_cast<std::size_t>(-1);
 };
@@ -108,6 +109,8 @@ class TDocGenerator {
   /// Throws std::runtime_error with the complete message once the files
   /// written passed Settings.OutputBound.
   void CheckOutputBound() const;
+  /// What is left of Settings.OutputBound, for every writer of the run.
+  platform::OutputBudget& Budget();
 
   /// Closes any open file, then creates `file_name`. False when it cannot be
   /// created (the caller reports).
@@ -184,6 +187,8 @@ class TDocGenerator {
   void AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int& counter);
   void BuildLookupIndex();
 
+  // Made from Settings.OutputBound when first asked for.
+  std::unique_ptr<platform::OutputBudget> budget_;
   platform::OutputFile stream_;
   std::string stream_name_;  // the file last created
   std::unordered_set<std::string, platform::NameHash, platform::NameEqual> page_targets_;

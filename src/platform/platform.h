@@ -123,6 +123,27 @@ class DirectoryIndex {
   std::unordered_map<std::string, Listing> listings_;
 };
 
+/// What a run may write in all: every file and the messages that grow with
+/// the input share one count of bytes.
+class OutputBudget {
+ public:
+  explicit OutputBudget(std::size_t limit = static_cast<std::size_t>(-1)) : limit_(limit) {}
+  OutputBudget(const OutputBudget&) = delete;
+  OutputBudget& operator=(const OutputBudget&) = delete;
+  /// Counts `bytes` written to `where`. False when they do not fit: then
+  /// nothing more fits, and PassedAt() names `where`.
+  bool Take(std::size_t bytes, std::string_view where);
+  bool Passed() const { return passed_; }
+  std::size_t Limit() const { return limit_; }
+  const std::string& PassedAt() const { return passed_at_; }
+
+ private:
+  std::size_t limit_;
+  std::size_t spent_ = 0;
+  bool passed_ = false;
+  std::string passed_at_;
+};
+
 /// Output file that collects a page and writes it at Close, or in pieces
 /// of kFlushSize bytes as the writer calls Flush, so that one very large
 /// page (an index of every identifier) is never held whole.
@@ -144,23 +165,23 @@ class OutputFile {
   }
   /// Writes the buffer and closes. False when any writing failed.
   bool Close();
-  /// Bytes this object may write over all the files it opens; a buffer that
-  /// would pass them is dropped, and so is everything after it.
-  void SetLimit(std::size_t limit) { limit_ = limit; }
-  bool LimitReached() const { return limit_reached_; }
+  /// The budget the files this object opens write from (none: no bound). A
+  /// buffer that would pass it is dropped, and so is everything after it.
+  void SetBudget(OutputBudget* budget) { budget_ = budget; }
+  bool LimitReached() const { return budget_ != nullptr && budget_->Passed(); }
 
  private:
   void WriteBuffer();
   int fd_ = -1;
   bool failed_ = false;
-  bool limit_reached_ = false;
-  std::size_t written_ = 0;
-  std::size_t limit_ = static_cast<std::size_t>(-1);
+  OutputBudget* budget_ = nullptr;
+  std::string path_;
   std::string buffer_;
 };
 
-/// Creates or truncates `path` and writes `bytes`. False on any failure.
-bool WriteWholeFile(const std::string& path, std::string_view bytes);
+/// Creates or truncates `path` and writes `bytes`, from `budget` when one is
+/// given. False on any failure.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, OutputBudget* budget = nullptr);
 
 // ---- Program, clock, locale ----------------------------------------------
 

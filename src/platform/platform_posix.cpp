@@ -391,6 +391,16 @@ std::string DirectoryIndex::Find(const std::string& directory, const std::string
   return listing.resolved + hit->second;
 }
 
+bool OutputBudget::Take(std::size_t bytes, std::string_view where) {
+  if (passed_ || bytes > limit_ - spent_) {
+    if (!passed_) passed_at_ = std::string(where);
+    passed_ = true;
+    return false;
+  }
+  spent_ += bytes;
+  return true;
+}
+
 OutputFile::~OutputFile() {
   if (fd_ >= 0) close(fd_);
 }
@@ -404,6 +414,7 @@ bool OutputFile::Open(const std::string& path) {
   // it; without a reader the open fails at once instead.
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd_ < 0) return false;
+  path_ = path;
   const int flags = fcntl(fd_, F_GETFL);
   if (flags == -1 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == -1) {
     close(fd_);
@@ -426,15 +437,9 @@ static bool WriteAll(int fd, std::string_view bytes) {
 }
 
 void OutputFile::WriteBuffer() {
-  if (limit_reached_ || buffer_.size() > limit_ - written_) {
-    limit_reached_ = true;
-  } else if (!failed_) {
-    // After a failure the rest is dropped, as a failed whole write would.
-    if (WriteAll(fd_, buffer_))
-      written_ += buffer_.size();
-    else
-      failed_ = true;
-  }
+  // After a failure the rest is dropped, as a failed whole write would.
+  if ((budget_ == nullptr || budget_->Take(buffer_.size(), path_)) && !failed_ && !WriteAll(fd_, buffer_))
+    failed_ = true;
   buffer_.clear();
 }
 
@@ -448,8 +453,9 @@ bool OutputFile::Close() {
   return ok;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+bool WriteWholeFile(const std::string& path, std::string_view bytes, OutputBudget* budget) {
   OutputFile file;
+  file.SetBudget(budget);
   if (!file.Open(path)) return false;
   file.Buffer().assign(bytes);
   return file.Close();

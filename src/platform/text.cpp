@@ -1,5 +1,6 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -165,6 +166,21 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
     if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
   }
   return length;
+}
+
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t max) {
+  if (text.size() <= max) return text.size();
+  std::size_t cut = 0;
+  for (;;) {
+    const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(text, cut), 1);
+    if (cut + length > max) return cut;
+    cut += length;
+  }
+}
+
+std::string MessageName(std::string_view name) {
+  if (name.size() <= kMaxMessageName) return std::string(name);
+  return std::string(name.substr(0, Utf8PrefixLength(name, kMaxMessageName))) + "...";
 }
 
 void AppendUtf8(std::string& out, uint32_t code) {

@@ -154,15 +154,26 @@ TOptionResult ApplyPipelineOption(TPipelineSettings& settings, std::string_view 
   return TOptionResult::kUnknown;
 }
 
-std::string QualifiedName(const TItem& item) {
+namespace {
+
+template <typename Part>
+std::string JoinedName(const TItem& item, Part part) {
   std::string name;
   if (item.OwnerUnit != nullptr) {
-    name.append(item.OwnerUnit->Name).push_back('.');
-    if (item.OwnerCIO != nullptr) name.append(item.OwnerCIO->Name).push_back('.');
+    name.append(part(item.OwnerUnit->Name)).push_back('.');
+    if (item.OwnerCIO != nullptr) name.append(part(item.OwnerCIO->Name)).push_back('.');
   }
-  name.append(item.Name);
+  name.append(part(item.Name));
   return name;
 }
+
+}  // namespace
+
+std::string QualifiedName(const TItem& item) {
+  return JoinedName(item, [](std::string_view part) { return part; });
+}
+
+std::string MessageQualifiedName(const TItem& item) { return JoinedName(item, platform::MessageName); }
 
 std::string_view KindWord(const TItem& item, std::string_view list_word) {
   if (const auto* cio = dynamic_cast<const TCIO*>(&item)) {
@@ -269,7 +280,7 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     const bool ignored = !item.RawDescription.empty() &&
                          TCommentParser::ParseComment(item.RawDescription, &reason) == nullptr;
     if ((kinds & wkComments) && ignored)
-      add("documentation comment of " + QualifiedName(item) + " ignored: " + reason);
+      add("documentation comment of " + MessageQualifiedName(item) + " ignored: " + platform::MessageName(reason));
     if (kinds & wkUndocumented) {
       const auto word = std::find(std::begin(kListWords), std::end(kListWords), list_word);
       findings.Undocumented.emplace_back(&item,
@@ -282,7 +293,8 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
       for (const TTextItem& piece : list.All()) {
         if (piece.Kind != tiSee) continue;
         if (ResolveReference(generator_, item, piece.Target) == nullptr)
-          add(QualifiedName(item) + ": reference \"" + piece.Target + "\" names nothing documented");
+          add(MessageQualifiedName(item) + ": reference \"" + platform::MessageName(piece.Target) +
+              "\" names nothing documented");
       }
     });
     // An <exception cref> of XML documentation names a declaration too; the
@@ -291,7 +303,8 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     if (comment->RaisesNames && raw.starts_with('/') && HoldsXmlDocTag(raw.substr(1))) {
       for (const std::string& name : *comment->RaisesNames) {
         if (ResolveReference(generator_, item, CrefTarget(name)) == nullptr)
-          add(QualifiedName(item) + ": reference \"" + name + "\" names nothing documented");
+          add(MessageQualifiedName(item) + ": reference \"" + platform::MessageName(name) +
+              "\" names nothing documented");
       }
     }
   }
@@ -306,14 +319,14 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
         if (holds(parameters, name)) {
           any_described = true;
         } else {
-          add(QualifiedName(item) + ": @param \"" + name + "\" names no parameter");
+          add(MessageQualifiedName(item) + ": @param \"" + platform::MessageName(name) + "\" names no parameter");
         }
       }
     }
     if (any_described) {
       for (const std::string& parameter : parameters) {
         if (!holds(*comment->ParamNames, parameter))
-          add(QualifiedName(item) + ": parameter \"" + parameter + "\" is not described");
+          add(MessageQualifiedName(item) + ": parameter \"" + platform::MessageName(parameter) + "\" is not described");
       }
     }
   }
@@ -347,7 +360,7 @@ std::vector<TCoverage> TPipelineReport::Coverage() const {
   std::vector<TCoverage> result;
   TCoverage total{"total"};
   for (const TFile& unit : units_) {
-    TCoverage coverage{std::string(unit.Name)};
+    TCoverage coverage{platform::MessageName(unit.Name)};
     ForEachDocumented(unit, [&coverage](const TItem& item, std::string_view) {
       ++coverage.Total;
       if (item.Description) ++coverage.Documented;
@@ -381,7 +394,7 @@ void TFindings::ForEachLine(const std::function<void(const std::string&)>& print
     print(line(item)
               .append(KindWord(item, kListWords[undocumented.ListWord()]))
               .append(" ")
-              .append(QualifiedName(item))
+              .append(MessageQualifiedName(item))
               .append(" is not documented"));
   }
   for (; with_text != WithText.end(); ++with_text) print(line(*with_text->Item).append(with_text->Text));
@@ -396,17 +409,33 @@ TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFil
                                    TDocGenerator& generator) {
   TReportOutcome outcome;
   const TPipelineReport report(units, generator);
+  // What is printed counts toward the run's output bound, as the files do:
+  // a model can hold a declaration for every few bytes of source. Past the
+  // bound one line tells how many lines were left out.
+  platform::OutputBudget& budget = generator.Budget();
+  std::size_t left_out = 0;
+  auto print = [&budget, &left_out](const std::string& line) {
+    if (left_out == 0 && budget.Take(line.size() + 1, "standard output")) {
+      platform::PrintLine(line);
+    } else {
+      ++left_out;
+    }
+  };
   if (settings.WarningKinds != 0) {
     const TFindings findings = report.Findings(settings.WarningKinds);
-    findings.ForEachLine([](const std::string& line) { platform::PrintLine(line); });
+    findings.ForEachLine(print);
     outcome.WarningCount = findings.Count();
   }
   if (settings.Coverage || settings.FailUnder) {
     const std::vector<TCoverage> coverage = report.Coverage();
     if (settings.Coverage) {
-      for (const TCoverage& line : coverage) platform::PrintLine(TPipelineReport::FormatCoverage(line));
+      for (const TCoverage& line : coverage) print(TPipelineReport::FormatCoverage(line));
     }
     outcome.TotalPercent = coverage.back().Percent();
+  }
+  if (left_out > 0) {
+    platform::PrintLine("Warning: " + std::to_string(left_out) + " more lines left out: the output passed its bound of " +
+                        std::to_string(budget.Limit()) + " bytes.");
   }
   return outcome;
 }

@@ -202,25 +202,40 @@ TEST_F(HtmlGen, MembersAndUnitItemsPointIntoTheirPage) {
   EXPECT_EQ(gen.CreateLinkTarget(nullptr), "");
 }
 
-TEST_F(HtmlGen, LongTargetsAreCutTo127Characters) {
+TEST_F(HtmlGen, LongNamesGetPagesThatKeepTheirExtensionAndAnchors) {
+  // 130 letters, and a name whose cut would fall inside a character.
   const std::string long_name(130, 'X');
+  const std::string wide_name = std::string(101, 'W') + "\xC3\x9C" + std::string(30, 'W');
   TFile* unit = AddUnit(units, "U");
   TCIO* first = AddClass(*unit, long_name);
   TItem* field = AddField(*first, "F");
+  TCIO* wide = AddClass(*unit, wide_name);
   TFile* other = AddUnit(units, "V");
   TCIO* second = AddClass(*other, long_name);
+  TFile* long_unit = AddUnit(units, std::string(200, 'L'));
+  TItem* constant = AddConstant(*long_unit, "C");
   gen.AssignLinks();
 
-  EXPECT_EQ(first->LinkTarget(), long_name.substr(0, 127));
-  EXPECT_EQ(first->OutputFileName, dir.Path() + long_name.substr(0, 127));
-  EXPECT_EQ(field->LinkTarget().size(), 127u);
-  // The second class of that name still gets a page of its own.
-  EXPECT_LE(second->LinkTarget().size(), 127u);
-  EXPECT_NE(second->LinkTarget(), first->LinkTarget());
+  const std::string page = first->LinkTarget().str();
+  EXPECT_EQ(page.size(), 116u) << page;
+  EXPECT_EQ(page.substr(0, 102), long_name.substr(0, 102));
+  EXPECT_TRUE(page.ends_with(".html")) << page;
+  EXPECT_EQ(page[102], '~');
+  EXPECT_EQ(first->OutputFileName, dir.Path() + page);
+  EXPECT_EQ(field->LinkTarget(), page + "#" + std::to_string(field->Number));
+  // Cut before the two bytes of the U with dots, not between them.
+  EXPECT_EQ(wide->LinkTarget().str().substr(0, 102), std::string(101, 'W') + "~");
+  // The name decides the page, whatever else the run holds; the second
+  // class of that name still gets a page of its own.
+  EXPECT_EQ(second->LinkTarget(), long_name.substr(0, 101) + page.substr(102, 9) + "1.html");
+  EXPECT_TRUE(constant->LinkTarget().str().ends_with(".html#" + std::to_string(constant->Number)));
 
   gen.WriteDocumentation();
-  EXPECT_NE(ReadFile(first->OutputFileName), "");
-  EXPECT_NE(ReadFile(second->OutputFileName), "");
+  for (const TItem* item : {static_cast<const TItem*>(first), static_cast<const TItem*>(second),
+                            static_cast<const TItem*>(wide)}) {
+    EXPECT_NE(ReadFile(dir.File(item->LinkTarget().str())), "") << item->LinkTarget();
+  }
+  EXPECT_NE(ReadFile(long_unit->OutputFileName), "");
 }
 
 // ---- Page frame ----------------------------------------------------------------

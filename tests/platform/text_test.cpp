@@ -120,3 +120,21 @@ TEST(Text, DecodeUtf16ReadsEitherByteOrderAfterItsMark) {
     EXPECT_EQ(text, row.out);
   }
 }
+
+TEST(Text, MessageNamesStopAfter256BytesBetweenCharacters) {
+  const std::string ascii(300, 'a');
+  // A two-byte character across the 256th byte is left out whole.
+  const std::string wide = std::string(255, 'a') + "\xC3\xA9" + "b";
+  struct Row { std::string name; std::string shown; };
+  const Row rows[] = {
+      {"", ""},
+      {std::string(256, 'a'), std::string(256, 'a')},
+      {ascii, std::string(256, 'a') + "..."},
+      {wide, std::string(255, 'a') + "..."},
+      // A byte that starts no character counts as one.
+      {std::string(255, 'a') + "\xFF\xFF", std::string(255, 'a') + "\xFF..."},
+  };
+  for (const Row& row : rows) EXPECT_EQ(platform::MessageName(row.name), row.shown) << row.name.size();
+  EXPECT_EQ(platform::Utf8PrefixLength("ab\xC3\xA9", 3), 2u);
+  EXPECT_EQ(platform::Utf8PrefixLength("ab\xC3\xA9", 4), 4u);
+}
