@@ -379,25 +379,26 @@ std::string TPipelineReport::FormatPercent(double percent) {
   return std::string(buffer, result.ptr);
 }
 
-void TFindings::ForEachLine(const std::function<void(const std::string&)>& print) const {
+void TFindings::ForEachLine(const std::function<void(const SourcePosition&, std::string_view)>& print) const {
   const TTextStore& files = *Files;
-  auto line = [&files](const TItem& item) {
-    std::string text(files.FileName(item.FileIndex));
-    text.append("(").append(std::to_string(item.Line)).append(",").append(std::to_string(item.Column));
-    return text.append(") Warning: ");
+  SourcePosition at;
+  auto place = [&files, &at](const TItem& item) -> const SourcePosition& {
+    at.File.assign(files.FileName(item.FileIndex));
+    at.Line = item.Line;
+    at.Column = item.Column;
+    return at;
   };
+  std::string text;
   auto with_text = WithText.begin();
   for (const TUndocumented undocumented : Undocumented) {
     const TItem& item = *undocumented.Item();
     for (; with_text != WithText.end() && !PlaceBefore(files, item, *with_text->Item); ++with_text)
-      print(line(*with_text->Item).append(with_text->Text));
-    print(line(item)
-              .append(KindWord(item, kListWords[undocumented.ListWord()]))
-              .append(" ")
-              .append(MessageQualifiedName(item))
-              .append(" is not documented"));
+      print(place(*with_text->Item), with_text->Text);
+    text.assign(KindWord(item, kListWords[undocumented.ListWord()]));
+    text.append(" ").append(MessageQualifiedName(item)).append(" is not documented");
+    print(place(item), text);
   }
-  for (; with_text != WithText.end(); ++with_text) print(line(*with_text->Item).append(with_text->Text));
+  for (; with_text != WithText.end(); ++with_text) print(place(*with_text->Item), with_text->Text);
 }
 
 std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {
@@ -406,7 +407,7 @@ std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {
 }
 
 TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units,
-                                   TDocGenerator& generator) {
+                                   TDocGenerator& generator, Diagnostics& messages) {
   TReportOutcome outcome;
   const TPipelineReport report(units, generator);
   // What is printed counts toward the run's output bound, as the files do:
@@ -414,40 +415,39 @@ TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFil
   // bound one line tells how many lines were left out.
   platform::OutputBudget& budget = generator.Budget();
   std::size_t left_out = 0;
-  auto print = [&budget, &left_out](const std::string& line) {
-    if (left_out == 0 && budget.Take(line.size() + 1, "standard output")) {
-      platform::PrintLine(line);
-    } else {
-      ++left_out;
-    }
+  auto fits = [&budget, &left_out](std::size_t length) {
+    if (left_out == 0 && budget.Take(length + 1, "standard output")) return true;
+    ++left_out;
+    return false;
+  };
+  auto print = [&](const SourcePosition& at, std::string_view text) {
+    if (fits(Diagnostics::EditorLine(at, Severity::kSourceWarning, text).size())) messages.SourceWarning(at, text);
   };
   if (settings.WarningKinds != 0) {
     const TFindings findings = report.Findings(settings.WarningKinds);
     findings.ForEachLine(print);
-    outcome.WarningCount = findings.Count();
   }
   if (settings.Coverage || settings.FailUnder) {
     const std::vector<TCoverage> coverage = report.Coverage();
     if (settings.Coverage) {
-      for (const TCoverage& line : coverage) print(TPipelineReport::FormatCoverage(line));
+      for (const TCoverage& line : coverage) {
+        const std::string text = TPipelineReport::FormatCoverage(line);
+        if (fits(text.size())) messages.Note(text);
+      }
     }
     outcome.TotalPercent = coverage.back().Percent();
   }
   if (left_out > 0) {
-    platform::PrintLine("Warning: " + std::to_string(left_out) + " more lines left out: the output passed its bound of " +
-                        std::to_string(budget.Limit()) + " bytes.");
+    messages.Warning("Warning: " + std::to_string(left_out) + " more lines left out: the output passed its bound of " +
+                     std::to_string(budget.Limit()) + " bytes.");
   }
   return outcome;
 }
 
-void FinishPipelineReport(const TPipelineSettings& settings, const TReportOutcome& outcome) {
-  if (settings.FailUnder) {
-    // Compared exactly: 1999 of 2000 shows as 100.0% yet is below 100.
-    if (outcome.TotalPercent < *settings.FailUnder) {
-      platform::PrintLine("Error: Documentation coverage " + TPipelineReport::FormatPercent(outcome.TotalPercent) +
-                          "% is below " + settings.FailUnderText + "%.");
-      platform::SetErrorExit();
-    }
+void FinishPipelineReport(const TPipelineSettings& settings, const TReportOutcome& outcome, Diagnostics& messages) {
+  // Compared exactly: 1999 of 2000 shows as 100.0% yet is below 100.
+  if (settings.FailUnder && outcome.TotalPercent < *settings.FailUnder) {
+    messages.Error("Error: Documentation coverage " + TPipelineReport::FormatPercent(outcome.TotalPercent) +
+                   "% is below " + settings.FailUnderText + "%.");
   }
-  if (settings.Werror && outcome.WarningCount > 0) platform::SetErrorExit();
 }

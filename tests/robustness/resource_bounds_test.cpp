@@ -43,7 +43,8 @@ std::string Shape(const std::string& text) {
 std::unique_ptr<TFile> ParseText(const std::string& text, TConditionalSymbols defines = {}) {
   const std::vector<std::string> include_paths;
   auto lexer = std::make_unique<TDelphiLexAn>("Big.pas", TSourceText{text}, include_paths, defines, true);
-  TDelphiParser parser(std::move(lexer), true);
+  Diagnostics quiet;
+  TDelphiParser parser(std::move(lexer), quiet);
   return parser.Parse();
 }
 
@@ -103,7 +104,7 @@ TEST(ResourceBounds, DeepNestingFailsItsOwnFileAndTheRunGoesOn) {
       {"types257.pas", NestedClassTypes(257),
        dir.File("types257.pas") + ": Type declarations are nested more than 256 levels deep\nAt: "},
       {"includes.pas", "unit Includes; interface {$I n0.inc} implementation end.",
-       "Include file " + dir.File("n256.inc") + " is nested more than 256 levels deep\n"},
+       dir.File("n255.inc") + ": Include file " + dir.File("n256.inc") + " is nested more than 256 levels deep\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,10 +133,13 @@ TEST(ResourceBounds, IncludeFilesDoublingAtEachLevelFailTheirUnit) {
   ASSERT_TRUE(platform::WriteWholeFile(dir.File("Next.pas"), "unit Next; interface const A = 1; implementation end."));
   TCorvane corvane;
   const std::string printed = Load(corvane, {dir.File("Bomb.pas"), dir.File("Next.pas")});
-  const std::string start = "Include file " + dir.File("f");
-  const std::string middle = ".inc would take the text read through include files past ";
+  // Named where the include that passes the bound stands.
+  const std::string start = dir.File("f");
+  const std::string middle = ".inc: Include file " + dir.File("f");
+  const std::string end = ".inc would take the text read through include files past ";
   EXPECT_EQ(printed.substr(0, start.size()), start) << printed;
   EXPECT_NE(printed.find(middle), std::string::npos) << printed;
+  EXPECT_NE(printed.find(end), std::string::npos) << printed;
   EXPECT_TRUE(printed.ends_with(" bytes\n")) << printed;
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
   EXPECT_EQ(UnitNames(corvane), std::vector<std::string>{"Next"});
@@ -171,8 +175,8 @@ TEST(ResourceBounds, IncludeBoundIsSharedByTheUnitsOfARun) {
   const std::string printed = Load(corvane, files);
   std::string expected;
   for (std::size_t i = 32; i <= kUnits; ++i) {
-    expected += "Include file " + dir.File("shared.inc") + " would take the text read through include files past " +
-                std::to_string(bound(i)) + " bytes\n";
+    expected += files[i - 1] + ": Include file " + dir.File("shared.inc") +
+                " would take the text read through include files past " + std::to_string(bound(i)) + " bytes\n";
   }
   EXPECT_EQ(printed, expected);
   const std::vector<std::string> names = UnitNames(corvane);
@@ -283,7 +287,6 @@ TEST(ResourceBounds, ManyDeclarationsAreParsedAndLinked) {
   ASSERT_EQ(units.GetFile(0)->Variables->Count(), kCount);
   EXPECT_EQ(units.GetFile(0)->Variables->GetItem(kCount - 1)->Name, Numbered("V", kCount - 1));
 
-  LoadLanguage(lnEnglish);
   HtmlGeneratorProbe generator(true);
   generator.Units = &units;
   const std::string printed = CaptureOutput([&] { generator.AssignLinks(); });
@@ -296,7 +299,6 @@ TEST(ResourceBounds, MegabyteCommentWithManyTagsIsWrittenInOnePass) {
   std::string comment = "* Start.";
   for (int n = 0; n < kTags; ++n) comment += " word&<" + std::to_string(n) + "> @br @see(Target, x)";
   TempDir dir;
-  LoadLanguage(lnEnglish);
   TFileList units;
   TFile* unit = AddUnit(units, "Big");
   unit->RawDescription.Assign(*unit->Texts, comment);
@@ -314,7 +316,6 @@ TEST(ResourceBounds, MegabyteCommentWithManyTagsIsWrittenInOnePass) {
 
 TEST(ResourceBounds, WritingStopsAtTheOutputBound) {
   TempDir dir;
-  LoadLanguage(lnEnglish);
   TFileList units;
   TFile* unit = AddUnit(units, "Big");
   for (int n = 0; n < 50; ++n) AddClass(*unit, "T" + std::to_string(n));
@@ -346,7 +347,6 @@ TEST(ResourceBounds, WritingStopsAtTheOutputBound) {
 // icons) and the warnings printed count toward the same bound as the pages.
 TEST(ResourceBounds, EveryFileAndEveryWarningCountsTowardTheOutputBound) {
   TempDir dir;
-  LoadLanguage(lnEnglish);
   TFileList units;
   TFile* unit = AddUnit(units, "Big");
   for (int n = 0; n < 2000; ++n) AddConstant(*unit, "C" + std::to_string(n), "C" + std::to_string(n) + " = 1;");
@@ -406,14 +406,14 @@ TEST(ResourceBounds, EveryFileAndEveryWarningCountsTowardTheOutputBound) {
   generator.AssignLinks();
   TPipelineSettings settings;
   settings.WarningKinds = wkUndocumented;
-  TReportOutcome outcome;
-  const std::string printed = CaptureOutput([&] { outcome = PrintPipelineReport(settings, units, generator); });
+  Diagnostics messages;
+  const std::string printed = CaptureOutput([&] { PrintPipelineReport(settings, units, generator, messages); });
   const std::size_t last_line = printed.rfind('\n', printed.size() - 2) + 1;
   EXPECT_LE(last_line, 5000u);
   const std::size_t shown = std::count(printed.begin(), printed.end(), '\n') - 1;
   EXPECT_EQ(printed.substr(last_line), "Warning: " + std::to_string(2001 - shown) +
                                            " more lines left out: the output passed its bound of 5000 bytes.\n");
-  EXPECT_EQ(outcome.WarningCount, 2001u);
+  EXPECT_EQ(messages.Count(Severity::kSourceWarning), shown);
   try {
     generator.WriteDocumentation();
     ADD_FAILURE() << "the pages were written";
@@ -425,7 +425,6 @@ TEST(ResourceBounds, EveryFileAndEveryWarningCountsTowardTheOutputBound) {
 // A name of 140 KB in every warning would make the messages grow with the
 // square of the input: messages show names of at most 256 bytes.
 TEST(ResourceBounds, MessagesShortenLongNames) {
-  LoadLanguage(lnEnglish);
   TFileList units;
   const std::string long_name(140000, 'U');
   TFile* unit = AddUnit(units, long_name);
@@ -437,7 +436,8 @@ TEST(ResourceBounds, MessagesShortenLongNames) {
   TPipelineSettings settings;
   settings.WarningKinds = wkUndocumented;
   settings.Coverage = true;
-  const std::string printed = CaptureOutput([&] { PrintPipelineReport(settings, units, generator); });
+  Diagnostics messages;
+  const std::string printed = CaptureOutput([&] { PrintPipelineReport(settings, units, generator, messages); });
   const std::string unit_shown = std::string(256, 'U') + "...";
   EXPECT_EQ(printed, "(0,0) Warning: unit " + unit_shown + " is not documented\n"
                      "(0,0) Warning: constant " + unit_shown + ".C is not documented\n"

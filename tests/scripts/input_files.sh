@@ -29,11 +29,11 @@ check() {
   grep -qxF -- "$expected_line" <<< "$output" || fail "$*: no line '$expected_line' in: $output"
   if grep -q 'bad_alloc' <<< "$output"; then fail "$*: $output"; fi
 }
-check "File Pipe.pas is not a regular file" 0 Pipe.pas Good.pas
-check "File Pipe.pas is not a regular file" 0 '*.pas'
-check "File pipe.inc is not a regular file" 0 Inc.pas Good.pas
-check "File /dev/zero is not a regular file" 0 /dev/zero Good.pas
-check "File /dev/urandom is not a regular file" 1 /dev/urandom
+check "Pipe.pas: File Pipe.pas is not a regular file" 0 Pipe.pas Good.pas
+check "Pipe.pas: File Pipe.pas is not a regular file" 0 '*.pas'
+check "Inc.pas: File pipe.inc is not a regular file" 0 Inc.pas Good.pas
+check "/dev/zero: File /dev/zero is not a regular file" 0 /dev/zero Good.pas
+check "/dev/urandom: File /dev/urandom is not a regular file" 1 /dev/urandom
 check 'Could not read file "pipe.txt" (Not a regular file)' 1 -Spipe.txt
 check 'Could not read file "/dev/zero" (Not a regular file)' 1 -d/dev/zero Good.pas
 check 'Error: Could not open file "pipe.txt" for reading.' 1 -Hpipe.txt Good.pas
