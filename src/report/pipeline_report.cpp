@@ -163,15 +163,26 @@ TOptionResult ApplyPipelineOption(TPipelineSettings& settings, std::string_view 
   return TOptionResult::kUnknown;
 }
 
-std::string QualifiedName(const TItem& item) {
+namespace {
+
+template <typename Part>
+std::string JoinedName(const TItem& item, Part part) {
   std::string name;
   if (item.OwnerUnit != nullptr) {
-    name.append(item.OwnerUnit->Name).push_back('.');
-    if (item.OwnerCIO != nullptr) name.append(item.OwnerCIO->Name).push_back('.');
+    name.append(part(item.OwnerUnit->Name)).push_back('.');
+    if (item.OwnerCIO != nullptr) name.append(part(item.OwnerCIO->Name)).push_back('.');
   }
-  name.append(item.Name);
+  name.append(part(item.Name));
   return name;
 }
+
+}  // namespace
+
+std::string QualifiedName(const TItem& item) {
+  return JoinedName(item, [](std::string_view part) { return part; });
+}
+
+std::string MessageQualifiedName(const TItem& item) { return JoinedName(item, platform::MessageName); }
 
 std::string_view KindWord(const TItem& item, std::string_view list_word) {
   if (const auto* cio = dynamic_cast<const TCIO*>(&item)) {
@@ -274,7 +285,7 @@ std::string ReferenceProblem(TDocGenerator& generator, const TItem& context, std
   const std::string target = cref ? CrefTarget(std::string(written)) : std::string(written);
   if (ResolveReference(generator, context, target) != nullptr) return {};
   TLinkParts parts;
-  const std::string quoted = "\"" + std::string(written) + "\"";
+  const std::string quoted = "\"" + platform::MessageName(written) + "\"";
   if (!TDocGenerator::SplitLink(target, parts)) return "reference " + quoted + " is invalid";
   return "reference " + quoted + " names nothing documented";
 }
@@ -286,7 +297,8 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
   };
   // A reference is reported once, where the comment that holds it begins.
   auto add_reference = [&item, &findings](const std::string& problem) {
-    if (!problem.empty()) findings.WithText.push_back(TFinding{&item, CommentPlace(item), QualifiedName(item) + ": " + problem});
+    if (!problem.empty())
+      findings.WithText.push_back(TFinding{&item, CommentPlace(item), MessageQualifiedName(item) + ": " + problem});
   };
   const TComment* comment = item.Description.get();
   if (comment == nullptr) {
@@ -294,7 +306,7 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     const bool ignored = !item.RawDescription.empty() &&
                          TCommentParser::ParseComment(item.RawDescription, &reason) == nullptr;
     if ((kinds & wkComments) && ignored)
-      add("documentation comment of " + QualifiedName(item) + " ignored: " + reason);
+      add("documentation comment of " + MessageQualifiedName(item) + " ignored: " + platform::MessageName(reason));
     if (kinds & wkUndocumented) {
       const auto word = std::find(std::begin(kListWords), std::end(kListWords), list_word);
       findings.Undocumented.emplace_back(&item,
@@ -327,14 +339,14 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
         if (holds(parameters, name)) {
           any_described = true;
         } else {
-          add(QualifiedName(item) + ": @param \"" + name + "\" names no parameter");
+          add(MessageQualifiedName(item) + ": @param \"" + platform::MessageName(name) + "\" names no parameter");
         }
       }
     }
     if (any_described) {
       for (const std::string& parameter : parameters) {
         if (!holds(*comment->ParamNames, parameter))
-          add(QualifiedName(item) + ": parameter \"" + parameter + "\" is not described");
+          add(MessageQualifiedName(item) + ": parameter \"" + platform::MessageName(parameter) + "\" is not described");
       }
     }
   }
@@ -369,7 +381,7 @@ std::vector<TCoverage> TPipelineReport::Coverage() const {
   std::vector<TCoverage> result;
   TCoverage total{"total"};
   for (const TFile& unit : units_) {
-    TCoverage coverage{std::string(unit.Name)};
+    TCoverage coverage{platform::MessageName(unit.Name)};
     ForEachDocumented(unit, [&coverage](const TItem& item, std::string_view) {
       ++coverage.Total;
       if (item.Description) ++coverage.Documented;
@@ -405,7 +417,7 @@ void TFindings::ForEachLine(const std::function<void(const SourcePosition&, std:
     for (; with_text != WithText.end() && !PlaceBefore(files, place, with_text->Place); ++with_text)
       print(position(with_text->Place), with_text->Text);
     text.assign(KindWord(item, kListWords[undocumented.ListWord()]));
-    text.append(" ").append(QualifiedName(item)).append(" is not documented");
+    text.append(" ").append(MessageQualifiedName(item)).append(" is not documented");
     print(position(place), text);
   }
   for (; with_text != WithText.end(); ++with_text) print(position(with_text->Place), with_text->Text);
@@ -420,16 +432,36 @@ TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFil
                                    TDocGenerator& generator, Diagnostics& messages) {
   TReportOutcome outcome;
   const TPipelineReport report(units, generator);
+  // What is printed counts toward the run's output bound, as the files do:
+  // a model can hold a declaration for every few bytes of source. Past the
+  // bound one line tells how many lines were left out.
+  platform::OutputBudget& budget = generator.Budget();
+  std::size_t left_out = 0;
+  auto fits = [&budget, &left_out](std::size_t length) {
+    if (left_out == 0 && budget.Take(length + 1, "standard output")) return true;
+    ++left_out;
+    return false;
+  };
+  auto print = [&](const SourcePosition& at, std::string_view text) {
+    if (fits(Diagnostics::EditorLine(at, Severity::kSourceWarning, text).size())) messages.SourceWarning(at, text);
+  };
   if (settings.WarningKinds != 0) {
     const TFindings findings = report.Findings(settings.WarningKinds);
-    findings.ForEachLine([&messages](const SourcePosition& at, std::string_view text) { messages.SourceWarning(at, text); });
+    findings.ForEachLine(print);
   }
   if (settings.Coverage || settings.FailUnder) {
     const std::vector<TCoverage> coverage = report.Coverage();
     if (settings.Coverage) {
-      for (const TCoverage& line : coverage) messages.Note(TPipelineReport::FormatCoverage(line));
+      for (const TCoverage& line : coverage) {
+        const std::string text = TPipelineReport::FormatCoverage(line);
+        if (fits(text.size())) messages.Note(text);
+      }
     }
     outcome.TotalPercent = coverage.back().Percent();
+  }
+  if (left_out > 0) {
+    messages.Warning("Warning: " + std::to_string(left_out) + " more lines left out: the output passed its bound of " +
+                     std::to_string(budget.Limit()) + " bytes.");
   }
   return outcome;
 }
