@@ -153,7 +153,7 @@ TEST(Places, NamesAreFoundByLineAndByteColumn) {
 // the comment begins, a multi-line one and a /// block included.
 TEST(Places, CommentsAreFoundWhereTheyBegin) {
   const std::vector<std::string> include_paths;
-  std::vector<std::string> defines;
+  TConditionalSymbols defines;
   auto lexer = std::make_unique<TDelphiLexAn>(
       "Notes.pas",
       TSourceText{"unit Notes;\ninterface\nconst\n  {* one }\n  C1 = 1;\n  (** two,\n      lines *) C2 = 2;\n"
