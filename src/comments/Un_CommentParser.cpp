@@ -1,5 +1,6 @@
 #include "comments/Un_CommentParser.h"
 
+#include <new>
 #include <utility>
 
 #include "comments/xml_doc.h"
@@ -286,6 +287,9 @@ bool TCommentParser::Parse() {
     // gets a none entry rather than the text of the section before it.
     StoreSection(pending, std::move(list));
     return true;
+  } catch (const std::bad_alloc&) {
+    // Not the comment's fault: the run ends.
+    throw;
   } catch (const std::exception&) {
     return false;
   }

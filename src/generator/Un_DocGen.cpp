@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "comments/xml_doc.h"
+#include "model/resolver.h"
 #include "resources/resources.h"
 
 using platform::SameName;
@@ -34,7 +36,7 @@ void TDocGenerator::WriteConverted(std::string_view s) { AppendConverted(stream_
 bool TDocGenerator::CreateStream(const std::string& file_name) {
   CloseStream();
   CheckOutputBound();
-  stream_.SetLimit(Settings.OutputBound);
+  stream_.SetBudget(&Budget());
   stream_name_ = file_name;
   // Quiet runs skip building the message: this runs for every page.
   if (Messages.Verbose()) Progress("Creating output stream \"" + file_name + "\".");
@@ -44,9 +46,14 @@ bool TDocGenerator::CreateStream(const std::string& file_name) {
 bool TDocGenerator::CloseStream() { return stream_.Close(); }
 
 void TDocGenerator::CheckOutputBound() const {
-  if (stream_.LimitReached())
-    throw std::runtime_error("Error: The documentation passed its bound of " + std::to_string(Settings.OutputBound) +
-                             " bytes; writing stopped at \"" + stream_name_ + "\".");
+  if (budget_ && budget_->Passed())
+    throw std::runtime_error("Error: The documentation passed its bound of " + std::to_string(budget_->Limit()) +
+                             " bytes; writing stopped at \"" + budget_->PassedAt() + "\".");
+}
+
+platform::OutputBudget& TDocGenerator::Budget() {
+  if (!budget_) budget_ = std::make_unique<platform::OutputBudget>(Settings.OutputBound);
+  return *budget_;
 }
 
 std::string TDocGenerator::GetCIOTypeName(TCIOType cio_type) const {
@@ -103,11 +110,27 @@ void TDocGenerator::AssignLinks() {
   decltype(next_page_numbers_)().swap(next_page_numbers_);
 }
 
+bool TDocGenerator::CheckCommentLink(std::string_view text, const TItem* context) {
+  if (TResolver::IsValidReference(text)) return false;
+  const bool warns = Settings.ClassicLinkWarnings && !(context != nullptr && IsDocBlock(context->RawDescription));
+  if (warns) WarnInvalidLink(text, context);
+  return true;
+}
+
+void TDocGenerator::WarnInvalidLink(std::string_view text, const TItem* context) {
+  const std::string warning = "the link \"" + platform::MessageName(text) + "\" is invalid";
+  SourcePosition at;
+  if (context != nullptr && Units != nullptr) {
+    at = {std::string(Units->Texts()->FileName(context->FileIndex)), context->Line, context->Column};
+  }
+  Messages.AtSource(Severity::kSourceWarning, at, warning, "Warning: " + warning);
+}
+
 // ---- Files ----------------------------------------------------------------
 
 void TDocGenerator::WriteResourceToFile(std::string_view res_name, const std::string& file_name) {
   const std::string* bytes = resources::Find(res_name);
   if (bytes == nullptr) return;
-  if (!platform::WriteWholeFile(Settings.OutputDir + file_name, *bytes))
+  if (!platform::WriteWholeFile(Settings.OutputDir + file_name, *bytes, &Budget()))
     Messages.Error("Error: Could not create file \"" + file_name + "\".");
 }

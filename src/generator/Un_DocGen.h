@@ -73,8 +73,13 @@ struct TGeneratorSettings {
   /// Declarations as the source writes them (VerbatimDeclaration), and the
   /// properties of object types.
   bool VerbatimDeclarations = false;
-  /// Bytes the files written through CreateStream may take in all. Past
-  /// them the rest is not written, and the next CreateStream (or
+  /// The design's console warning for an invalid link text in a classic
+  /// comment, each time the text is written. Off with --warnings, whose
+  /// report names each reference once, at its comment.
+  bool ClassicLinkWarnings = true;
+  /// Bytes the run may write in all: every file (pages, project files,
+  /// search index, resources, the JSON model) and the warnings printed.
+  /// Past them the rest is not written, and the next CreateStream (or
   /// CheckOutputBound) ends the run.
   std::size_t OutputBound = static_cast<std::size_t>(-1);
 };
@@ -112,6 +117,8 @@ class TDocGenerator : public TPageNamer {
   /// Throws std::runtime_error with the complete message once the files
   /// written passed Settings.OutputBound.
   void CheckOutputBound() const;
+  /// What is left of Settings.OutputBound, for every writer of the run.
+  platform::OutputBudget& Budget();
 
   /// Closes any open file, then creates `file_name`. False when it cannot be
   /// created (the caller reports).
@@ -119,6 +126,8 @@ class TDocGenerator : public TPageNamer {
   /// Writes out and closes the open file. False when writing failed.
   bool CloseStream();
   bool StreamOpen() const { return stream_.IsOpen(); }
+  /// The file CreateStream made last; empty before the first.
+  const std::string& StreamName() const { return stream_name_; }
   void WriteString(std::string_view s) { stream_.Buffer().append(s); }
   void WriteLine(std::string_view s) {
     stream_.Buffer().append(s);
@@ -136,6 +145,15 @@ class TDocGenerator : public TPageNamer {
   const std::string& Phrase(TPhrase phrase) const { return Settings.Phrases[phrase]; }
 
   void WriteResourceToFile(std::string_view res_name, const std::string& file_name);
+
+  /// "the link "TEXT" is invalid", about `context` (may be none): a
+  /// warning about the sources, at the context's place in the editor form.
+  void WarnInvalidLink(std::string_view text, const TItem* context);
+  /// Prints WarnInvalidLink for a comment's reference that can name
+  /// nothing, where the run prints such warnings (only the classic comments
+  /// of a run without --warnings, see TGeneratorSettings::ClassicLinkWarnings);
+  /// true for such a reference.
+  bool CheckCommentLink(std::string_view text, const TItem* context);
 
  protected:
   /// Appends the converted form of `s`; generators may convert a whole text
@@ -155,6 +173,8 @@ class TDocGenerator : public TPageNamer {
   virtual std::vector<std::string> ReservedPageNames() const { return {}; }
 
  private:
+  // Made from Settings.OutputBound when first asked for.
+  std::unique_ptr<platform::OutputBudget> budget_;
   platform::OutputFile stream_;
   std::string stream_name_;  // the file last created
   std::unordered_set<std::string, platform::NameHash, platform::NameEqual> page_targets_;

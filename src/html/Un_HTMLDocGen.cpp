@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <unordered_set>
@@ -14,8 +15,10 @@
 
 namespace {
 
-// Ancestors a class page names in its drawing; farther ones are cut.
-constexpr std::size_t kMaxDrawnAncestors = 100;
+// Ancestors a class page names in its drawing; farther ones are cut. Real
+// class trees are 10 to 20 deep; every level indents the next, so a drawing
+// of n levels takes n squared blanks, on every page of a long chain.
+constexpr std::size_t kMaxDrawnAncestors = 20;
 
 constexpr std::string_view kDocType =
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" "
@@ -38,6 +41,30 @@ const char* EntityOf(unsigned char c) {
     case 252: return "&uuml;";
     default: return nullptr;
   }
+}
+
+// Page names leave room in a link target for "#" and the anchor of any
+// item number.
+constexpr std::size_t kMaxPageName = kMaxLinkTarget - 11;
+
+// The page of `name`: the name and `suffix` (a number, the extension). A
+// name too long for kMaxPageName keeps its start, cut between characters,
+// and "~" and eight hexadecimal digits of a hash of the whole name, so that
+// the page keeps its extension, the anchors on it stay whole, and long names
+// with one start rarely meet.
+std::string PageName(std::string_view name, std::string_view suffix) {
+  std::string page(name);
+  if (name.size() + suffix.size() > kMaxPageName) {
+    constexpr std::size_t kMarkLength = 9;
+    page.resize(platform::Utf8PrefixLength(name, kMaxPageName - suffix.size() - kMarkLength));
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char mark[kMarkLength + 1];
+    std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(hash));
+    page += mark;
+  }
+  page += suffix;
+  return page;
 }
 
 
@@ -106,22 +133,13 @@ std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
   if (!is_page) return anchored(item->OwnerUnit->LinkTarget());
 
   const std::string extension = GetFileExtension();
-  auto fits = [](std::string candidate) {
-    candidate.resize(std::min(candidate.size(), kMaxLinkTarget));
-    return candidate;
-  };
-  std::string candidate = fits(item->Name + extension);
+  std::string candidate = PageName(item->Name, extension);
   if (!LinkTargetExists(candidate)) return candidate;
   // Many classes of one name would otherwise try 1, 2, 3 ... each time
   // again.
   int& next = NextPageNumber(item->Name);
   for (int n = next;; ++n) {
-    const std::string suffix = std::to_string(n) + extension;
-    // A name too long for a numbered target loses its tail, so that the
-    // number still makes the page name unique.
-    std::string base = item->Name.str();
-    if (base.size() + suffix.size() > kMaxLinkTarget) base.resize(kMaxLinkTarget - suffix.size());
-    candidate = base + suffix;
+    candidate = PageName(item->Name, std::to_string(n) + extension);
     if (!LinkTargetExists(candidate)) return candidate;
     next = n + 1;
   }
@@ -324,6 +342,7 @@ void THTMLDocGenerator::WriteSearchFiles() {
   if (Units == nullptr) return;
   const std::string name = "search-index.js";
   platform::OutputFile file;
+  file.SetBudget(&Budget());
   bool written = file.Open(Settings.OutputDir + name);
   if (written) {
     WriteSearchIndex(*Units, Settings.Language, file);
@@ -355,7 +374,7 @@ std::string THTMLDocGenerator::GetAbstract(TItem* item) {
         break;
       }
       case tiSee:
-        if (TItem* found = ReferenceTarget(text_item)) {
+        if (TItem* found = ReferenceTarget(text_item, item)) {
           result += " <A href=\"" + found->LinkTarget() + "\">";
           AppendConverted(result, text_item.Text);
           result += "</A>";
@@ -407,7 +426,7 @@ void THTMLDocGenerator::WriteTextList(const TTextList* list, bool in_definition,
         WriteConverted(text_item.Text);
         break;
       case tiSee:
-        if (TItem* found = ReferenceTarget(text_item)) {
+        if (TItem* found = ReferenceTarget(text_item, context)) {
           WriteString(" <A href=\"" + found->LinkTarget() + "\">");
           WriteConverted(text_item.Text);
           WriteString("</A>");
@@ -530,8 +549,8 @@ void THTMLDocGenerator::WriteOwnName(std::string_view name, std::string_view own
   }
 }
 
-TItem* THTMLDocGenerator::ReferenceTarget(const TTextItem& reference) {
-  return WarnIfInvalid(reference.Target) ? nullptr : reference.Resolved;
+TItem* THTMLDocGenerator::ReferenceTarget(const TTextItem& reference, const TItem* context) {
+  return CheckCommentLink(reference.Target, context) ? nullptr : reference.Resolved;
 }
 
 void THTMLDocGenerator::WriteDeclaration(TItem& item, std::string_view own_link, std::string_view lead) {
@@ -594,7 +613,7 @@ void THTMLDocGenerator::WriteUnit(int heading_level, TFile* unit) {
     return;
   }
   if (!CreateStream(unit->OutputFileName)) {
-    Messages.Error("Error: Could not create HTML unit doc file for unit " + unit->Name);
+    Messages.Error("Error: Could not create HTML unit doc file for unit " + platform::MessageName(unit->Name));
     return;
   }
   if (Messages.Verbose()) Progress("Writing documentation for unit \"" + unit->Name + "\"...");
@@ -614,7 +633,7 @@ void THTMLDocGenerator::WriteUnit(int heading_level, TFile* unit) {
   WriteItemsDetailed(level, Phrase(phConstantsDetail), anchors::kConstantsDetail, unit->Constants.get(), false);
   WriteItemsDetailed(level, Phrase(phVariablesDetail), anchors::kVariablesDetail, unit->Variables.get(), false);
   WritePageFoot();
-  if (!CloseStream()) Messages.Error("Error: Could not create HTML unit doc file for unit " + unit->Name);
+  if (!CloseStream()) Messages.Error("Error: Could not create HTML unit doc file for unit " + platform::MessageName(unit->Name));
   WriteCIOs(heading_level, unit->CIOs.get());
 }
 
@@ -803,7 +822,7 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
   // Names as written; a generic ancestor is looked up without its type
   // arguments.
   std::vector<std::string> chain{cio->Name.str(), cio->Ancestors->front()};
-  WarnIfInvalid(SplitTypeArguments(chain.back()).first);
+  WarnIfInvalid(SplitTypeArguments(chain.back()).first, cio);
   // Inconsistent sources can make ancestors loop: following them ends before
   // a name would come round again.
   auto seen = [&chain](std::string_view name) {
@@ -812,10 +831,7 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
     }
     return false;
   };
-  // Real class trees are a few dozen deep at most. Past kMaxDrawnAncestors
-  // the farthest ancestors become one line "...": each level indents the
-  // next, so a drawing grows with the square of its depth, and every class
-  // of a long chain draws one.
+  // Past kMaxDrawnAncestors the farthest ancestors become one line "...".
   bool cut = false;
   std::vector<const TCIO*> visited{cio};
   for (const TCIO* found = cio->AncestorClass; found != nullptr; found = found->AncestorClass) {
@@ -845,15 +861,16 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
   WriteLine("</PRE>");
 }
 
-bool THTMLDocGenerator::WarnIfInvalid(std::string_view reference) {
+bool THTMLDocGenerator::WarnIfInvalid(std::string_view reference, const TItem* context) {
   if (TResolver::IsValidReference(reference)) return false;
-  Messages.Warning("Warning: the link \"" + std::string(reference) + "\" is invalid");
+  WarnInvalidLink(reference, context);
   return true;
 }
 
-std::string THTMLDocGenerator::TypeLinks(std::string_view written, const std::vector<TItem*>& targets) {
+std::string THTMLDocGenerator::TypeLinks(std::string_view written, const std::vector<TItem*>& targets,
+                                         const TItem* context) {
   const auto [base, arguments] = SplitTypeArguments(written);
-  if (WarnIfInvalid(base)) return "UNKNOWN";
+  if (WarnIfInvalid(base, context)) return "UNKNOWN";
   std::string result;
   std::size_t part = 0;
   for (std::string_view rest = base;; ++part) {
@@ -888,13 +905,13 @@ void THTMLDocGenerator::WriteCIODeclaration(TCIO* cio) {
   WriteString("type <B>" + DisplayName(cio) + "</B> = ");
   WriteString(cio->KindText.empty() ? CIOKeyword(cio->CIOType) : std::string_view(cio->KindText));
   const std::string helper_for =
-      cio->HelperFor.empty() ? std::string() : " for " + TypeLinks(cio->HelperFor, cio->HelperForTargets);
+      cio->HelperFor.empty() ? std::string() : " for " + TypeLinks(cio->HelperFor, cio->HelperForTargets, cio);
   if (cio->Ancestors && !cio->Ancestors->empty()) {
     WriteString("(");
     const auto& ancestors = *cio->Ancestors;
     static const std::vector<TItem*> kNone;
     for (std::size_t i = 0; i < ancestors.size(); ++i) {
-      WriteString(TypeLinks(ancestors[i], i < cio->AncestorTargets.size() ? cio->AncestorTargets[i] : kNone));
+      WriteString(TypeLinks(ancestors[i], i < cio->AncestorTargets.size() ? cio->AncestorTargets[i] : kNone, cio));
       if (i + 1 < ancestors.size()) WriteString(", ");
     }
     WriteLine(")" + helper_for);
@@ -967,13 +984,27 @@ void THTMLDocGenerator::WriteHierarchyPage(const TOverviewPage& page) {
 }
 
 void THTMLDocGenerator::WriteClassTree(const std::vector<const TClassTree::TNode*>& roots) {
-  // Depth first without recursion: chains of ancestors may be long.
+  std::vector<const TClassTree::TNode*> continued;
+  WriteClassTreeLevels(roots, continued);
+  // A branch deeper than the drawings go on a class page goes on in a tree
+  // of its own, under "...", from the last node shown: a chain of a thousand
+  // classes would otherwise nest a thousand lists.
+  for (std::size_t i = 0; i < continued.size(); ++i) {
+    const std::vector<const TClassTree::TNode*> from{continued[i]};
+    WriteClassTreeLevels(from, continued, true);
+  }
+}
+
+void THTMLDocGenerator::WriteClassTreeLevels(const std::vector<const TClassTree::TNode*>& roots,
+                                             std::vector<const TClassTree::TNode*>& continued, bool continues) {
+  // Depth first without recursion.
   struct Level {
     const std::vector<const TClassTree::TNode*>* nodes;
     std::size_t next;
   };
   std::vector<Level> levels{{&roots, 0}};
   WriteLine("<UL>");
+  if (continues) WriteLine("<LI>...</LI>");
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.next == level.nodes->size()) {
@@ -989,7 +1020,8 @@ void THTMLDocGenerator::WriteClassTree(const std::vector<const TClassTree::TNode
     } else {
       WriteString(DisplayTypeName(node->Name));
     }
-    if (node->Children.empty()) {
+    if (node->Children.empty() || levels.size() == kMaxDrawnAncestors) {
+      if (!node->Children.empty()) continued.push_back(node);
       WriteLine("</LI>");
     } else {
       WriteLine("");

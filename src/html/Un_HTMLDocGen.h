@@ -29,7 +29,7 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   std::string GetAbstract(TItem* item);
   /// A type name as `written` (type arguments and all), each part of its
   /// dotted name linked to what `targets` says it names.
-  std::string TypeLinks(std::string_view written, const std::vector<TItem*>& targets);
+  std::string TypeLinks(std::string_view written, const std::vector<TItem*>& targets, const TItem* context);
 
   /// The style sheet, the icons and (with the search field) its files.
   void WriteBinaryFiles();
@@ -144,15 +144,22 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   bool WriteListPage(const TOverviewPage& page, const std::vector<TItem*>& items);
   void WriteHierarchyPage(const TOverviewPage& page);
   void WriteClassTree(const std::vector<const TClassTree::TNode*>& roots);
+  /// Nested lists of `roots` and their descendants, kMaxDrawnAncestors
+  /// levels deep at most: a node there whose children would nest further
+  /// is added to `continued` instead. A continued branch begins with an
+  /// item "...".
+  void WriteClassTreeLevels(const std::vector<const TClassTree::TNode*>& roots,
+                            std::vector<const TClassTree::TNode*>& continued, bool continues = false);
   /// The name a declaration declares: in bold, linked when `own_link` is
   /// given.
   void WriteOwnName(std::string_view name, std::string_view own_link);
   /// The item a name in a declaration links to, or none.
-  /// What a comment's reference names; prints the warning of an invalid
-  /// reference.
-  TItem* ReferenceTarget(const TTextItem& reference);
-  /// Prints the warning of a reference that can name nothing; true then.
-  bool WarnIfInvalid(std::string_view reference);
+  /// What a reference of the comment of `context` names; prints the
+  /// warning of an invalid reference where the run prints it.
+  TItem* ReferenceTarget(const TTextItem& reference, const TItem* context);
+  /// Prints the warning of a name in the declaration of `context` that can
+  /// name nothing; true then.
+  bool WarnIfInvalid(std::string_view reference, const TItem* context);
 
   const TClassTree& ClassTree();
   /// The rows "Inherited from ..." of `kind` for the class whose page is

@@ -45,6 +45,10 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   return length;
 }
 
+// Thrown when the file passed the run's output bound: the rest would not
+// be written.
+struct TBoundPassed {};
+
 class ModelWriter {
  public:
   // The document goes to `out`, in pieces; with `file`, `out` is its
@@ -78,7 +82,10 @@ class ModelWriter {
   void Flush() {
     out_.append(buffer_.GetString(), buffer_.GetSize());
     buffer_.Clear();
-    if (file_ != nullptr) file_->Flush();
+    if (file_ == nullptr) return;
+    file_->Flush();
+    // The rest would not be written: the run ends here.
+    if (file_->LimitReached()) throw TBoundPassed{};
   }
   void Key(std::string_view key) { writer_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size())); }
   void String(std::string_view text) {
@@ -438,10 +445,18 @@ std::string ValidUtf8(std::string_view text) {
 
 void AppendModelJson(std::string& out, const TFileList& units) { ModelWriter(out, nullptr).Document(units); }
 
-bool WriteModelJson(const std::string& file_name, const TFileList& units, Diagnostics& messages) {
+bool WriteModelJson(const std::string& file_name, const TFileList& units, Diagnostics& messages,
+                    platform::OutputBudget* budget) {
   platform::OutputFile file;
+  file.SetBudget(budget);
   if (file.Open(file_name)) {
-    ModelWriter(file.Buffer(), &file).Document(units);
+    try {
+      ModelWriter(file.Buffer(), &file).Document(units);
+    } catch (const TBoundPassed&) {
+      // The budget says where writing stopped; whoever holds it reports.
+      file.Close();
+      return false;
+    }
     file.Buffer().push_back('\n');
     if (file.Close()) return true;
   }

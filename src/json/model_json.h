@@ -8,10 +8,13 @@
 
 #include "diagnostics/diagnostics.h"
 #include "model/Un_DelphiClasses.h"
+#include "platform/platform.h"
 
-/// Writes the finished model of `units` to `file_name`. False, after its
-/// message, when the file cannot be written.
-bool WriteModelJson(const std::string& file_name, const TFileList& units, Diagnostics& messages);
+/// Writes the finished model of `units` to `file_name`, counting what it
+/// writes in `budget` (none: no bound). False, after its message, when the
+/// file cannot be written; false without one when it passed the budget.
+bool WriteModelJson(const std::string& file_name, const TFileList& units, Diagnostics& messages,
+                    platform::OutputBudget* budget = nullptr);
 
 /// The same document, appended to `out`.
 void AppendModelJson(std::string& out, const TFileList& units);

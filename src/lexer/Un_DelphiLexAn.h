@@ -17,6 +17,7 @@
 
 #include "diagnostics/diagnostics.h"
 #include "lexer/Un_DelphiLexEl.h"
+#include "lexer/conditional_symbols.h"
 
 struct ConditionNumber;
 
@@ -149,11 +150,11 @@ class TDelphiLexAn {
   /// owned by the caller and must outlive the analyser.
   /// `options` say how the file is read beyond the defaults.
   TDelphiLexAn(const std::string& file_name, const std::vector<std::string>& include_paths,
-               std::vector<std::string>& defines, bool quiet, TLexOptions options = {});
+               TConditionalSymbols& defines, bool quiet, TLexOptions options = {});
   /// Lexes `source` as the content of a file named `file_name` (which need not
   /// exist; include files are looked up beside it). Otherwise as above.
   TDelphiLexAn(const std::string& file_name, TSourceText source,
-               const std::vector<std::string>& include_paths, std::vector<std::string>& defines,
+               const std::vector<std::string>& include_paths, TConditionalSymbols& defines,
                bool quiet, TLexOptions options = {});
   virtual ~TDelphiLexAn();
   TDelphiLexAn(const TDelphiLexAn&) = delete;
@@ -196,8 +197,9 @@ class TDelphiLexAn {
   /// The current token must be one of `kinds`. Does not move, except past a
   /// hint word and its semicolon when `kinds` holds tokSemicolon.
   void CheckToken(const TTokenSet& kinds);
-  /// Returns the pending documentation comment and empties it.
-  std::string TakeComment();
+  /// Returns the pending documentation comment and empties it; `place`,
+  /// when given, gets where the comment begins.
+  std::string TakeComment(SourcePosition* place = nullptr);
   /// The excerpt shown after "At: ": at most 30 characters from the white
   /// space before the current token, "..." when cut, TAB as blank, LF
   /// dropped, CR as "<".
@@ -234,6 +236,8 @@ class TDelphiLexAn {
   uint32_t TokenColumn() const;
 
  private:
+  /// The column of the byte at `start` of the current text.
+  uint32_t ColumnAt(std::size_t start) const;
   // The last line start TokenColumn found, and where it looked from: tokens
   // come forward, so the next look stops there instead of walking back over
   // a long line again.
@@ -283,8 +287,7 @@ class TDelphiLexAn {
   enum class TDirectiveClass : uint8_t;
   struct TDefinesChange {
     bool Added;
-    std::string Symbol;
-    std::size_t Index;
+    TConditionalSymbols::TEntry Entry;
   };
 
   void SelectText(const TLexText& source);
@@ -355,7 +358,7 @@ class TDelphiLexAn {
   std::size_t TextSize = 0;
   std::vector<TFileNestItem> NestStack;
   const std::vector<std::string>& IncludePaths;
-  std::vector<std::string>& Defines;
+  TConditionalSymbols& Defines;
   std::unique_ptr<IncludeBudget> OwnBudget;  // when the run gives none
   IncludeBudget* Budget;
   bool Quiet;
@@ -373,7 +376,13 @@ class TDelphiLexAn {
   // Every change made to PendingComment (the text it replaced), to
   // Conditionals (pushed or popped, and the entry) and to Defines, so that
   // RestoreState can undo them.
-  std::vector<std::string> CommentJournal;
+  struct TCommentEntry {
+    std::string Text;
+    SourcePosition Place;
+  };
+  std::vector<TCommentEntry> CommentJournal;
+  // Where PendingComment begins.
+  SourcePosition PendingCommentPlace;
   struct TConditionalChange {
     bool Pushed;
     uint8_t Block;

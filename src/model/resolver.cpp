@@ -103,10 +103,12 @@ TResolver::TResolver(const TFileList& units) : units_(units) {
 bool TResolver::IsValidReference(std::string_view target) {
   const std::string_view trimmed = platform::Trim(target);
   if (trimmed.empty()) return false;
-  if (!platform::IsAsciiLetter(trimmed[0]) && trimmed[0] != '_') return false;
-  return std::all_of(trimmed.begin() + 1, trimmed.end(), [](char c) {
-    return platform::IsAsciiLetter(c) || platform::IsDigit(c) || c == '_' || c == '.';
-  });
+  // Bytes above 127 are letters of identifiers, as the lexer reads them
+  // (UTF-8 names).
+  const auto letter = [](char c) { return platform::IsAsciiLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80; };
+  if (!letter(trimmed[0])) return false;
+  return std::all_of(trimmed.begin() + 1, trimmed.end(),
+                     [&letter](char c) { return letter(c) || platform::IsDigit(c) || c == '.'; });
 }
 
 const TFile* TResolver::UnitNamed(std::string_view name) const {

@@ -56,8 +56,8 @@ class TResolver {
   void ResolveComment(TItem& item) const;
   void ResolveReferences(const TItem& context, TTextList& list) const;
 
-  /// True when `target` can name something: letters, digits, "_" and dots,
-  /// starting with a letter or "_".
+  /// True when `target` can name something: letters (bytes above 127
+  /// among them), digits, "_" and dots, starting with a letter or "_".
   static bool IsValidReference(std::string_view target);
 
  private:

@@ -52,7 +52,7 @@ bool IsVisibilityWord(std::string_view word) {
 }  // namespace
 
 TDelphiParser::TDelphiParser(const std::string& file_name, const std::vector<std::string>& include_paths,
-                             std::vector<std::string>& defines, Diagnostics& messages, bool xml_doc)
+                             TConditionalSymbols& defines, Diagnostics& messages, bool xml_doc)
     : FileName(file_name),
       Lexer(std::make_unique<TDelphiLexAn>(file_name, include_paths, defines, !messages.Verbose(),
                                            TLexOptions{.XmlDoc = xml_doc})),
@@ -260,10 +260,10 @@ std::unique_ptr<TFile> TDelphiParser::Parse() {
 
 std::unique_ptr<TFile> TDelphiParser::ParseFileHeader(TTokenKind keyword) {
   Expect(keyword);
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
-  auto unit = std::make_unique<TFile>(texts_, std::move(name), std::move(comment));
+  auto unit = std::make_unique<TFile>(texts_, std::move(name), comment.Text, comment.Place);
   unit->SetPlace(place);
   SkipHintDirectives(*unit, unit.get());  // unit Foo deprecated 'use Bar';
   Expect(tokSemicolon);
@@ -325,7 +325,7 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
         bool after_keyword = false;
         do {
           auto prop = ParseProperty(unit, after_keyword ? Mark() : mark, after_keyword);
-          auto item = std::make_unique<TItem>(Texts(), prop->Name, prop->RawDescription);
+          auto item = std::make_unique<TItem>(Texts(), prop->Name, prop->RawDescription, prop->RawDescription.Place());
           item->Line = prop->Line;
           item->Column = prop->Column;
           item->FileIndex = prop->FileIndex;
@@ -393,11 +393,11 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     if ((IsWord("operator") || IsWord("generic")) && !TTokenSet{tokEqual, tokColon}.Contains(PeekToken())) break;
     if (Verbatim) Lexer->DropVerbatim();
     const std::size_t mark = Mark();
-    std::string comment = TakeComment();
+    TRawComment comment = TakeComment();
     const TSourcePlace place = TokenPlace();
     TDeclText text;
     std::string name = ParseQualifiedIdentifier(&text);
-    auto item = std::make_unique<TItem>(Texts(), name, std::move(comment));
+    auto item = std::make_unique<TItem>(Texts(), name, comment.Text, comment.Place);
     item->SetPlace(place);
     if (Messages.Verbose()) Progress("Parsing constant " + name);
     const TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip declaration of constant " + name);
@@ -436,7 +436,7 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
   std::string type_params;
   bool equal_follows = false;
   if (Token() == tokLess) type_params = ParseTypeParams(equal_follows, &heading);
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   if (Messages.Verbose()) Progress("Parsing type " + name);
   if (!equal_follows) {
     if (Token() == tokSemicolon) {
@@ -497,7 +497,7 @@ std::optional<TCIOType> TDelphiParser::ClassLikeType() {
 
 // OtherType = Rest ";" [ProceduralDirectives]
 void TDelphiParser::ParseOtherType(TFile& unit, const std::string& name, const TDeclText& heading,
-                                   const std::string& type_params, const std::string& comment, std::size_t mark) {
+                                   const std::string& type_params, const TRawComment& comment, std::size_t mark) {
   const TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip rest of declaration");
   TDeclText text = heading;
   text.Raw(' ');
@@ -508,9 +508,9 @@ void TDelphiParser::ParseOtherType(TFile& unit, const std::string& name, const T
     RaiseError("Could not skip rest of declaration");
   std::unique_ptr<TItem> item;
   if (type_params.empty()) {
-    item = std::make_unique<TItem>(Texts(), name, comment);
+    item = std::make_unique<TItem>(Texts(), name, comment.Text, comment.Place);
   } else {
-    auto generic = std::make_unique<TGenericType>(Texts(), name, comment);
+    auto generic = std::make_unique<TGenericType>(Texts(), name, comment.Text, comment.Place);
     generic->GenericParams.Assign(Texts(), type_params);
     generic->GenericArity = GenericArityOf(heading.Tail(name.size()));
     item = std::move(generic);
@@ -537,12 +537,12 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
     std::vector<TDeclText> names;
     std::size_t last_name = 0;
     do {
-      std::string comment = TakeComment();
+      TRawComment comment = TakeComment();
       const TSourcePlace place = TokenPlace();
       last_name = Mark();
       std::string name = ParseQualifiedIdentifier(&names.emplace_back());
       if (Verbatim) written_names.push_back(VerbatimSince(last_name));
-      group.push_back(std::make_unique<TItem>(Texts(), std::move(name), std::move(comment)));
+      group.push_back(std::make_unique<TItem>(Texts(), std::move(name), comment.Text, comment.Place));
       group.back()->SetPlace(place);
       if (Token() == tokComma) Advance();
     } while (Token() != tokColon);
@@ -709,7 +709,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(TFile& unit, std::string_v
                                                       TRoutineContext context, std::size_t mark) {
   const std::string keyword_text = TokenText();
   Advance();
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   TDeclText text;
   AppendPrefix(text, prefix);
@@ -729,7 +729,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(TFile& unit, std::string_v
     SkipDeclarationOrRaise("Declaration expected");
     return nullptr;
   }
-  auto method = std::make_unique<TMethod>(Texts(), name, std::move(comment));
+  auto method = std::make_unique<TMethod>(Texts(), name, comment.Text, comment.Place);
   method->SetPlace(place);
   method->MethodType = keyword == tokConstructor  ? mtConstructor
                        : keyword == tokDestructor ? mtDestructor
@@ -748,7 +748,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(TFile& unit, std::string_v
 std::unique_ptr<TMethod> TDelphiParser::ParseOperator(TFile& unit, std::string_view prefix, TRoutineContext context,
                                                       std::size_t mark) {
   Advance();
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   std::string name;
   while (Token() != tokLParen && Token() != tokSemicolon && Token() != tokEndOfInput) {
@@ -756,7 +756,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(TFile& unit, std::string_v
     Advance();
   }
   if (name.empty()) Lexer->CheckToken(TTokenSet{tokIdentifier});
-  auto method = std::make_unique<TMethod>(Texts(), name, std::move(comment));
+  auto method = std::make_unique<TMethod>(Texts(), name, comment.Text, comment.Place);
   method->SetPlace(place);
   method->MethodType = mtProcedureFunction;
   if (Messages.Verbose()) Progress("Parsing operator " + name);
@@ -882,7 +882,7 @@ bool TDelphiParser::SkipProceduralDirectives(TDeclText& text, TDeclarationKind k
 
 // ClassType = ClassHeading ( ";" | ClassBody )
 void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const TDeclText& heading,
-                             const std::string& type_params, const std::string& raw_description, TCIOType cio_type,
+                             const std::string& type_params, const TRawComment& raw_description, TCIOType cio_type,
                              std::size_t mark) {
   if (Messages.Verbose()) Progress("Parsing class/interface/object " + name);
   std::unique_ptr<TCIO> cio = ParseCIOHeading(unit, name, heading, type_params, raw_description, cio_type, mark);
@@ -909,7 +909,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const TDeclTe
 // to the unit's types.
 std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::string& name,
                                                      const TDeclText& heading, const std::string& type_params,
-                                                     const std::string& raw_description, TCIOType cio_type,
+                                                     const TRawComment& raw_description, TCIOType cio_type,
                                                      std::size_t mark) {
   std::string kind_text;
   if (Token() == tokPacked) {
@@ -939,7 +939,7 @@ std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::str
   }
   if (cio_type == ctClass && plain_class && Token() == tokOf) {
     const TDeclText rest = SkipDeclarationOrRaise("Could not skip rest of declaration").Text;
-    auto item = std::make_unique<TItem>(Texts(), name, raw_description);
+    auto item = std::make_unique<TItem>(Texts(), name, raw_description.Text, raw_description.Place);
     item->SetPlace(type_place_);
     TDeclText text = heading.Tail(0);
     text.Raw(' ');
@@ -953,7 +953,7 @@ std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::str
     unit.AddType(std::move(item));
     return nullptr;
   }
-  auto cio = std::make_unique<TCIO>(Texts(), name, raw_description);
+  auto cio = std::make_unique<TCIO>(Texts(), name, raw_description.Text, raw_description.Place);
   cio->SetPlace(type_place_);
   cio->CIOType = cio_type;
   cio->GenericParams.Assign(Texts(), type_params);
@@ -1150,12 +1150,12 @@ void TDelphiParser::ParseFields(TFile& unit, TCIO& cio, TVisibility visibility, 
   std::vector<TDeclText> names;
   std::size_t last_name = 0;
   for (;;) {
-    std::string comment = TakeComment();
+    TRawComment comment = TakeComment();
     const TSourcePlace place = TokenPlace();
     last_name = Mark();
     std::string name = ParseQualifiedIdentifier(&names.emplace_back());
     if (Verbatim) written_names.push_back(VerbatimSince(last_name));
-    auto field = std::make_unique<TItem>(Texts(), name, std::move(comment));
+    auto field = std::make_unique<TItem>(Texts(), name, comment.Text, comment.Place);
     field->SetPlace(place);
     if (Messages.Verbose()) Progress("Parse field " + name);
     field->Visibility = visibility;
@@ -1204,13 +1204,13 @@ void TDelphiParser::ParseFields(TFile& unit, TCIO& cio, TVisibility visibility, 
 // Property = "property" QualifiedIdent [ "[" Params "]" ] [ ":" TypeName Specifiers ] ";"
 std::unique_ptr<TProperty> TDelphiParser::ParseProperty(TFile& unit, std::size_t mark, bool after_keyword) {
   if (!after_keyword) Advance();
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   TDeclText text;
   text.Token(tokProperty, "property");
   text.Raw(' ');
   std::string name = ParseQualifiedIdentifier(&text);
-  auto prop = std::make_unique<TProperty>(Texts(), name, std::move(comment));
+  auto prop = std::make_unique<TProperty>(Texts(), name, comment.Text, comment.Place);
   prop->SetPlace(place);
   if (Messages.Verbose()) Progress("Parsing property " + name);
   // "property Name;" (the ";" stays for the caller, but belongs to the

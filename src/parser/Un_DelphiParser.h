@@ -27,7 +27,7 @@ class TDelphiParser {
   /// the constructor.
   /// Progress lines go to `messages`, which must outlive the parser.
   TDelphiParser(const std::string& file_name, const std::vector<std::string>& include_paths,
-                std::vector<std::string>& defines, Diagnostics& messages, bool xml_doc = false);
+                TConditionalSymbols& defines, Diagnostics& messages, bool xml_doc = false);
   /// Parses what `lexer` reads (for texts held in memory).
   TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, Diagnostics& messages);
 
@@ -98,7 +98,7 @@ class TDelphiParser {
   bool ParseTypeEntry(TFile& unit);
   std::optional<TCIOType> ClassLikeType();
   void ParseOtherType(TFile& unit, const std::string& name, const TDeclText& heading, const std::string& type_params,
-                      const std::string& comment, std::size_t mark);
+                      const TRawComment& comment, std::size_t mark);
   void ParseVariableSection(TFile& unit);
   void ParseLabelSection();
   /// `mark`: where the declaration begins in the lexer's kept text (its
@@ -122,9 +122,9 @@ class TDelphiParser {
   void SkipHintDirectives(TFile& unit, TItem* item);
   [[noreturn]] void RaiseError(std::string_view message);
   void ParseCIO(TFile& unit, const std::string& name, const TDeclText& heading, const std::string& type_params,
-                const std::string& raw_description, TCIOType cio_type, std::size_t mark);
+                const TRawComment& raw_description, TCIOType cio_type, std::size_t mark);
   std::unique_ptr<TCIO> ParseCIOHeading(TFile& unit, const std::string& name, const TDeclText& heading,
-                                        const std::string& type_params, const std::string& raw_description,
+                                        const std::string& type_params, const TRawComment& raw_description,
                                         TCIOType cio_type, std::size_t mark);
   void ParseCIOBody(TFile& unit, std::unique_ptr<TCIO> cio);
   TMemberStep ParseCIOMember(TFile& unit, TCIO& cio, TMemberState& state);
@@ -197,7 +197,13 @@ class TDelphiParser {
   const std::string& TokenText() const { return Lexer->TokenText; }
   void Advance() { Lexer->NextToken(); }
   void Expect(TTokenKind kind) { Lexer->ExpectToken(kind); }
-  std::string TakeComment() { return Lexer->TakeComment(); }
+  /// The pending documentation comment and where it begins.
+  TRawComment TakeComment() {
+    SourcePosition at;
+    TRawComment comment{Lexer->TakeComment(&at), {}};
+    if (!comment.Text.empty()) comment.Place = {Texts().InternFileName(at.File), at.Line, at.Column};
+    return comment;
+  }
   /// Where the current token stands.
   TSourcePlace TokenPlace() {
     if (Lexer->FileName != place_file_name_) {

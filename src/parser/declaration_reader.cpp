@@ -539,7 +539,7 @@ void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, b
 
 TDeclText LexDeclaration(std::string_view source) {
   static const std::vector<std::string> kNoPaths;
-  std::vector<std::string> defines;
+  TConditionalSymbols defines;
   TDelphiLexAn lexer("declaration", TSourceText{std::string(source)}, kNoPaths, defines, true);
   lexer.KeepVerbatim();
   while (lexer.Token != tokEndOfInput) lexer.NextToken();

@@ -1,5 +1,7 @@
 #include "report/pipeline_report.h"
 
+#include "model/resolver.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -25,14 +27,23 @@ constexpr std::pair<std::string_view, TWarningKind> kKindNames[] = {
 // stands for none.
 constexpr std::string_view kListWords[] = {"", "constant", "variable", "type"};
 
+TSourcePlace PlaceOf(const TItem& item) { return {item.FileIndex, item.Line, item.Column}; }
+
 // True when `a` stands before `b`: by file name, line, column.
-bool PlaceBefore(const TTextStore& files, const TItem& a, const TItem& b) {
+bool PlaceBefore(const TTextStore& files, const TSourcePlace& a, const TSourcePlace& b) {
   if (a.FileIndex != b.FileIndex) {
     const int order = files.FileName(a.FileIndex).compare(files.FileName(b.FileIndex));
     if (order != 0) return order < 0;
   }
   if (a.Line != b.Line) return a.Line < b.Line;
   return a.Column < b.Column;
+}
+
+// Where the comment of `item` begins; the declaration's place for a comment
+// whose place is unknown (one made by hand).
+TSourcePlace CommentPlace(const TItem& item) {
+  const TSourcePlace place = item.RawDescription.Place();
+  return place.Line != 0 ? place : PlaceOf(item);
 }
 
 // `visit` gets each item and the kind word of its list ("constant",
@@ -139,15 +150,26 @@ TOptionResult ApplyPipelineOption(TPipelineSettings& settings, std::string_view 
   return TOptionResult::kUnknown;
 }
 
-std::string QualifiedName(const TItem& item) {
+namespace {
+
+template <typename Part>
+std::string JoinedName(const TItem& item, Part part) {
   std::string name;
   if (item.OwnerUnit != nullptr) {
-    name.append(item.OwnerUnit->Name).push_back('.');
-    if (item.OwnerCIO != nullptr) name.append(item.OwnerCIO->Name).push_back('.');
+    name.append(part(item.OwnerUnit->Name)).push_back('.');
+    if (item.OwnerCIO != nullptr) name.append(part(item.OwnerCIO->Name)).push_back('.');
   }
-  name.append(item.Name);
+  name.append(part(item.Name));
   return name;
 }
+
+}  // namespace
+
+std::string QualifiedName(const TItem& item) {
+  return JoinedName(item, [](std::string_view part) { return part; });
+}
+
+std::string MessageQualifiedName(const TItem& item) { return JoinedName(item, platform::MessageName); }
 
 std::string_view KindWord(const TItem& item, std::string_view list_word) {
   if (const auto* cio = dynamic_cast<const TCIO*>(&item)) {
@@ -170,16 +192,32 @@ std::string_view KindWord(const TItem& item, std::string_view list_word) {
   return list_word.empty() ? std::string_view("type") : list_word;
 }
 
+std::string ReferenceProblem(const TItem* resolved, std::string_view written, bool cref) {
+  if (platform::Trim(written).empty()) return cref ? "empty cref" : "empty reference";
+  if (resolved != nullptr) return {};
+  const std::string target = cref ? CrefTarget(std::string(written)) : std::string(written);
+  const std::string quoted = "\"" + platform::MessageName(written) + "\"";
+  if (!TResolver::IsValidReference(target)) return "reference " + quoted + " is invalid";
+  return "reference " + quoted + " names nothing documented";
+}
+
 void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8_t kinds,
                             TFindings& findings) const {
-  auto add = [&item, &findings](std::string text) { findings.WithText.push_back(TFinding{&item, std::move(text)}); };
+  auto add = [&item, &findings](std::string text) {
+    findings.WithText.push_back(TFinding{&item, PlaceOf(item), std::move(text)});
+  };
+  // A reference is reported once, where the comment that holds it begins.
+  auto add_reference = [&item, &findings](const std::string& problem) {
+    if (!problem.empty())
+      findings.WithText.push_back(TFinding{&item, CommentPlace(item), MessageQualifiedName(item) + ": " + problem});
+  };
   const TComment* comment = item.Description.get();
   if (comment == nullptr) {
     std::string reason;
     const bool ignored = !item.RawDescription.empty() &&
                          TCommentParser::ParseComment(item.RawDescription, &reason) == nullptr;
     if ((kinds & wkComments) && ignored)
-      add("documentation comment of " + QualifiedName(item) + " ignored: " + reason);
+      add("documentation comment of " + MessageQualifiedName(item) + " ignored: " + platform::MessageName(reason));
     if (kinds & wkUndocumented) {
       const auto word = std::find(std::begin(kListWords), std::end(kListWords), list_word);
       findings.Undocumented.emplace_back(&item,
@@ -188,19 +226,19 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     return;
   }
   if (kinds & wkReferences) {
+    const std::string_view raw = item.RawDescription;
+    const bool xml = IsDocBlock(raw) && HoldsXmlDocTag(raw.substr(1));
     ForEachTextList(*comment, [&](const TTextList& list) {
       for (const TTextItem& piece : list.All()) {
-        if (piece.Kind != tiSee) continue;
-        if (piece.Resolved == nullptr)
-          add(QualifiedName(item) + ": reference \"" + piece.Target + "\" names nothing documented");
+        if (piece.Kind == tiSee) add_reference(ReferenceProblem(piece.Resolved, piece.Target, xml));
       }
     });
     // An <exception cref> of XML documentation names a declaration too; the
     // names of @raises are words.
-    if (comment->RaisesNames && !comment->RaisesTargets.empty()) {
+    if (comment->RaisesNames && xml) {
       for (std::size_t i = 0; i < comment->RaisesNames->size(); ++i) {
-        if (comment->RaisesTargets[i] == nullptr)
-          add(QualifiedName(item) + ": reference \"" + (*comment->RaisesNames)[i] + "\" names nothing documented");
+        const TItem* resolved = i < comment->RaisesTargets.size() ? comment->RaisesTargets[i] : nullptr;
+        add_reference(ReferenceProblem(resolved, (*comment->RaisesNames)[i], true));
       }
     }
   }
@@ -216,14 +254,14 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
         if (holds(parameters, name)) {
           any_described = true;
         } else {
-          add(QualifiedName(item) + ": @param \"" + name + "\" names no parameter");
+          add(MessageQualifiedName(item) + ": @param \"" + platform::MessageName(name) + "\" names no parameter");
         }
       }
     }
     if (any_described) {
       for (std::string_view parameter : parameters) {
         if (!holds(*comment->ParamNames, parameter))
-          add(QualifiedName(item) + ": parameter \"" + std::string(parameter) + "\" is not described");
+          add(MessageQualifiedName(item) + ": parameter \"" + platform::MessageName(parameter) + "\" is not described");
       }
     }
   }
@@ -247,9 +285,10 @@ TFindings TPipelineReport::Findings(uint8_t kinds) const {
     unit.ReleaseIndexes();
   }
   std::stable_sort(findings.WithText.begin(), findings.WithText.end(),
-                   [&files](const TFinding& a, const TFinding& b) { return PlaceBefore(files, *a.Item, *b.Item); });
-  std::stable_sort(findings.Undocumented.begin(), findings.Undocumented.end(),
-                   [&files](TUndocumented a, TUndocumented b) { return PlaceBefore(files, *a.Item(), *b.Item()); });
+                   [&files](const TFinding& a, const TFinding& b) { return PlaceBefore(files, a.Place, b.Place); });
+  std::stable_sort(findings.Undocumented.begin(), findings.Undocumented.end(), [&files](TUndocumented a, TUndocumented b) {
+    return PlaceBefore(files, PlaceOf(*a.Item()), PlaceOf(*b.Item()));
+  });
   return findings;
 }
 
@@ -257,7 +296,7 @@ std::vector<TCoverage> TPipelineReport::Coverage() const {
   std::vector<TCoverage> result;
   TCoverage total{"total"};
   for (const TFile& unit : units_) {
-    TCoverage coverage{std::string(unit.Name)};
+    TCoverage coverage{platform::MessageName(unit.Name)};
     ForEachDocumented(unit, [&coverage](const TItem& item, std::string_view) {
       ++coverage.Total;
       if (item.Description) ++coverage.Documented;
@@ -279,23 +318,24 @@ std::string TPipelineReport::FormatPercent(double percent) {
 void TFindings::ForEachLine(const std::function<void(const SourcePosition&, std::string_view)>& print) const {
   const TTextStore& files = *Files;
   SourcePosition at;
-  auto place = [&files, &at](const TItem& item) -> const SourcePosition& {
-    at.File.assign(files.FileName(item.FileIndex));
-    at.Line = item.Line;
-    at.Column = item.Column;
+  auto position = [&files, &at](const TSourcePlace& place) -> const SourcePosition& {
+    at.File.assign(files.FileName(place.FileIndex));
+    at.Line = place.Line;
+    at.Column = place.Column;
     return at;
   };
   std::string text;
   auto with_text = WithText.begin();
   for (const TUndocumented undocumented : Undocumented) {
     const TItem& item = *undocumented.Item();
-    for (; with_text != WithText.end() && !PlaceBefore(files, item, *with_text->Item); ++with_text)
-      print(place(*with_text->Item), with_text->Text);
+    const TSourcePlace place = PlaceOf(item);
+    for (; with_text != WithText.end() && !PlaceBefore(files, place, with_text->Place); ++with_text)
+      print(position(with_text->Place), with_text->Text);
     text.assign(KindWord(item, kListWords[undocumented.ListWord()]));
-    text.append(" ").append(QualifiedName(item)).append(" is not documented");
-    print(place(item), text);
+    text.append(" ").append(MessageQualifiedName(item)).append(" is not documented");
+    print(position(place), text);
   }
-  for (; with_text != WithText.end(); ++with_text) print(place(*with_text->Item), with_text->Text);
+  for (; with_text != WithText.end(); ++with_text) print(position(with_text->Place), with_text->Text);
 }
 
 std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {
@@ -303,19 +343,39 @@ std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {
          std::to_string(coverage.Total) + " (" + FormatPercent(coverage.Percent()) + "%)";
 }
 
-TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units, Diagnostics& messages) {
+TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units, Diagnostics& messages,
+                                   platform::OutputBudget& budget) {
   TReportOutcome outcome;
   const TPipelineReport report(units);
+  // What is printed counts toward the run's output bound, as the files do:
+  // a model can hold a declaration for every few bytes of source. Past the
+  // bound one line tells how many lines were left out.
+  std::size_t left_out = 0;
+  auto fits = [&budget, &left_out](std::size_t length) {
+    if (left_out == 0 && budget.Take(length + 1, "standard output")) return true;
+    ++left_out;
+    return false;
+  };
+  auto print = [&](const SourcePosition& at, std::string_view text) {
+    if (fits(Diagnostics::EditorLine(at, Severity::kSourceWarning, text).size())) messages.SourceWarning(at, text);
+  };
   if (settings.WarningKinds != 0) {
     const TFindings findings = report.Findings(settings.WarningKinds);
-    findings.ForEachLine([&messages](const SourcePosition& at, std::string_view text) { messages.SourceWarning(at, text); });
+    findings.ForEachLine(print);
   }
   if (settings.Coverage || settings.FailUnder) {
     const std::vector<TCoverage> coverage = report.Coverage();
     if (settings.Coverage) {
-      for (const TCoverage& line : coverage) messages.Note(TPipelineReport::FormatCoverage(line));
+      for (const TCoverage& line : coverage) {
+        const std::string text = TPipelineReport::FormatCoverage(line);
+        if (fits(text.size())) messages.Note(text);
+      }
     }
     outcome.TotalPercent = coverage.back().Percent();
+  }
+  if (left_out > 0) {
+    messages.Warning("Warning: " + std::to_string(left_out) + " more lines left out: the output passed its bound of " +
+                     std::to_string(budget.Limit()) + " bytes.");
   }
   return outcome;
 }

@@ -12,6 +12,7 @@
 
 #include "diagnostics/diagnostics.h"
 #include "model/Un_DelphiClasses.h"
+#include "platform/platform.h"
 
 /// The kinds of --warnings, one bit each.
 enum TWarningKind : uint8_t {
@@ -52,10 +53,11 @@ enum class TOptionResult : uint8_t { kApplied, kUnknown, kNeedsValue, kInvalidVa
 TOptionResult ApplyPipelineOption(TPipelineSettings& settings, std::string_view name,
                                   std::optional<std::string_view> value);
 
-/// One warning: the declaration it is about (its place is the warning's)
-/// and its text.
+/// One warning: the declaration it is about, where it points (the
+/// declaration, or the comment that holds a reference) and its text.
 struct TFinding {
   const TItem* Item = nullptr;
+  TSourcePlace Place;
   std::string Text;
 };
 
@@ -89,11 +91,20 @@ struct TFindings {
 
 /// "Unit.Name", "Unit.Class.Member", or the unit's own name.
 std::string QualifiedName(const TItem& item);
+/// QualifiedName with each part shortened as messages show names.
+std::string MessageQualifiedName(const TItem& item);
 /// The word for the kind of declaration: unit, class, interface, object,
 /// dispinterface, method, field, property, function, procedure, type,
 /// constant or variable. `list_word` is the word of the unit's list that
 /// holds the item ("constant", "variable", "type"), empty for the others.
 std::string_view KindWord(const TItem& item, std::string_view list_word);
+
+/// What is wrong with the reference `written` in the documentation of an
+/// item, which the finished model resolved to `resolved` ("empty cref",
+/// "reference "X" names nothing documented"), without the declaration's
+/// name; empty when it names a documented declaration. `cref`: written in
+/// XML documentation, and read as CrefTarget reads it.
+std::string ReferenceProblem(const TItem* resolved, std::string_view written, bool cref);
 
 /// The documentation coverage of one unit, or of all.
 struct TCoverage {
@@ -128,7 +139,8 @@ class TPipelineReport {
 struct TReportOutcome {
   double TotalPercent = 100.0;
 };
-TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units, Diagnostics& messages);
+TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units, Diagnostics& messages,
+                                   platform::OutputBudget& budget);
 /// After the pages are written: the --fail-under error when the coverage
 /// is below it.
 void FinishPipelineReport(const TPipelineSettings& settings, const TReportOutcome& outcome, Diagnostics& messages);

@@ -216,9 +216,11 @@ end.)");
 }
 
 TEST(Resolver, ValidReferencesStartWithALetterAndHoldNoSpace) {
-  for (const char* valid : {"Foo", "Unit1.TFoo.Bar", "  Foo  ", "_x9.y_", "A..B"})
+  // Letters beyond ASCII are letters, as the lexer reads identifiers
+  // (UTF-8 names).
+  for (const char* valid : {"Foo", "Unit1.TFoo.Bar", "  Foo  ", "_x9.y_", "A..B", "F\xC3\xBC", "\xC3\x9C.T"})
     EXPECT_TRUE(TResolver::IsValidReference(valid)) << valid;
-  for (const char* invalid : {"1Foo", ".Foo", "Foo-Bar", "Foo Bar", "", "   ", "F\xC3\xBC"})
+  for (const char* invalid : {"1Foo", ".Foo", "Foo-Bar", "Foo Bar", "", "   "})
     EXPECT_FALSE(TResolver::IsValidReference(invalid)) << invalid;
 }
 

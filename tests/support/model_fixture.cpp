@@ -25,7 +25,7 @@ class TestPages : public TPageNamer {
 
 TestModel& TestModel::Unit(std::string source, bool verbatim) {
   static const std::vector<std::string> kNoPaths;
-  std::vector<std::string> defines;
+  TConditionalSymbols defines;
   auto lexer = std::make_unique<TDelphiLexAn>("Test.pas", TSourceText{std::move(source)}, kNoPaths, defines, true);
   Diagnostics messages;
   TDelphiParser parser(std::move(lexer), messages);
