@@ -160,6 +160,9 @@ class TDocGenerator : public TPageNamer {
   /// faster than character by character.
   virtual void AppendConverted(std::string& out, std::string_view s);
   void Progress(std::string_view line) const { Messages.Progress(line); }
+  /// What the open file holds so far and not yet written out, for writers
+  /// that append to it in place.
+  std::string& Buffer() { return stream_.Buffer(); }
   /// True when `target` (ASCII case ignored) is already the page of a unit or
   /// class, or a name the generator keeps for its own pages. Asked during link
   /// assignment only: the names are dropped once every page has its own.

@@ -555,42 +555,40 @@ TItem* THTMLDocGenerator::ReferenceTarget(const TTextItem& reference, const TIte
 
 void THTMLDocGenerator::WriteDeclaration(TItem& item, std::string_view own_link, std::string_view lead) {
   const std::string_view text = DeclarationText(item);
-  WriteString("<CODE>");
-  WriteString(EscapeHtml(lead));
-  const bool verbatim = text.data() == item.VerbatimDeclaration.data() && !item.VerbatimDeclaration.empty();
+  std::string& out = Buffer();
+  out.append("<CODE>");
   // Declarations hold literal text ('<b>', TList<T>): what is no name is
-  // escaped.
+  // escaped, and so are names (operators: <, <=).
+  AppendEscapedHtml(out, lead);
+  const bool verbatim = text.data() == item.VerbatimDeclaration.data() && !item.VerbatimDeclaration.empty();
   if (item.Tokens == nullptr || item.Tokens->OfVerbatimText() != verbatim) {
-    WriteString(EscapeHtml(text));
-    WriteString("</CODE>");
+    AppendEscapedHtml(out, text);
+    out.append("</CODE>");
     return;
   }
-  const auto spans = item.Tokens->Spans();
+  // Only the own name and the references differ from the text: the words
+  // between them go with the gaps.
   std::size_t reference = 0;
   std::size_t at = 0;
-  for (std::size_t i = 0; i < spans.size(); ++i) {
-    const TDeclSpan& span = spans[i];
-    if (span.Offset > at) WriteString(EscapeHtml(text.substr(at, span.Offset - at)));
-    at = span.Offset + span.Length;
-    const std::string_view word = text.substr(span.Offset, span.Length);
-    switch (span.Role) {
-      case trOwnName:
-        WriteOwnName(EscapeHtml(word), own_link);
-        break;
-      case trReference:
-        // Each part of a qualified name links to what it names.
-        if (TItem* found = item.Tokens->Target(reference++)) {
-          WriteLinkedBold(found->LinkTarget(), EscapeHtml(word));
-        } else {
-          WriteString(EscapeHtml(word));
-        }
-        break;
-      default:
-        WriteString(EscapeHtml(word));
+  for (const TDeclSpan& span : item.Tokens->Spans()) {
+    if (span.Role != trOwnName && span.Role != trReference) continue;
+    TItem* found = nullptr;
+    if (span.Role == trReference) {
+      // Each part of a qualified name links to what it names.
+      found = item.Tokens->Target(reference++);
+      if (found == nullptr) continue;
     }
+    AppendEscapedHtml(out, text.substr(at, span.Offset - at));
+    at = span.Offset + span.Length;
+    const LinkTargetText target = found != nullptr ? found->LinkTarget() : LinkTargetText(own_link);
+    if (!target.empty()) out.append("<A href=\"").append(target.view()).append("\">");
+    out.append("<B>");
+    AppendEscapedHtml(out, text.substr(span.Offset, span.Length));
+    out.append("</B>");
+    if (!target.empty()) out.append("</A>");
   }
-  WriteString(EscapeHtml(text.substr(std::min(at, text.size()))));
-  WriteString("</CODE>");
+  AppendEscapedHtml(out, text.substr(std::min(at, text.size())));
+  out.append("</CODE>");
 }
 
 // ---- Unit pages ------------------------------------------------------------

@@ -1,20 +1,44 @@
 #include "html/html_text.h"
 
+#include <array>
+
 #include "platform/platform.h"
 #include "program/program_texts.h"
+
+namespace {
+
+// The bytes HTML would read as markup in text and attribute values.
+constexpr std::array<bool, 256> kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (unsigned char c : {'&', '<', '>', '"'}) escaped[c] = true;
+  return escaped;
+}();
+
+}  // namespace
+
+void AppendEscapedHtml(std::string& out, std::string_view text) {
+  // Most texts (names, words of a declaration) hold nothing to escape: they
+  // go whole, the others in runs between the characters that need it.
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  for (const char* at = from; at != end; ++at) {
+    if (!kEscaped[static_cast<unsigned char>(*at)]) continue;
+    out.append(from, static_cast<std::size_t>(at - from));
+    switch (*at) {
+      case '&': out.append("&amp;", 5); break;
+      case '<': out.append("&lt;", 4); break;
+      case '>': out.append("&gt;", 4); break;
+      default: out.append("&quot;", 6); break;
+    }
+    from = at + 1;
+  }
+  out.append(from, static_cast<std::size_t>(end - from));
+}
 
 std::string EscapeHtml(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
+  AppendEscapedHtml(out, text);
   return out;
 }
 

@@ -8,6 +8,8 @@
 
 /// Escapes "&", "<", ">" and the double quote for HTML text and attributes.
 std::string EscapeHtml(std::string_view text);
+/// Appends `text` escaped as EscapeHtml does.
+void AppendEscapedHtml(std::string& out, std::string_view text);
 /// The name as the pages show it: with a generic type's parameters.
 std::string DisplayName(const TItem* item);
 /// A type name as written ("TList<Integer>"), arguments escaped.

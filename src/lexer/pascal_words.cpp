@@ -87,25 +87,58 @@ constexpr bool InNameOrder() {
 }
 static_assert(InNameOrder(), "kWords must stay in name order");
 
-// Bit L of entry c: some word above starts with letter c and has L letters.
-// Rules out most names without a search: they start like no word of their
-// length.
-constexpr std::array<uint32_t, 26> kWordShapes = [] {
-  std::array<uint32_t, 26> shapes{};
-  for (const TPascalWord& entry : kWords) shapes[entry.Word[0] - 'a'] |= uint32_t{1} << entry.Word.size();
-  return shapes;
-}();
+// Words are looked up once per name of every declaration, so they go
+// through an open-addressing hash table built at compile time rather than a
+// search. "| 0x20" folds ASCII letters to lower case; other bytes map to
+// bytes no word holds, so the comparison below rejects them.
+constexpr std::size_t kSlots = 512;
+constexpr unsigned Fold(char c) { return static_cast<unsigned char>(c) | 0x20u; }
+constexpr std::size_t WordHash(std::string_view word) {
+  return (word.size() * 131 + Fold(word[0]) * 31 + Fold(word[1]) * 7 + Fold(word[word.size() - 1]) * 17 +
+          Fold(word[word.size() / 2]) * 3) %
+         kSlots;
+}
+
+struct TWordTable {
+  uint8_t slots[kSlots] = {};  // word index + 1; 0 marks a free slot
+  std::size_t longest_probe = 0;
+};
+
+constexpr TWordTable BuildWordTable() {
+  TWordTable table;
+  for (std::size_t k = 0; k < std::size(kWords); ++k) {
+    std::size_t slot = WordHash(kWords[k].Word);
+    std::size_t probe = 1;
+    while (table.slots[slot] != 0) {
+      slot = (slot + 1) % kSlots;
+      ++probe;
+    }
+    table.slots[slot] = static_cast<uint8_t>(k + 1);
+    if (probe > table.longest_probe) table.longest_probe = probe;
+  }
+  return table;
+}
+
+constexpr TWordTable kWordTable = BuildWordTable();
+static_assert(std::size(kWords) < 255, "word indexes fit a byte");
+static_assert(kWordTable.longest_probe <= 4, "the word hash needs new constants");
+
+bool EqualsFolded(std::string_view text, std::string_view lower_word) {
+  if (text.size() != lower_word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (Fold(text[i]) != static_cast<unsigned char>(lower_word[i])) return false;
+  return true;
+}
 
 }  // namespace
 
 uint16_t PascalWordFlags(std::string_view word) {
-  if (word.empty() || word.size() >= 32 || !platform::IsAsciiLetter(word[0])) return 0;
-  if (!(kWordShapes[platform::LowerAscii(word[0]) - 'a'] >> word.size() & 1)) return 0;
-  const auto* end = std::end(kWords);
-  const auto* it = std::lower_bound(std::begin(kWords), end, word, [](const TPascalWord& entry, std::string_view w) {
-    return platform::CompareNames(entry.Word, w) < 0;
-  });
-  return it != end && platform::SameName(it->Word, word) ? it->Flags : 0;
+  if (word.size() < 2 || word.size() > 16) return 0;
+  for (std::size_t slot = WordHash(word); const uint8_t entry = kWordTable.slots[slot]; slot = (slot + 1) % kSlots) {
+    const TPascalWord& candidate = kWords[entry - 1];
+    if (EqualsFolded(word, candidate.Word)) return candidate.Flags;
+  }
+  return 0;
 }
 
 THintWord HintOf(std::string_view word) {

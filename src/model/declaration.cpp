@@ -3,15 +3,24 @@
 #include <algorithm>
 #include <new>
 
-TDeclTokens* TDeclTokens::Make(TTextStore& store, std::span<const TDeclSpan> spans, bool verbatim) {
-  const auto references = static_cast<std::size_t>(
-      std::count_if(spans.begin(), spans.end(), [](const TDeclSpan& span) { return span.Role == trReference; }));
-  const std::size_t size = TargetsOffset(spans.size()) + references * sizeof(TItem*);
+TDeclTokens* TDeclTokens::Make(TTextStore& store, std::span<const TDeclSpan> spans, bool verbatim,
+                               bool (*keep)(const TDeclSpan&)) {
+  std::size_t kept = 0;
+  std::size_t references = 0;
+  for (const TDeclSpan& span : spans) {
+    if (keep != nullptr && !keep(span)) continue;
+    ++kept;
+    if (span.Role == trReference) ++references;
+  }
+  const std::size_t size = TargetsOffset(kept) + references * sizeof(TItem*);
   auto* tokens = new (store.AllocateAligned(size, alignof(TItem*))) TDeclTokens;
-  tokens->span_count_ = static_cast<uint32_t>(spans.size());
+  tokens->span_count_ = static_cast<uint32_t>(kept);
   tokens->reference_count_ = static_cast<uint32_t>(references);
   tokens->verbatim_ = verbatim;
-  std::copy(spans.begin(), spans.end(), tokens->spans());
+  TDeclSpan* to = tokens->spans();
+  for (const TDeclSpan& span : spans) {
+    if (keep == nullptr || keep(span)) *to++ = span;
+  }
   std::fill_n(tokens->targets(), references, nullptr);
   return tokens;
 }

@@ -53,7 +53,9 @@ class TDeclTokens {
  public:
   /// `verbatim`: the spans are those of the item's verbatim text, else of
   /// its FullDeclaration.
-  static TDeclTokens* Make(TTextStore& store, std::span<const TDeclSpan> spans, bool verbatim);
+  /// Only the spans that `keep` takes (all when none is given) are kept.
+  static TDeclTokens* Make(TTextStore& store, std::span<const TDeclSpan> spans, bool verbatim,
+                           bool (*keep)(const TDeclSpan&) = nullptr);
 
   std::span<const TDeclSpan> Spans() const { return {spans(), span_count_}; }
   /// The reference spans are numbered in text order: the target of the

@@ -16,18 +16,6 @@ constexpr std::size_t kMaxChain = 256;
 // Dotted names of more parts than this are not resolved.
 constexpr std::size_t kMaxParts = 16;
 
-bool NameLess(const TItem* a, const TItem* b) { return CompareNames(a->Name, b->Name) < 0; }
-
-// The range of `sorted` whose names equal `name`.
-std::pair<std::vector<TItem*>::const_iterator, std::vector<TItem*>::const_iterator> NameRange(
-    const std::vector<TItem*>& sorted, std::string_view name) {
-  const auto first = std::lower_bound(sorted.begin(), sorted.end(), name, [](const TItem* item, std::string_view n) {
-    return CompareNames(item->Name, n) < 0;
-  });
-  auto last = first;
-  while (last != sorted.end() && SameName((*last)->Name, name)) ++last;
-  return {first, last};
-}
 
 // `text` split at its dots; false when it has more parts than are resolved.
 bool SplitParts(std::string_view text, std::vector<std::string_view>& parts) {
@@ -80,22 +68,21 @@ TResolver::TResolver(const TFileList& units) : units_(units) {
   declarations_.reserve(declarations);
   members_.reserve(members);
   // In the order of the units and of their look-up, so that after a stable
-  // sort by name the first entry of a name is the one the run finds first.
-  for (const TFile& unit : units_) {
-    unit.ForEachDeclarationList([this](const TItemList* list) {
+  // sort by hash the first entry of a name is the one the run finds first.
+  auto add = [](std::vector<TNamed>& to) {
+    return [&to](const TItemList* list) {
       if (list == nullptr) return;
-      for (TItem& item : *list) declarations_.push_back(&item);
-    });
+      for (TItem& item : *list) to.push_back({platform::HashName(item.Name), &item});
+    };
+  };
+  for (const TFile& unit : units_) {
+    unit.ForEachDeclarationList(add(declarations_));
     if (!unit.CIOs) continue;
-    for (const TCIO& cio : *unit.CIOs) {
-      cio.ForEachMemberList([this](const TItemList* list) {
-        if (list == nullptr) return;
-        for (TItem& item : *list) members_.push_back(&item);
-      });
-    }
+    for (const TCIO& cio : *unit.CIOs) cio.ForEachMemberList(add(members_));
   }
-  std::stable_sort(declarations_.begin(), declarations_.end(), NameLess);
-  std::stable_sort(members_.begin(), members_.end(), NameLess);
+  const auto by_hash = [](const TNamed& a, const TNamed& b) { return a.Hash < b.Hash; };
+  std::stable_sort(declarations_.begin(), declarations_.end(), by_hash);
+  std::stable_sort(members_.begin(), members_.end(), by_hash);
   system_ = UnitNamed("System");
   objpas_ = UnitNamed("ObjPas");
 }
@@ -116,8 +103,21 @@ const TFile* TResolver::UnitNamed(std::string_view name) const {
   return found != units_by_name_.end() ? found->second : nullptr;
 }
 
+template <typename Visit>
+void TResolver::ForEachNamed(const std::vector<TNamed>& sorted, std::string_view name, Visit&& visit) {
+  const std::size_t hash = platform::HashName(name);
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), hash,
+                             [](const TNamed& named, std::size_t h) { return named.Hash < h; });
+  for (; it != sorted.end() && it->Hash == hash; ++it) {
+    if (SameName(it->Item->Name, name)) visit(it->Item);
+  }
+}
+
 const std::vector<const TFile*>& TResolver::ScopeOf(const TFile* unit) const {
+  if (last_scope_ != nullptr && last_scope_unit_ == unit) return *last_scope_;
   auto [entry, added] = scopes_.try_emplace(unit);
+  last_scope_unit_ = unit;
+  last_scope_ = &entry->second;
   if (!added) return entry->second;
   std::vector<const TFile*>& scope = entry->second;
   auto add = [&scope](const TFile* scope_unit) {
@@ -142,20 +142,19 @@ int TResolver::RankIn(const std::vector<const TFile*>& scope, const TFile* unit)
 TItem* TResolver::FindInUnits(const std::vector<const TFile*>& scope, std::string_view part,
                               const TNameUse& name) const {
   const bool last_part = part.data() == name.Parts.back().data();
-  const auto [first, last] = NameRange(declarations_, part);
   TItem* best = nullptr;
   int best_score = -1;
-  for (auto it = first; it != last; ++it) {
-    if (*it == name.Declaring) continue;
-    const int rank = RankIn(scope, (*it)->OwnerUnit);
-    if (rank < 0) continue;
-    const bool arity_fits = !last_part || (*it)->GenericArity == name.TypeArguments;
+  ForEachNamed(declarations_, part, [&](TItem* candidate) {
+    if (candidate == name.Declaring) return;
+    const int rank = RankIn(scope, candidate->OwnerUnit);
+    if (rank < 0) return;
+    const bool arity_fits = !last_part || candidate->GenericArity == name.TypeArguments;
     const int score = rank * 2 + (arity_fits ? 0 : 1);
     if (best == nullptr || score < best_score) {
-      best = *it;
+      best = candidate;
       best_score = score;
     }
-  }
+  });
   return best;
 }
 
@@ -249,12 +248,12 @@ TItem* TResolver::FindInRun(const TItem& context, std::span<const std::string_vi
       if (TItem* found = unit->FindItem(name1)) return found;
     }
     TItem* best = const_cast<TFile*>(UnitNamed(name1));
-    auto better = [&best](TItem* candidate) {
-      if (best == nullptr || candidate->OwnerUnit->Number < UnitOf(*best)->Number) best = candidate;
-    };
-    for (const std::vector<TItem*>* sorted : {&declarations_, &members_}) {
-      const auto [first, last] = NameRange(*sorted, name1);
-      if (first != last) better(*first);
+    for (const std::vector<TNamed>* sorted : {&declarations_, &members_}) {
+      TItem* first = nullptr;
+      ForEachNamed(*sorted, name1, [&first](TItem* candidate) {
+        if (first == nullptr) first = candidate;
+      });
+      if (first != nullptr && (best == nullptr || first->OwnerUnit->Number < UnitOf(*best)->Number)) best = first;
     }
     return best;
   }
@@ -267,14 +266,15 @@ TItem* TResolver::FindInRun(const TItem& context, std::span<const std::string_vi
       if (TItem* found = context.OwnerUnit->FindCIOMember(name1, name2)) return found;
     }
     // The first class of that name in each unit, in unit order.
-    const auto [first, last] = NameRange(declarations_, name1);
     const TFile* seen = nullptr;
-    for (auto it = first; it != last; ++it) {
-      const auto* cio = dynamic_cast<const TCIO*>(*it);
-      if (cio == nullptr || cio->OwnerUnit == seen) continue;
+    TItem* member = nullptr;
+    ForEachNamed(declarations_, name1, [&](TItem* candidate) {
+      const auto* cio = dynamic_cast<const TCIO*>(candidate);
+      if (member != nullptr || cio == nullptr || cio->OwnerUnit == seen) return;
       seen = cio->OwnerUnit;
-      if (TItem* member = cio->FindMember(name2)) return member;
-    }
+      member = cio->FindMember(name2);
+    });
+    if (member != nullptr) return member;
     const TFile* unit = UnitNamed(name1);
     return unit != nullptr ? const_cast<TFile*>(unit)->FindItem(name2) : nullptr;
   }
@@ -335,8 +335,9 @@ void TResolver::ResolveDeclaration(TItem& item) {
   const std::string_view text = item.Tokens->OfVerbatimText() ? item.VerbatimDeclaration.view()
                                                                : item.FullDeclaration.view();
   const auto spans = item.Tokens->Spans();
-  std::vector<std::string_view> parts;
-  std::vector<TItem*> targets;
+  // Reused from declaration to declaration: most have a few names.
+  std::vector<std::string_view>& parts = parts_;
+  std::vector<TItem*>& targets = targets_;
   std::size_t reference = 0;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     if (spans[i].Role != trReference) continue;
@@ -376,6 +377,12 @@ void TResolver::ResolveComment(TItem& item) const {
 }
 
 void TResolver::ResolveModel() {
+  // Members are looked up all through: each class's table is there while
+  // the model is resolved, and only then.
+  for (TFile& unit : units_) {
+    if (!unit.CIOs) continue;
+    for (TCIO& cio : *unit.CIOs) cio.BuildIndex();
+  }
   auto each_unit_list = [this](auto&& visit) {
     for (TFile& unit : units_) {
       for (TItemList* list : {Members(unit.Constants), Members(unit.Types), Members(unit.Variables),
@@ -413,4 +420,5 @@ void TResolver::ResolveModel() {
       for (TItem& member : *list) ResolveComment(member);
     });
   });
+  each_class([](TCIO& cio) { cio.ReleaseIndex(); });
 }

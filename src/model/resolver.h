@@ -91,12 +91,25 @@ class TResolver {
 
   const TFileList& units_;
   std::unordered_map<std::string_view, const TFile*, platform::NameHash, platform::NameEqual> units_by_name_;
-  /// Every unit-level declaration of every unit, by name (a..z folded), and
-  /// within a name in the order of the units and of their look-up.
-  std::vector<TItem*> declarations_;
+  /// An item and the hash of its name (a..z folded).
+  struct TNamed {
+    std::size_t Hash;
+    TItem* Item;
+  };
+  /// The items of `sorted` named `name`, in their order there.
+  template <typename Visit>
+  static void ForEachNamed(const std::vector<TNamed>& sorted, std::string_view name, Visit&& visit);
+  /// Every unit-level declaration of every unit, by the hash of its name,
+  /// and within a hash in the order of the units and of their look-up.
+  std::vector<TNamed> declarations_;
   /// The same for the members of classes.
-  std::vector<TItem*> members_;
+  std::vector<TNamed> members_;
   mutable std::unordered_map<const TFile*, std::vector<const TFile*>> scopes_;
+  // The scope asked for last: the names of one declaration share it.
+  mutable const TFile* last_scope_unit_ = nullptr;
+  mutable const std::vector<const TFile*>* last_scope_ = nullptr;
+  std::vector<std::string_view> parts_;
+  std::vector<TItem*> targets_;
   const TFile* system_ = nullptr;
   const TFile* objpas_ = nullptr;
 };

@@ -73,15 +73,21 @@ TDeclText TDelphiParser::VerbatimSince(std::size_t mark, bool through) const {
 }
 
 std::span<const std::string> TDelphiParser::GenericNames(const TDeclText* own) {
+  // Most declarations have no type parameters of their own: the class's
+  // are used as they are.
+  if (own == nullptr || own->empty()) {
+    if (class_generics_.empty()) return {};
+    return class_generics_.back();
+  }
   generic_names_.clear();
   if (!class_generics_.empty()) generic_names_ = class_generics_.back();
-  if (own != nullptr) AddGenericNames(*own, generic_names_);
+  AddGenericNames(*own, generic_names_);
   return generic_names_;
 }
 
 void TDelphiParser::KeepReading(TFile& unit, TItem& item, bool verbatim) {
   if (reading_.HasMessage) unit.DeprecationMessages[&item].Assign(Texts(), reading_.Message);
-  ApplyReading(reading_, item, Texts(), verbatim);
+  ApplyReading(reading_, item, Texts(), verbatim, AllRoles);
 }
 
 void TDelphiParser::SetDeclaration(TFile& unit, TItem& item, const TDeclText& text, TDeclKind kind,

@@ -38,6 +38,10 @@ class TDelphiParser {
   /// Gives every declaration its text as the source writes it as well
   /// (VerbatimDeclaration). Call before Parse.
   void KeepVerbatim();
+  /// Keeps what every word of each declaration is (keyword, literal,
+  /// declared name ...), not only the own name and the references that
+  /// pages link. Call before Parse.
+  void KeepAllRoles() { AllRoles = true; }
   /// Makes the unit's texts in `texts`, the store of the model it joins
   /// (by default a store of its own). Call before Parse.
   void UseTextStore(std::shared_ptr<TTextStore> texts) { texts_ = std::move(texts); }
@@ -181,6 +185,7 @@ class TDelphiParser {
   std::span<const std::string> GenericNames(const TDeclText* own);
 
   bool Verbatim = false;
+  bool AllRoles = false;
   /// What ReadDeclaration found last; kept to reuse its room.
   TDeclReading reading_;
   /// The type parameters of the class-like types being read, innermost

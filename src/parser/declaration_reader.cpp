@@ -16,7 +16,7 @@ void TDeclReading::Clear() {
   RoutineKind = rkProcedure;
   RoutineFlags = 0;
   Directives = 0;
-  ResultType.clear();
+  ResultType = {};
   Parameters.clear();
 }
 
@@ -98,7 +98,7 @@ std::string PascalStringValue(std::string_view literal) {
 
 namespace {
 
-std::string Trimmed(std::string_view text) { return std::string(platform::Trim(text)); }
+std::string_view Trimmed(std::string_view text) { return platform::Trim(text); }
 
 class TReader {
  public:
@@ -163,7 +163,7 @@ class TReader {
   // Heading of routines.
   std::size_t ReadParameters(std::size_t i);
   void ReadParameterGroup(std::size_t from, std::size_t to);
-  std::string TextOf(std::size_t from_token, std::size_t to_token) const {
+  std::string_view TextOf(std::size_t from_token, std::size_t to_token) const {
     if (from_token >= to_token) return {};
     return Trimmed(Between(tokens_[from_token].Offset, tokens_[to_token - 1].Offset + tokens_[to_token - 1].Length));
   }
@@ -456,6 +456,7 @@ void TReader::ReadRoutineHeading() {
     if (tokens_[i].Kind == tokInline) out_.Directives |= rdInline;
     if (tokens_[i].Kind != tokIdentifier) continue;
     const std::string_view word = Spelling(i);
+    if (!IsRoutineDirectiveWord(word)) continue;
     for (std::size_t bit = 0; bit < std::size(kRoutineDirectiveNames); ++bit) {
       if (platform::SameName(word, kRoutineDirectiveNames[bit])) out_.Directives |= uint32_t{1} << bit;
     }
@@ -496,13 +497,13 @@ void TReader::ReadParameterGroup(std::size_t from, std::size_t to) {
       if (IsWord(from, "constref")) modifier = pmConstRef;
   }
   if (modifier != pmNone && from + 1 < to && KindAt(from + 1) != tokColon && KindAt(from + 1) != tokComma) ++from;
-  std::vector<std::string> names;
+  const std::size_t first_parameter = out_.Parameters.size();
   std::size_t i = from;
   for (; i < to && tokens_[i].Kind != tokColon; ++i) {
-    if (IsWordKind(tokens_[i].Kind)) names.emplace_back(Spelling(i));
+    if (IsWordKind(tokens_[i].Kind)) out_.Parameters.push_back({Spelling(i), {}, {}, modifier});
   }
-  std::string type;
-  std::string default_value;
+  std::string_view type;
+  std::string_view default_value;
   if (i < to) {
     const std::size_t type_from = ++i;
     int depth = 0;
@@ -513,14 +514,20 @@ void TReader::ReadParameterGroup(std::size_t from, std::size_t to) {
     type = TextOf(type_from, i);
     if (i < to) default_value = TextOf(i + 1, to);
   }
-  for (std::string& name : names) out_.Parameters.push_back({std::move(name), type, default_value, modifier});
+  for (std::size_t k = first_parameter; k < out_.Parameters.size(); ++k) {
+    out_.Parameters[k].Type = type;
+    out_.Parameters[k].Default = default_value;
+  }
 }
 
 }  // namespace
 
-void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, bool verbatim) {
+void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, bool verbatim, bool all_roles) {
   item.Hints |= reading.Hints;
-  item.Tokens = TDeclTokens::Make(texts, reading.Spans, verbatim);
+  // A large model keeps a declaration's words for every item: only what
+  // the pages link costs room unless every word is asked for.
+  constexpr auto linked = [](const TDeclSpan& span) { return span.Role == trOwnName || span.Role == trReference; };
+  item.Tokens = TDeclTokens::Make(texts, reading.Spans, verbatim, all_roles ? nullptr : +linked);
   if (verbatim) return;
   auto* method = dynamic_cast<TMethod*>(&item);
   if (method == nullptr) return;

@@ -26,11 +26,12 @@ enum class TDeclKind : uint8_t {
   kClassHeading,
 };
 
-/// A parameter of a routine as its heading writes it.
+/// A parameter of a routine as its heading writes it: views of the
+/// declaration text that was read.
 struct TReadParameter {
-  std::string Name;
-  std::string Type;
-  std::string Default;
+  std::string_view Name;
+  std::string_view Type;
+  std::string_view Default;
   TParamModifier Modifier = pmNone;
 };
 
@@ -47,7 +48,8 @@ struct TDeclReading {
   TRoutineKind RoutineKind = rkProcedure;
   uint8_t RoutineFlags = 0;
   uint32_t Directives = 0;
-  std::string ResultType;
+  /// A view of the declaration text that was read.
+  std::string_view ResultType;
   std::vector<TReadParameter> Parameters;
 
   void Clear();
@@ -55,14 +57,18 @@ struct TDeclReading {
 
 /// Reads `text`, which declares `own_name` as `kind`; `generic_names` are
 /// the type parameters in force (the declaration's own and its class's),
-/// which are never references.
+/// which are never references. The result type and the parameters' texts
+/// view `text`, which must outlive `reading`'s use of them.
 void ReadDeclaration(const TDeclText& text, TDeclKind kind, std::string_view own_name,
                      std::span<const std::string> generic_names, TDeclReading& reading);
 
 /// Gives `item` what `reading` found in its declaration text: the words
 /// (of its verbatim text when `verbatim`), the hints and, for a routine,
-/// the parts of its heading; texts are made in `texts`.
-void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, bool verbatim);
+/// the parts of its heading; texts are made in `texts`. Of the words only
+/// the own name and the references are kept (what pages link), unless
+/// `all_roles`.
+void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, bool verbatim,
+                  bool all_roles = false);
 
 /// One declaration held as text ("procedure P(A: TFoo);"), lexed into a
 /// declaration text with its tokens: for tests and tools that hold a

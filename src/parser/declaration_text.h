@@ -26,6 +26,12 @@ class TDeclText {
 
   /// Appends one token as `spelling`.
   void Token(TTokenKind kind, std::string_view spelling) {
+    // Room for a typical declaration at once, rather than growing by
+    // doubling from one token.
+    if (tokens_.empty()) {
+      tokens_.reserve(kTypicalTokens);
+      text_.reserve(kTypicalTokens * 6);
+    }
     tokens_.push_back({static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(spelling.size()), kind});
     text_.append(spelling);
   }
@@ -35,6 +41,7 @@ class TDeclText {
   /// Appends `other`, its tokens with it.
   void Append(const TDeclText& other) {
     const auto shift = static_cast<uint32_t>(text_.size());
+    tokens_.reserve(tokens_.size() + other.tokens_.size());
     for (TDeclToken token : other.tokens_) {
       token.Offset += shift;
       tokens_.push_back(token);
@@ -69,6 +76,7 @@ class TDeclText {
   }
 
  private:
+  static constexpr std::size_t kTypicalTokens = 16;
   std::string text_;
   std::vector<TDeclToken> tokens_;
 };

@@ -86,7 +86,8 @@ TEST(DeclarationReader, TellsWhatEachWordIs) {
 // directives.
 std::string Heading(std::string_view source) {
   TDeclReading reading;
-  ReadDeclaration(LexDeclaration(source), TDeclKind::kRoutine, "P", {}, reading);
+  const TDeclText text = LexDeclaration(source);  // the reading views its words
+  ReadDeclaration(text, TDeclKind::kRoutine, "P", {}, reading);
   static constexpr const char* kKinds[] = {"procedure", "function", "constructor", "destructor", "operator"};
   static constexpr const char* kModifiers[] = {"", "const ", "var ", "out ", "constref "};
   std::string out = kKinds[reading.RoutineKind];
@@ -96,12 +97,22 @@ std::string Heading(std::string_view source) {
   for (std::size_t i = 0; i < reading.Parameters.size(); ++i) {
     const TReadParameter& parameter = reading.Parameters[i];
     if (i > 0) out += "; ";
-    out += kModifiers[parameter.Modifier] + parameter.Name;
-    if (!parameter.Type.empty()) out += ": " + parameter.Type;
-    if (!parameter.Default.empty()) out += " = " + parameter.Default;
+    out += kModifiers[parameter.Modifier];
+    out += parameter.Name;
+    if (!parameter.Type.empty()) {
+      out += ": ";
+      out += parameter.Type;
+    }
+    if (!parameter.Default.empty()) {
+      out += " = ";
+      out += parameter.Default;
+    }
   }
   out += ")";
-  if (!reading.ResultType.empty()) out += ": " + reading.ResultType;
+  if (!reading.ResultType.empty()) {
+    out += ": ";
+    out += reading.ResultType;
+  }
   for (std::size_t bit = 0; bit < std::size(kRoutineDirectiveNames); ++bit) {
     if (reading.Directives & (uint32_t{1} << bit)) out += " " + std::string(kRoutineDirectiveNames[bit]);
   }
@@ -160,7 +171,8 @@ TEST(DeclarationReader, ReadsHintsAndTypeAliases) {
   };
   for (const Row& row : rows) {
     TDeclReading reading;
-    ReadDeclaration(LexDeclaration(row.source), row.kind, "P", {}, reading);
+    const TDeclText text = LexDeclaration(row.source);
+    ReadDeclaration(text, row.kind, "P", {}, reading);
     EXPECT_EQ(reading.Hints, row.hints) << row.source;
     EXPECT_EQ(reading.Message, row.message) << row.source;
     EXPECT_EQ(reading.TypeAlias, row.alias) << row.source;
