@@ -75,6 +75,8 @@ struct TGeneratorSettings {
   /// Declarations as the source writes them (VerbatimDeclaration), and the
   /// properties of object types.
   bool VerbatimDeclarations = false;
+  /// How documentation comments are read (--verbatim, --markdown).
+  TCommentOptions Comments;
   /// Bytes the files written through CreateStream may take in all. Past
   /// them the rest is not written, and the next CreateStream (or
   /// CheckOutputBound) ends the run.

@@ -62,6 +62,9 @@ constexpr std::array<std::string_view, kPhraseCount> kEnglish = {
     "Direct descendants: ",
     "Inherited from ",
     "Search",
+    "See also",
+    "Remarks",
+    "Example",
 };
 
 constexpr std::array<std::string_view, kPhraseCount> kCzech = {
@@ -120,6 +123,9 @@ constexpr std::array<std::string_view, kPhraseCount> kCzech = {
     "P\xF8\xEDm\xED potomci: ",
     "Zd\xEC" "d\xEC" "no z ",
     "Hledat",
+    "Viz tak\xE9",
+    "Pozn\xE1mky",
+    "P\xF8\xEDklad",
 };
 
 void Load(const std::array<std::string_view, kPhraseCount>& texts) {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <tuple>
 
 #include "comments/Un_CommentParser.h"
 #include "comments/xml_doc.h"
 #include "generator/Un_DocGen.h"
+#include "model/declared_names.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 
@@ -26,14 +28,55 @@ constexpr std::pair<std::string_view, TWarningKind> kKindNames[] = {
 // stands for none.
 constexpr std::string_view kListWords[] = {"", "constant", "variable", "type"};
 
+// Where a warning stands.
+struct TPlace {
+  uint16_t FileIndex;
+  uint32_t Line;
+  uint32_t Column;
+};
+
+TPlace PlaceOf(const TItem& item) { return {item.FileIndex, item.Line, item.Column}; }
+
+TPlace PlaceOf(const TFinding& finding) {
+  if (finding.Line == 0) return PlaceOf(*finding.Item);
+  return {finding.Item->FileIndex, finding.Line, finding.Column};
+}
+
 // True when `a` stands before `b`: by file name, line, column.
-bool PlaceBefore(const TTextStore& files, const TItem& a, const TItem& b) {
+bool PlaceBefore(const TTextStore& files, const TPlace& a, const TPlace& b) {
   if (a.FileIndex != b.FileIndex) {
     const int order = files.FileName(a.FileIndex).compare(files.FileName(b.FileIndex));
     if (order != 0) return order < 0;
   }
   if (a.Line != b.Line) return a.Line < b.Line;
   return a.Column < b.Column;
+}
+
+// Line and column (from 1, in bytes) of `offset` in `text`.
+std::pair<uint32_t, uint32_t> LineAndColumn(std::string_view text, std::size_t offset) {
+  const std::size_t line_start = offset == 0 ? 0 : text.rfind('\n', offset - 1) + 1;
+  const auto line = static_cast<uint32_t>(std::count(text.begin(), text.begin() + static_cast<long>(line_start), '\n') + 1);
+  return {line, static_cast<uint32_t>(offset - line_start + 1)};
+}
+
+// Where the `earlier`-th next `word` of the comment `raw`, written before
+// the declaration at `item_line`, stands in `source`; npos when the
+// comment is not found there (the declaration's file holds no such text
+// before it).
+std::size_t WordInComment(std::string_view source, std::string_view raw, uint32_t item_line, std::string_view word,
+                          std::size_t earlier) {
+  std::size_t item_offset = 0;
+  for (uint32_t line = 1; line < item_line && item_offset != std::string_view::npos; ++line)
+    item_offset = source.find('\n', item_offset) + 1;
+  if (item_offset == 0 && item_line > 1) return std::string_view::npos;
+  // The comment's first line is the source as written ("///" blocks lose
+  // their slashes only on the lines after it).
+  const std::string_view first_line = raw.substr(0, raw.find('\n'));
+  const std::size_t start = source.rfind(first_line, item_offset);
+  if (start == std::string_view::npos || first_line.empty()) return std::string_view::npos;
+  std::size_t at = source.find(word, start);
+  for (std::size_t i = 0; i < earlier && at != std::string_view::npos; ++i) at = source.find(word, at + 1);
+  return at < item_offset ? at : std::string_view::npos;
 }
 
 // `visit` gets each item and the kind word of its list ("constant",
@@ -73,6 +116,9 @@ void ForEachTextList(const TComment& comment, Visit&& visit) {
   visit_lists(comment.ParamTexts);
   visit_lists(comment.Returns);
   if (comment.Note) visit(*comment.Note);
+  if (comment.Remarks) visit(*comment.Remarks);
+  if (comment.Example) visit(*comment.Example);
+  visit_lists(comment.SeeAlso);
 }
 
 bool IsUnit(const TItem& item) { return item.OwnerUnit == nullptr && item.OwnerCIO == nullptr && dynamic_cast<const TFile*>(&item) != nullptr; }
@@ -189,68 +235,6 @@ std::string_view KindWord(const TItem& item, std::string_view list_word) {
   return list_word.empty() ? std::string_view("type") : list_word;
 }
 
-std::vector<std::string> ParameterNames(std::string_view declaration) {
-  std::vector<std::string> names;
-  // The list starts at the first "(" before any ":" or ";" outside quotes.
-  std::size_t open = std::string_view::npos;
-  bool quoted = false;
-  for (std::size_t i = 0; i < declaration.size(); ++i) {
-    const char c = declaration[i];
-    if (c == '\'') quoted = !quoted;
-    if (quoted) continue;
-    if (c == ':' || c == ';' || c == '=') return names;
-    if (c == '(') {
-      open = i;
-      break;
-    }
-  }
-  if (open == std::string_view::npos) return names;
-  // Groups end at ";" at depth 1; names stand before the group's ":".
-  int depth = 0;
-  bool in_names = true;
-  std::string group;
-  auto flush_group = [&names, &group]() {
-    std::size_t start = 0;
-    while (start <= group.size()) {
-      const std::size_t comma = std::min(group.find(',', start), group.size());
-      std::string_view name = platform::Trim(std::string_view(group).substr(start, comma - start));
-      // A modifier stands before the first name of its group.
-      for (std::string_view modifier : {"const", "var", "out", "constref"}) {
-        if (name.size() > modifier.size() && platform::SameName(name.substr(0, modifier.size()), modifier) &&
-            static_cast<unsigned char>(name[modifier.size()]) <= ' ')
-          name = platform::Trim(name.substr(modifier.size()));
-      }
-      if (!name.empty() && name.find_first_of(" []") == std::string_view::npos) names.emplace_back(name);
-      start = comma + 1;
-    }
-    group.clear();
-  };
-  quoted = false;
-  for (std::size_t i = open; i < declaration.size(); ++i) {
-    const char c = declaration[i];
-    if (c == '\'') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '(' || c == '[' || c == '<') {
-      if (depth++ == 0) continue;
-    } else if (c == ')' || c == ']' || c == '>') {
-      if (--depth == 0) {
-        if (in_names) flush_group();
-        break;
-      }
-    } else if (depth == 1 && c == ';') {
-      if (in_names) flush_group();
-      in_names = true;
-      continue;
-    } else if (depth == 1 && c == ':' && in_names) {
-      flush_group();
-      in_names = false;
-      continue;
-    }
-    if (in_names && depth == 1) group.push_back(c);
-  }
-  return names;
-}
-
 TItem* ResolveReference(TDocGenerator& generator, const TItem& context, std::string_view target) {
   TLinkParts parts;
   if (!TDocGenerator::SplitLink(target, parts)) return nullptr;
@@ -265,11 +249,11 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
   auto add = [&item, &findings](std::string text) { findings.WithText.push_back(TFinding{&item, std::move(text)}); };
   const TComment* comment = item.Description.get();
   if (comment == nullptr) {
-    std::string reason;
+    TCommentNotes notes;
     const bool ignored = !item.RawDescription.empty() &&
-                         TCommentParser::ParseComment(item.RawDescription, &reason) == nullptr;
+                         TCommentParser::ParseComment(item.RawDescription, generator_.Settings.Comments, &notes) == nullptr;
     if ((kinds & wkComments) && ignored)
-      add("documentation comment of " + QualifiedName(item) + " ignored: " + reason);
+      add("documentation comment of " + QualifiedName(item) + " ignored: " + notes.Reason);
     if (kinds & wkUndocumented) {
       const auto word = std::find(std::begin(kListWords), std::end(kListWords), list_word);
       findings.Undocumented.emplace_back(&item,
@@ -277,6 +261,7 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     }
     return;
   }
+  if (kinds & wkComments) CheckSuspectTags(item, findings);
   if (kinds & wkReferences) {
     ForEachTextList(*comment, [&](const TTextList& list) {
       for (const TTextItem& piece : list.All()) {
@@ -306,7 +291,7 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
         if (holds(parameters, name)) {
           any_described = true;
         } else {
-          add(QualifiedName(item) + ": @param \"" + name + "\" names no parameter");
+          add(QualifiedName(item) + (comment->Xml ? ": <param> \"" : ": @param \"") + name + "\" names no parameter");
         }
       }
     }
@@ -316,6 +301,32 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
           add(QualifiedName(item) + ": parameter \"" + parameter + "\" is not described");
       }
     }
+  }
+}
+
+void TPipelineReport::CheckSuspectTags(const TItem& item, TFindings& findings) const {
+  const std::string_view raw = item.RawDescription;
+  if (raw.find('@') == std::string_view::npos) return;
+  TCommentNotes notes;
+  TCommentParser::ParseComment(raw, generator_.Settings.Comments, &notes);
+  if (notes.SuspectTags.empty()) return;
+  // The comment is found again in its file (an include's comment before a
+  // declaration of the unit stays at the declaration's place).
+  std::string source;
+  const bool read = platform::ReadWholeFile(std::string(units_.Texts()->FileName(item.FileIndex)), source);
+  for (const TSuspectTag& suspect : notes.SuspectTags) {
+    TFinding finding{&item, "documentation comment of " + QualifiedName(item) + ": \"" + suspect.Word + "\" "};
+    const std::string_view word = platform::Trim(std::string_view(suspect.Word).substr(1));
+    const TCommentTag tag = CommentTagIndex(word);
+    if (tag == tgSee || tag == tgLink) {
+      finding.Text += tag == tgSee ? "is not written @see(Name, caption)" : "is not written @link(address)";
+    } else {
+      finding.Text += "looks like a misspelt tag";
+    }
+    finding.Text += "; it is shown as text";
+    const std::size_t at = read ? WordInComment(source, raw, item.Line, suspect.Word, suspect.Earlier) : std::string_view::npos;
+    if (at != std::string_view::npos) std::tie(finding.Line, finding.Column) = LineAndColumn(source, at);
+    findings.WithText.push_back(std::move(finding));
   }
 }
 
@@ -337,9 +348,10 @@ TFindings TPipelineReport::Findings(uint8_t kinds) const {
     unit.ReleaseIndexes();
   }
   std::stable_sort(findings.WithText.begin(), findings.WithText.end(),
-                   [&files](const TFinding& a, const TFinding& b) { return PlaceBefore(files, *a.Item, *b.Item); });
-  std::stable_sort(findings.Undocumented.begin(), findings.Undocumented.end(),
-                   [&files](TUndocumented a, TUndocumented b) { return PlaceBefore(files, *a.Item(), *b.Item()); });
+                   [&files](const TFinding& a, const TFinding& b) { return PlaceBefore(files, PlaceOf(a), PlaceOf(b)); });
+  std::stable_sort(findings.Undocumented.begin(), findings.Undocumented.end(), [&files](TUndocumented a, TUndocumented b) {
+    return PlaceBefore(files, PlaceOf(*a.Item()), PlaceOf(*b.Item()));
+  });
   return findings;
 }
 
@@ -368,23 +380,23 @@ std::string TPipelineReport::FormatPercent(double percent) {
 
 void TFindings::ForEachLine(const std::function<void(const std::string&)>& print) const {
   const TTextStore& files = *Files;
-  auto line = [&files](const TItem& item) {
-    std::string text(files.FileName(item.FileIndex));
-    text.append("(").append(std::to_string(item.Line)).append(",").append(std::to_string(item.Column));
+  auto line = [&files](const TPlace& place) {
+    std::string text(files.FileName(place.FileIndex));
+    text.append("(").append(std::to_string(place.Line)).append(",").append(std::to_string(place.Column));
     return text.append(") Warning: ");
   };
   auto with_text = WithText.begin();
   for (const TUndocumented undocumented : Undocumented) {
     const TItem& item = *undocumented.Item();
-    for (; with_text != WithText.end() && !PlaceBefore(files, item, *with_text->Item); ++with_text)
-      print(line(*with_text->Item).append(with_text->Text));
-    print(line(item)
+    for (; with_text != WithText.end() && !PlaceBefore(files, PlaceOf(item), PlaceOf(*with_text)); ++with_text)
+      print(line(PlaceOf(*with_text)).append(with_text->Text));
+    print(line(PlaceOf(item))
               .append(KindWord(item, kListWords[undocumented.ListWord()]))
               .append(" ")
               .append(QualifiedName(item))
               .append(" is not documented"));
   }
-  for (; with_text != WithText.end(); ++with_text) print(line(*with_text->Item).append(with_text->Text));
+  for (; with_text != WithText.end(); ++with_text) print(line(PlaceOf(*with_text)).append(with_text->Text));
 }
 
 std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {

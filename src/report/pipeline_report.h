@@ -53,11 +53,14 @@ enum class TOptionResult : uint8_t { kApplied, kUnknown, kNeedsValue, kInvalidVa
 TOptionResult ApplyPipelineOption(TPipelineSettings& settings, std::string_view name,
                                   std::optional<std::string_view> value);
 
-/// One warning: the declaration it is about (its place is the warning's)
-/// and its text.
+/// One warning: the declaration it is about and its text. Its place is the
+/// declaration's, unless Line is set: then Line and Column in the
+/// declaration's file.
 struct TFinding {
   const TItem* Item = nullptr;
   std::string Text;
+  uint32_t Line = 0;
+  uint32_t Column = 0;
 };
 
 /// A declaration that is not documented, in one word: a large model has one
@@ -109,10 +112,6 @@ struct TCoverage {
   double Percent() const { return Total == 0 ? 100.0 : 100.0 * Documented / Total; }
 };
 
-/// The parameter names of a routine's declaration ("procedure P(const A, B:
-/// Integer; var C)" gives A, B, C).
-std::vector<std::string> ParameterNames(std::string_view declaration);
-
 /// Works on a model whose links are assigned (and comments parsed) by
 /// `generator`.
 class TPipelineReport {
@@ -131,6 +130,8 @@ class TPipelineReport {
 
  private:
   void Check(const TItem& item, std::string_view list_word, uint8_t kinds, TFindings& findings) const;
+  /// The "@" words of the item's comment that look like misspelt tags.
+  void CheckSuspectTags(const TItem& item, TFindings& findings) const;
   const TFileList& units_;
   TDocGenerator& generator_;
 };

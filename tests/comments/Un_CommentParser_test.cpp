@@ -27,9 +27,23 @@ std::string Show(const TTextList* list) {
       case tiBold: out += "b'" + item.Text + "'"; break;
       case tiItalic: out += "i'" + item.Text + "'"; break;
       case tiPre: out += "pre'" + item.Text + "'"; break;
+      case tiParagraph: out += "para"; break;
+      case tiListOpen: out += "list" + item.Text + "{"; break;
+      case tiListClose: out += "}list" + item.Text; break;
+      case tiItemOpen: out += "item{"; break;
+      case tiItemClose: out += "}item"; break;
+      case tiQuoteOpen: out += "quote{"; break;
+      case tiQuoteClose: out += "}quote"; break;
+      case tiRule: out += "rule"; break;
+      case tiTableOpen: out += "table{"; break;
+      case tiTableClose: out += "}table"; break;
+      case tiRowOpen: out += "row{"; break;
+      case tiRowClose: out += "}row"; break;
+      case tiCellOpen: out += "cell" + item.Text + item.Target + "{"; break;
+      case tiCellClose: out += "}cell"; break;
     }
     if ((item.Kind == tiBreak || item.Kind == tiTab) && !item.Text.empty()) out += "!text";
-    if (item.Kind != tiSee && item.Kind != tiLink && !item.Target.empty()) out += "!target";
+    if (item.Kind != tiSee && item.Kind != tiLink && item.Kind != tiCellOpen && !item.Target.empty()) out += "!target";
   }
   return out;
 }
@@ -64,6 +78,11 @@ std::string Show(const TComment* comment) {
     if (comment->Returns->empty()) parts.push_back("Returns=[]");
   }
   if (comment->Note) parts.push_back("Note=" + Show(comment->Note.get()));
+  if (comment->Remarks) parts.push_back("Remarks=" + Show(comment->Remarks.get()));
+  if (comment->Example) parts.push_back("Example=" + Show(comment->Example.get()));
+  if (comment->SeeAlso) {
+    for (const auto& entry : *comment->SeeAlso) parts.push_back("SeeAlso=" + Show(entry.get()));
+  }
   std::string out;
   for (const std::string& part : parts) out += (out.empty() ? "" : " | ") + part;
   return out.empty() ? "no content" : out;
@@ -445,9 +464,9 @@ TEST(XmlDocComment, FillsEachPartOfTheComment) {
   CheckRows({
       {"/ <summary>Adds two numbers.</summary>", "Description='Adds two numbers.'"},
       {"/ before <summary>inside</summary> after", "Description='before inside after'"},
-      {"/ <remarks>Slow.</remarks>", "Note='Slow.'"},
-      {"/ <remarks>One.</remarks><note type=\"caution\">Two.</note><example>Three.</example>",
-       "Note='One.' br 'Two.' br 'Three.'"},
+      {"/ <remarks>Slow.</remarks>", "Remarks='Slow.'"},
+      {"/ <remarks>One.</remarks><note type=\"caution\">Two.</note><example>Three.</example><remarks>Four.</remarks>",
+       "Note='Two.' | Remarks='One.' br 'Four.' | Example='Three.'"},
       {"/ <param name=\"A\">the first</param>\n <typeparam name=\"T\">item type</typeparam>",
        "Param 'A'='the first' | Param 'T'='item type'"},
       {"/ <param name=\"A\"/><param name='B'></param>", "Param 'A'=none | Param 'B'=none"},
@@ -476,15 +495,15 @@ TEST(XmlDocComment, ReadsReferencesAndLinks) {
       {"/ <summary>See <see cref=\"TList.Add\"/> now</summary>", "Description='See' see(TList.Add,'TList.Add') ' now'"},
       {"/ <summary>See <see cref=\"TList\">the  list</see>.</summary>",
        "Description='See' see(TList,'the list') '.'"},
-      {"/ <summary>x</summary><seealso cref=\"TOther\"/>", "Description='x' see(TOther,'TOther')"},
+      {"/ <summary>x</summary><seealso cref=\"TOther\"/>", "Description='x' | SeeAlso=see(TOther,'TOther')"},
       {"/ <summary>At <see href=\"http://a.b/c\"/></summary>", "Description='At' link(http://a.b/c)"},
       {"/ <summary>At <a href=\"http://a.b/?x=1&amp;y=2\">the site</a></summary>",
        "Description='At' link(http://a.b/?x=1&y=2,'the site')"},
       {"/ <summary>Is <see langword=\"nil\"/></summary>", "Description='Is ' code'nil'"},
       // The target drops what the look-up cannot read; the caption stays as written.
       {"/ <see cref=\"T:Lib.TList{T}\"/> <see cref=\"M:TList`1.Add(Integer)\"/> <seealso cref=\"TMap<K, V>.Find\"/>",
-       "Description=see(Lib.TList,'T:Lib.TList{T}') see(TList`1.Add,'M:TList`1.Add(Integer)') "
-       "see(TMap.Find,'TMap<K, V>.Find')"},
+       "Description=see(Lib.TList,'T:Lib.TList{T}') see(TList`1.Add,'M:TList`1.Add(Integer)') | "
+       "SeeAlso=see(TMap.Find,'TMap<K, V>.Find')"},
   });
 }
 
@@ -499,7 +518,7 @@ TEST(XmlDocComment, BreaksLinesForParagraphsListsAndBlocks) {
        "Description='- head' br '- a'"},
       {"/ <summary>Call:<code>\n   X := 1;\n     if X < 2 then Y;\n</code>done</summary>",
        "Description='Call:' pre'X := 1;\n  if X < 2 then Y;' 'done'"},
-      {"/ <example><code>A &amp; B</code></example>", "Note=pre'A & B'"},
+      {"/ <example><code>A &amp; B</code></example>", "Example=pre'A & B'"},
   });
 }
 

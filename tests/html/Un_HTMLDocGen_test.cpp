@@ -373,7 +373,7 @@ TEST_F(HtmlComments, AbstractIsTheDescriptionUpToItsFirstFullStopOrBreak) {
   };
   std::vector<Row> rows;
   rows.push_back({"two sentences", Describe({Words("Returns the sum. Uses the cache.")}), "Returns the sum."});
-  rows.push_back({"version number", Describe({Words("Version 2.1 of the parser")}), "Version 2."});
+  rows.push_back({"version number", Describe({Words("Version 2.1 of the parser")}), "Version 2.1 of the parser"});
   rows.push_back({"break first", Describe({Break(), Words("Later.")}), ""});
   rows.push_back({"no full stop", Describe({Words("Adds one"), Break(), Words("Then more.")}), "Adds one"});
   rows.push_back({"stop inside a reference",
@@ -392,6 +392,41 @@ TEST_F(HtmlComments, AbstractIsTheDescriptionUpToItsFirstFullStopOrBreak) {
     EXPECT_EQ(gen.GetAbstract(add), row.abstract) << row.name;
     EXPECT_EQ(Render([&] { gen.WriteAbstractCell(add); }), row.abstract.empty() ? "<BR>" : kNbsp10 + row.abstract)
         << row.name;
+  }
+}
+
+// A full stop ends the abstract only where a sentence ends: followed by
+// white space, or by nothing at all.
+TEST_F(HtmlComments, AbstractNeverEndsInsideAWord) {
+  struct Row {
+    const char* name;
+    std::unique_ptr<TComment> comment;
+    std::string abstract;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"file name", Describe({Words("handled in mormot.core.fmt.pas for now. Rest")}),
+                  "handled in mormot.core.fmt.pas for now."});
+  rows.push_back({"number", Describe({Words("about 1.5 times faster. Rest")}), "about 1.5 times faster."});
+  rows.push_back({"e.g.", Describe({Words("values e.g. x and y. Rest")}), "values e.g. x and y."});
+  rows.push_back({"i.e. and cf.", Describe({Words("one, i.e. the first (cf. Two). Rest")}),
+                  "one, i.e. the first (cf. Two)."});
+  rows.push_back({"capital E.g.", Describe({Words("E.g. this. Rest")}), "E.g. this."});
+  rows.push_back({"word ending in cf", Describe({Words("a leaf. Rest")}), "a leaf."});
+  rows.push_back({"stop before a bracket", Describe({Words("(see foo.) Next. Rest")}), "(see foo.) Next."});
+  rows.push_back({"ellipsis", Describe({Words("Wait... then go. Rest")}), "Wait..."});
+  rows.push_back({"the end of the text", Describe({Words("Ends here.")}), "Ends here."});
+  rows.push_back({"tab after the stop", Describe({Words("Ends.\tRest")}), "Ends."});
+  rows.push_back({"stop at the end of its words, a reference after",
+                  Describe({Words("One."), See("TList", "list"), Words(" more.")}), "One."});
+  rows.push_back({"stop at the end of its words, a letter after",
+                  Describe({Words("Call X."), Code("Y"), Words(" now. Rest")}), "Call X.<CODE>Y</CODE> now."});
+  rows.push_back({"stop at the end of its words, a break after", Describe({Words("One."), Break(), Words("Two")}),
+                  "One."});
+  rows.push_back({"bold sentence", Describe({Bold("Note."), Words(" Rest")}), "<B>Note.</B>"});
+  rows.push_back({"bold with a dotted name", Describe({Bold("a.b"), Words(" rest. More")}), "<B>a.b</B> rest."});
+  for (Row& row : rows) {
+    add->Description = std::move(row.comment);
+    EXPECT_EQ(gen.GetAbstract(add), row.abstract) << row.name;
   }
 }
 
