@@ -232,11 +232,14 @@ void TCommentParser::ReadWord() {
   } else {
     while (!EndsWord(At(Cursor))) ++Cursor;
   }
-  if (Reading.Lenient && !Reading.Markdown) {
-    // A web address is a symbol of its own, wherever it begins in a word
-    // ("'https://a'"), and runs past the characters that end words.
+  // A web address is a symbol of its own, wherever it begins in a word
+  // ("'https://a'"), and runs past the characters that end words. Markdown
+  // links addresses itself, but not one glued to an "@".
+  const bool after_at = Previous == csAt && PreviousEnd == start;
+  if (Reading.Lenient && (!Reading.Markdown || after_at)) {
     const std::string_view text(Text);
-    for (std::size_t p = start; p < Cursor; ++p) {
+    const std::size_t last = Reading.Markdown ? start + 1 : Cursor;
+    for (std::size_t p = start; p < last; ++p) {
       if (p > start && IsAsciiAlphanumeric(text[p - 1])) continue;
       const std::size_t scheme = SchemeLength(text.substr(p));
       if (scheme == 0) continue;
@@ -319,8 +322,14 @@ void TCommentParser::AppendGap(std::string& out, std::size_t from, std::size_t t
 
 bool TCommentParser::GluedAt() const {
   if (SymbolStart != PreviousEnd) return false;
-  if (Symbol == csAt) return Previous == csWord || Previous == csAt || Previous == csUrl;
-  return Previous == csAt;
+  if (Symbol != csAt) return Previous == csAt;
+  // Inside a word such as an e-mail address, "a@@b": after a letter, a
+  // digit, another "@" or what an address's name holds; not after
+  // punctuation ("(@self)", Markdown's "**@see(...)**").
+  if (SymbolStart == 0) return false;
+  const char before = At(SymbolStart - 1);
+  return IsAsciiAlphanumeric(before) || static_cast<unsigned char>(before) >= 128 ||
+         std::string_view("@._-+%").find(before) != std::string_view::npos;
 }
 
 void TCommentParser::AddToRun(std::string& acc) {

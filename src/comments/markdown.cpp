@@ -53,15 +53,16 @@ void ExpandIndent(std::string& line) {
 
 // A column of stars: every line after the first that holds anything
 // begins with "*". Each loses its indentation, its stars and one blank.
-void RemoveStarColumn(std::vector<std::string>& lines) {
+// False when there is no such column.
+bool RemoveStarColumn(std::vector<std::string>& lines) {
   bool any = false;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::size_t first = lines[i].find_first_not_of(" \t");
     if (first == std::string::npos) continue;
-    if (lines[i][first] != '*') return;
+    if (lines[i][first] != '*') return false;
     any = true;
   }
-  if (!any) return;
+  if (!any) return false;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     std::string& line = lines[i];
     std::size_t p = line.find_first_not_of(" \t");
@@ -73,6 +74,7 @@ void RemoveStarColumn(std::vector<std::string>& lines) {
     if (p < line.size() && IsIndent(line[p])) ++p;
     line.erase(0, p);
   }
+  return true;
 }
 
 // Takes off the indentation that the lines from `first_indented` on share,
@@ -111,10 +113,10 @@ std::string MarkdownSource(std::string_view raw, bool star_comment) {
   std::vector<std::string> lines = SplitLines(raw);
   if (!star_comment) return JoinDedented(lines, 0);
   // A star comment's first line begins after its marker: its blanks tell
-  // nothing of the indentation of the lines after it.
-  RemoveStarColumn(lines);
+  // nothing of the indentation of the lines after it. After a star column
+  // the indentation is the author's own (an indented code block).
   lines[0].erase(0, std::min(lines[0].find_first_not_of(" \t"), lines[0].size()));
-  return JoinDedented(lines, 1);
+  return JoinDedented(lines, RemoveStarColumn(lines) ? lines.size() : 1);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "html/html_text.h"
 #include "program/program_texts.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
@@ -503,6 +504,77 @@ TEST_F(HtmlComments, TextListRendersEveryKindOfItem) {
             " <A href=\"http://h/&quot;q&quot;\">http://h/&quot;q&quot;</A>\xC3\xA9\r\n");
   EXPECT_EQ(Render([&] { gen.WriteTextList(TextList({Words("w")}).get(), true, add); }), "<DD>w</DD>\r\n");
   EXPECT_EQ(Render([&] { gen.WriteTextList(nullptr, true, add); }), "");
+}
+
+TEST_F(HtmlComments, LinksLeadOnlyToSafeAddresses) {
+  struct Row {
+    const char* address;
+    bool linked;
+  };
+  const Row rows[] = {
+      {"http://x/", true},          {"HTTPS://x/", true},         {"mailto:a@b.c", true},
+      {"page.html#top", true},      {"#anchor", true},            {"../a/b.html", true},
+      {"//host/path", true},        {"a/b:c", true},              {"javascript:alert(1)", false},
+      {"JavaScript:x", false},      {" javascript:x", false},     {"java\tscript:x", false},
+      {"jav\na\rscript:x", false},  {"\x01javascript:x", false}, {"data:text/html,x", false},
+      {"vbscript:x", false},        {"ftp://x/", false},          {"file:///etc/passwd", false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(IsSafeAddress(row.address), row.linked) << row.address;
+    const std::string page = Render([&] { gen.WriteTextList(TextList({Link(row.address)}).get(), false, add); });
+    EXPECT_EQ(page.find("href") != std::string::npos, row.linked) << page;
+  }
+  EXPECT_EQ(Render([&] { gen.WriteTextList(TextList({Link("javascript:x")}).get(), false, add); }), " javascript:x\r\n");
+}
+
+TEST_F(HtmlComments, TextReadAsWrittenCarriesItsOwnBlanks) {
+  auto comment = Describe({Words("see "), See("TList", "the list"), Words(", "), Link("http://x/"), Words(".")});
+  comment->AsWritten = true;
+  add->Description = std::move(comment);
+  EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, false); }),
+            "see <A href=\"TList.html\">the list</A>, <A href=\"http://x/\">http://x/</A>.\r\n<DL>\r\n<DD></DD></DL>");
+  EXPECT_EQ(gen.GetAbstract(add), "see <A href=\"TList.html\">the list</A>, <A href=\"http://x/\">http://x/</A>.");
+}
+
+TEST_F(HtmlComments, MarkdownBlocksBecomeTheirElements) {
+  auto comment = Describe({Words("Kinds:"), {tiListOpen, "", ""}, {tiItemOpen, "", ""}, Bold("one"),
+                           {tiItemClose, "", ""}, {tiItemOpen, "", ""}, Code("two"), {tiItemClose, "", ""},
+                           {tiListClose, "", ""}, {tiListOpen, "3", ""}, {tiItemOpen, "", ""}, Words("x"),
+                           {tiItemClose, "", ""}, {tiListClose, "3", ""}, Words("More."), {tiParagraph, "", ""},
+                           Words("Then"), {tiQuoteOpen, "", ""}, Words("q"), {tiQuoteClose, "", ""},
+                           {tiRule, "", ""}, {tiTableOpen, "", ""}, {tiRowOpen, "", ""}, {tiCellOpen, "h", ""},
+                           Words("a"), {tiCellClose, "h", ""}, {tiCellOpen, "", "right"}, Words("1"),
+                           {tiCellClose, "", ""}, {tiRowClose, "", ""}, {tiTableClose, "", ""}});
+  add->Description = std::move(comment);
+  EXPECT_EQ(Render([&] { gen.WriteTextList(add->Description->Description.get(), true, add); }),
+            "<DD>Kinds:<UL>\r\n<LI><B>one</B></LI>\r\n<LI><CODE>two</CODE></LI>\r\n</UL>\r\n"
+            "<OL start=\"3\">\r\n<LI>x</LI>\r\n</OL>\r\nMore.\r\n<P>Then<BLOCKQUOTE>\r\nq</BLOCKQUOTE>\r\n<HR>\r\n"
+            "<TABLE border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\r\n<TR><TH>a</TH><TD align=\"right\">1</TD>"
+            "</TR>\r\n</TABLE>\r\n</DD>\r\n");
+  // The abstract is the first sentence: a block ends it.
+  EXPECT_EQ(gen.GetAbstract(add), "Kinds:");
+  add->Description = Describe({Words("One "), {tiItalic, "two", ""}, Words(" three"), {tiParagraph, "", ""}, Words("x")});
+  EXPECT_EQ(gen.GetAbstract(add), "One <I>two</I> three");
+}
+
+TEST_F(HtmlComments, XmlDocumentationHasRowsOfItsOwn) {
+  auto comment = Describe({Words("Adds.")});
+  comment->Xml = true;
+  comment->ParamNames = std::vector<std::string>{"Cells", "Rows"};
+  comment->ParamTexts.emplace();
+  comment->ParamTexts->push_back(nullptr);
+  comment->ParamTexts->push_back(TextList({Words("how many")}));
+  comment->Remarks = TextList({Words("Slow.")});
+  comment->Example = TextList({{tiPre, "X := 1;", ""}});
+  comment->SeeAlso.emplace();
+  comment->SeeAlso->push_back(TextList({See("TList", "TList")}));
+  comment->SeeAlso->push_back(TextList({Link("http://x/")}));
+  add->Description = std::move(comment);
+  EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, false); }),
+            "Adds.\r\n<DL>\r\n<DT><B>Parameters:</B><DD><CODE>Cells</CODE></DD><DD><CODE>Rows</CODE> - how many\r\n"
+            "</DD>\r\n<DD></DD><DT><B>Remarks:</B><DD>Slow.</DD>\r\n<DT><B>Example:</B><DD><PRE>X := 1;</PRE>\r\n</DD>\r\n"
+            "<DT><B>See also:</B><DD> <A href=\"TList.html\">TList</A></DD>\r\n<DD> <A href=\"http://x/\">http://x/</A></DD>"
+            "\r\n\r\n</DL>");
 }
 
 TEST_F(HtmlComments, InvalidReferenceWarnsAndShowsItsWords) {
