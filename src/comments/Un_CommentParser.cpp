@@ -1,6 +1,7 @@
 #include "comments/Un_CommentParser.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "comments/markdown.h"
@@ -101,6 +102,11 @@ bool HasContent(const TComment& comment) {
 int TTextList::AddItem(TTextItemKind kind, std::string text, std::string target) {
   items_.push_back(TTextItem{kind, std::move(text), std::move(target)});
   return Count() - 1;
+}
+
+void TTextList::AppendItems(TTextList&& other) {
+  items_.insert(items_.end(), std::make_move_iterator(other.items_.begin()), std::make_move_iterator(other.items_.end()));
+  other.items_.clear();
 }
 
 TTextItem TTextList::Items(int index) const {
@@ -557,8 +563,27 @@ void TCommentParser::StoreSection(std::optional<TCommentTag> section, TTextListP
     case tgRaises: AppendEntry(Comment->RaisesTexts, std::move(list)); break;
     case tgParam: AppendEntry(Comment->ParamTexts, std::move(list)); break;
     case tgReturn: AppendEntry(Comment->Returns, std::move(list)); break;
-    case tgNote: Comment->Note = std::move(list); break;
+    case tgNote:
+      // The lenient reading drops no note: a later one goes on a line of
+      // its own.
+      if (Reading.Lenient && Comment->Note && list) {
+        Comment->Note->AddItem(tiBreak, std::string(), std::string());
+        Comment->Note->AppendItems(std::move(*list));
+      } else if (!Reading.Lenient || list) {
+        Comment->Note = std::move(list);
+      }
+      break;
     default: break;
+  }
+}
+
+// A later @version or @copyright replaces the earlier one; the lenient
+// reading keeps both.
+void TCommentParser::SetValue(std::string& value, std::string text) const {
+  if (Reading.Lenient && !value.empty()) {
+    if (!text.empty()) value += "; " + text;
+  } else {
+    value = std::move(text);
   }
 }
 
@@ -595,8 +620,8 @@ bool TCommentParser::Parse() {
           pending = tag;
           break;
         }
-        case tgVersion: Comment->Version = ReadPlainText(true); break;
-        case tgCopyright: Comment->Copyright = ReadPlainText(true); break;
+        case tgVersion: SetValue(Comment->Version, ReadPlainText(true)); break;
+        case tgCopyright: SetValue(Comment->Copyright, ReadPlainText(true)); break;
         default: break;
       }
     }

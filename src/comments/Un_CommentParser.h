@@ -34,6 +34,8 @@ struct TTextItem {
 class TTextList {
  public:
   int AddItem(TTextItemKind kind, std::string text, std::string target);
+  /// Moves the items of `other` to the end of this list.
+  void AppendItems(TTextList&& other);
   int Count() const { return static_cast<int>(items_.size()); }
   /// A copy of the record; throws std::out_of_range("Index out of range").
   TTextItem Items(int index) const;
@@ -225,6 +227,7 @@ class TCommentParser {
   // An absent section stands for "running text here is dropped" (after a
   // @version or @copyright value).
   void StoreSection(std::optional<TCommentTag> section, TTextListPtr list);
+  void SetValue(std::string& value, std::string text) const;
   /// CheckSymbol(`symbol`), noting `reason` (made only on failure) first.
   template <typename Reason>
   void Require(TCommentSymbol symbol, Reason reason) {

@@ -514,6 +514,9 @@ TEST(LenientComment, TagsKeepTheirMeaning) {
       {"/ Adds. @param A the first @return the sum", "Description='Adds.' | Param 'A'='the first' | Return='the sum'"},
       {"/ one@br two @tab three", "Description='one@br two' tab ' three'"},
       {"/ one @br two", "Description='one' br ' two'"},
+      // Several notes, versions and copyrights are all kept.
+      {"/ @note one @note two @note", "Note='one' br 'two'"},
+      {"/ @version 1 @version 2 @copyright a @copyright b", "Version='1; 2' | Copyright='a; b'"},
       // A value ends only at a section tag: no word of it is dropped.
       {"/ @version 1.0 @br more, mail a@b.c @param A x", "Version='1.0 @br more , mail a@b.c' | Param 'A'='x'"},
   });
