@@ -186,12 +186,10 @@ class FuzzGenerator : public THTMLDocGenerator {
   using THTMLDocGenerator::WriteUnits;
 };
 
-inline void LoadEnglish() {
-  static const bool loaded = [] {
-    Languages[lnEnglish].LoadPhrases();
-    return true;
-  }();
-  (void)loaded;
+/// Messages of the code under test: counted, not shown.
+inline Diagnostics& Silent() {
+  static Diagnostics silent([](std::string_view) {});
+  return silent;
 }
 
 /// A small documented unit: a class with every kind of member, a routine,
@@ -228,7 +226,7 @@ inline std::unique_ptr<TFile> ParseModelUnit() {
   std::vector<std::string> defines;
   auto lexer = std::make_unique<TDelphiLexAn>("Model.pas", TSourceText{std::string(kModelUnit)}, include_paths,
                                               defines, true);
-  TDelphiParser parser(std::move(lexer), true);
+  TDelphiParser parser(std::move(lexer), Silent());
   std::unique_ptr<TFile> unit = parser.Parse();
   unit->SourceFileName = "Model.pas";
   return unit;
@@ -266,31 +264,32 @@ inline Outcome RunParser(std::string_view bytes) {
   try {
     auto lexer = std::make_unique<TDelphiLexAn>(file_name, TSourceText{std::string(bytes)}, include_paths, defines,
                                                 true);
-    TDelphiParser parser(std::move(lexer), true);
+    TDelphiParser parser(std::move(lexer), detail::Silent());
     // The source texts of --verbatim are kept too: they must change nothing.
     parser.KeepVerbatim();
     std::unique_ptr<TFile> unit = parser.Parse();
     if (!unit) return {"none", {}, true};
     unit->RemovePrivateMembers();
     outcome = {"unit", unit->Name.str(), !unit->Name.empty()};
-  } catch (const ESyntaxError& error) {
-    // The name of the file being read (the main file or an include file as
-    // found), ": ", the reason, CR LF, "At: " and the excerpt.
+  } catch (const ESourceError& error) {
+    // The file being read (the main file or an include file as found), ": ",
+    // the reason; for syntax and parser errors CR LF, "At: " and the excerpt.
     const std::string_view message = error.what();
-    outcome = {"error", std::string(message), detail::Contains(message, ": ") && detail::Contains(message, "\r\nAt: ")};
-  } catch (const EDelphiParser& error) {
-    const std::string_view message = error.what();
-    outcome = {"error", std::string(message),
-               detail::StartsWith(message, file_name + ": ") && detail::Contains(message, "\r\nAt: ")};
-  } catch (const EConvertError& error) {
-    const std::string_view message = error.what();
-    outcome = {"error", std::string(message),
-               detail::StartsWith(message, "'") && message.ends_with("' is not a valid integer value")};
-  } catch (const EDelphiLexAn& error) {
-    const std::string_view message = error.what();
-    outcome = {"error", std::string(message),
-               message.ends_with(" coudn't be opened") || message.ends_with(" includes itself") ||
-                   detail::Contains(message, " is nested more than ")};
+    const std::string_view reason = error.Reason();
+    const bool named = detail::StartsWith(message, error.Place().File + ": ") && error.Place().Line > 0 &&
+                       error.Place().Column > 0;
+    bool known = false;
+    if (dynamic_cast<const ESyntaxError*>(&error) != nullptr || dynamic_cast<const EDelphiParser*>(&error) != nullptr) {
+      known = detail::Contains(message, "\r\nAt: ");
+    } else if (dynamic_cast<const EConvertError*>(&error) != nullptr) {
+      known = detail::StartsWith(reason, "'") && reason.ends_with("' is not a valid integer value");
+    } else if (dynamic_cast<const EDelphiLexAn*>(&error) != nullptr) {
+      known = reason.ends_with(" coudn't be opened") || reason.ends_with(" includes itself") ||
+              detail::Contains(reason, " is nested more than ");
+    }
+    // A message directive met before the failure says it instead.
+    known = known || detail::StartsWith(reason, "User defined: ");
+    outcome = {"error", std::string(reason), named && known};
   }
   return outcome;
 }
@@ -303,7 +302,6 @@ namespace detail {
 /// small model, whose unit and class pages are then written (links resolved,
 /// text rendered). True when the unit got a parsed comment.
 inline bool RenderInModel(const std::string& raw, const TCommentOptions& options = {}) {
-  LoadEnglish();
   const std::string out = FixtureDir() + "out/comment/";
   MakeDirectory(out);
   TFileList units;
@@ -314,11 +312,10 @@ inline bool RenderInModel(const std::string& raw, const TCommentOptions& options
     item->RawDescription.Assign(*unit->Texts, raw);
   }
   TGeneratorSettings settings;
-  settings.Quiet = true;
   settings.OutputDir = out;
   settings.ProjectName = "Fuzz";
   settings.Comments = options;
-  FuzzGenerator generator(std::move(settings));
+  FuzzGenerator generator(std::move(settings), Silent());
   generator.Units = &units;
   generator.AssignLinks();
   generator.WriteUnits(2);
@@ -427,7 +424,7 @@ inline Outcome RunXmlDoc(std::string_view bytes) {
     std::vector<std::string> defines;
     auto lexer = std::make_unique<TDelphiLexAn>("X.pas", TSourceText{source}, include_paths, defines, true,
                                                 TLexOptions{.XmlDoc = true});
-    TDelphiParser parser(std::move(lexer), true);
+    TDelphiParser parser(std::move(lexer), detail::Silent());
     const std::unique_ptr<TFile> unit = parser.Parse();
     const TItem* routine = unit && unit->FuncsProcs && unit->FuncsProcs->Count() == 1 ? unit->FuncsProcs->GetItem(0)
                                                                                      : nullptr;
@@ -472,7 +469,6 @@ inline Outcome RunMarkdown(std::string_view bytes) {
 /// are written. Either all four are written and the contents file is
 /// complete, or an invalid level stopped after the contents file.
 inline Outcome RunContents(std::string_view bytes) {
-  detail::LoadEnglish();
   const std::string out = FixtureDir() + "out/help/";
   detail::RemoveTree(out.substr(0, out.size() - 1));
   detail::MakeDirectory(out);
@@ -482,12 +478,11 @@ inline Outcome RunContents(std::string_view bytes) {
   TFileList units;
   units.Add(detail::ParseModelUnit());
   TGeneratorSettings settings;
-  settings.Quiet = true;
   settings.OutputDir = out;
   settings.ProjectName = "Fuzz";
   settings.HtmlHelp = true;
   settings.ContentsFile = contents;
-  detail::FuzzGenerator generator(std::move(settings));
+  detail::FuzzGenerator generator(std::move(settings), detail::Silent());
   generator.Units = &units;
   generator.AssignLinks();
   generator.WriteHtmlHelpFiles();
@@ -558,8 +553,6 @@ inline Outcome RunCommandLine(const std::vector<std::string>& arguments) {
   } catch (const std::runtime_error& error) {
     outcome = {"error", error.what(), detail::StartsWith(error.what(), "Could not read file \"")};
   }
-  // Later runs start from the default language again.
-  Languages[lnEnglish].LoadPhrases();
   return outcome;
 }
 

@@ -66,9 +66,9 @@ int main(int argc, char** argv) {
     corvane.CompleteSettings();
     corvane.LoadUnits();
     TGeneratorSettings settings;
-    settings.Quiet = true;
     settings.Comments = TCommentOptions{.AsWritten = corvane.Extensions.Verbatim, .Markdown = corvane.Extensions.Markdown};
-    THTMLDocGenerator generator(settings);
+    Diagnostics silent([](std::string_view) {});
+    THTMLDocGenerator generator(settings, silent);
     generator.Units = &corvane.Units;
     generator.AssignLinks();
     TRecords records(out, settings.Comments);

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     if (arg.rfind("-I", 0) == 0) include_paths.push_back(arg.substr(2));
     if (arg.rfind("-D", 0) == 0) symbols.push_back(arg.substr(2));
   }
+  Diagnostics quiet;
   std::string path;
   while (std::getline(list, path)) {
     if (!path.empty() && path.back() == '\r') path.pop_back();
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     std::string out = "file " + path + '\n';
     try {
       std::vector<std::string> defines = symbols;
-      TDelphiParser parser(path, include_paths, defines, true);
+      TDelphiParser parser(path, include_paths, defines, quiet);
       std::unique_ptr<TFile> unit = parser.Parse();
       if (unit) out += Describe(*unit);
     } catch (const std::exception& error) {

@@ -17,8 +17,6 @@
 
 namespace {
 
-using platform::PrintLine;
-
 // The help screen up to the language lines, which come from the language
 // table, and from there on to its end. Descriptions of switches start in
 // column 31, those of values in column 33.
@@ -127,7 +125,7 @@ TApplied SelectLanguage(TCorvane& corvane, TOptionArgument value) {
     if (!platform::SameName(*value, Languages[language].Specifier)) continue;
     return corvane.SetLanguage(static_cast<TLanguage>(language)) ? TApplied::kGoOn : TApplied::kStop;
   }
-  PrintLine("Error: Unknown language specifier (" + std::string(*value) + "), skipping.");
+  corvane.Messages.Error("Error: Unknown language specifier (" + std::string(*value) + "), skipping.");
   return TApplied::kGoOn;
 }
 
@@ -137,7 +135,7 @@ TApplied SelectFormat(TCorvane& corvane, TOptionArgument value) {
   } else if (platform::SameName(*value, "HtmlHelp")) {
     corvane.OutputFormat = ofHtmlHelp;
   } else {
-    PrintLine("Error: Unknown output format (" + std::string(*value) + "), skipping.");
+    corvane.Messages.Error("Error: Unknown output format (" + std::string(*value) + "), skipping.");
   }
   return TApplied::kGoOn;
 }
@@ -156,8 +154,8 @@ constexpr TOption kSwitches[] = {
        return TApplied::kStop;
      }},
     {.Name = "V",
-     .Apply = [](TCorvane&, TOptionArgument) {
-       PrintLine(ProgramName);
+     .Apply = [](TCorvane& corvane, TOptionArgument) {
+       corvane.Messages.Note(ProgramName);
        return TApplied::kStop;
      }},
     {.Name = "v",
@@ -260,14 +258,14 @@ constexpr TOption kLongOptions[] = {
      .Apply = [](TCorvane& corvane, TOptionArgument) {
        corvane.WriteUsage();
        corvane.WriteHelp();
-       PrintLine("");
-       PrintLine("Extensions:");
+       corvane.Messages.Note("");
+       corvane.Messages.Note("Extensions:");
        corvane.WriteExtensionsHelp();
        return TApplied::kStop;
      }},
     {.Name = "version",
-     .Apply = [](TCorvane&, TOptionArgument) {
-       PrintLine(ProgramName);
+     .Apply = [](TCorvane& corvane, TOptionArgument) {
+       corvane.Messages.Note(ProgramName);
        return TApplied::kStop;
      }},
     {.Name = "xmldoc",
@@ -299,7 +297,7 @@ constexpr TOption kLongOptions[] = {
      .HelpValue = "=PCT",
      .Description = "Exit status 1 when the coverage is below PCT",
      .Apply = ApplyPipeline<"fail-under">},
-    {.Name = "werror", .Description = "Exit status 1 when any warning was printed", .Apply = ApplyPipeline<"werror">},
+    {.Name = "werror", .Description = "Exit status 1 on a warning or a unit not documented", .Apply = ApplyPipeline<"werror">},
     {.Name = "json",
      .Value = TOptionValue::kRequired,
      .HelpValue = "=FILE",
@@ -344,7 +342,7 @@ void TCorvane::Run(const std::vector<std::string>& arguments) {
   // unreadable head file, no file named) prints no banner, and the defaults
   // are settled from the last -O and -L given.
   CompleteSettings();
-  if (!Quiet) PrintLine("Current directory: " + platform::CurrentDirectory());
+  if (Messages.Verbose()) Messages.Progress("Current directory: " + platform::CurrentDirectory());
 
   LoadUnits();
   // Loading is over: the folder listings that found source and include
@@ -352,17 +350,27 @@ void TCorvane::Run(const std::vector<std::string>& arguments) {
   directory_index_.Clear();
   platform::ForgetDirectoryListings();
   if (Units.Empty()) {
-    PrintLine("Error: At least one unit must have been successfully parsed to write docs.");
+    Messages.Error("Error: At least one unit must have been successfully parsed to write docs.");
+    ReportFailedUnits();
     return;
   }
 
-  if (!Quiet) {
-    PrintLine("Creating " + std::string(OutputFormatNames[OutputFormat]) + " documentation file(s)...");
+  if (Messages.Verbose()) {
+    Messages.Progress("Creating " + std::string(OutputFormatNames[OutputFormat]) + " documentation file(s)...");
   }
   const TReportOutcome outcome = WriteDocumentationSet();
-  PrintLine("Done, worked " + platform::FormatSeconds(platform::MonotonicSeconds() - start) +
-            " second(s).");
-  FinishPipelineReport(Extensions.Pipeline, outcome);
+  Messages.Note("Done, worked " + platform::FormatSeconds(platform::MonotonicSeconds() - start) + " second(s).");
+  FinishPipelineReport(Extensions.Pipeline, outcome, Messages);
+  ReportFailedUnits();
+}
+
+void TCorvane::ReportFailedUnits() {
+  // The classic run succeeds with the units it could read; a build that asks
+  // for --werror is told how many it lost.
+  const std::size_t failed = Messages.Count(Severity::kUnitError);
+  if (!Extensions.Pipeline.Werror || failed == 0) return;
+  Messages.Error("Error: " + std::to_string(failed) + " of " + std::to_string(failed + static_cast<std::size_t>(Units.Count())) +
+                 " units could not be documented.");
 }
 
 void TCorvane::LoadUnits() {
@@ -371,7 +379,7 @@ void TCorvane::LoadUnits() {
   for (std::size_t position = 0; position < SourceFiles.size(); ++position) {
     const std::string name = SourceFiles[position];
     if (SourceFiles.WasLoaded(name)) continue;
-    if (!Quiet) PrintLine("Loading \"" + name + "\"...");
+    if (Messages.Verbose()) Messages.Progress("Loading \"" + name + "\"...");
     // A file that yields no unit gives its texts back to the model's store.
     const TTextStore::TMark texts_before = Units.Texts()->Mark();
     try {
@@ -392,10 +400,14 @@ void TCorvane::LoadUnits() {
       // A named file that cannot be opened is a mistake of the command line:
       // it ends the run before anything is written.
       throw;
-    } catch (const std::exception& error) {
-      // The file is skipped and the run goes on: no failure of the run.
+    } catch (const ESourceError& error) {
+      // The file is skipped and the run goes on with the others.
       Units.Texts()->RollBack(texts_before);
-      platform::PrintReport(error.what());
+      Messages.UnitFailed(error);
+    } catch (const std::exception& error) {
+      // A failure with no place in the text: the unit is named all the same.
+      Units.Texts()->RollBack(texts_before);
+      Messages.AtSource(Severity::kUnitError, SourcePosition{name}, error.what(), name + ": " + error.what());
     }
   }
 }
@@ -405,10 +417,10 @@ void TCorvane::LoadUnits() {
 // with brace comments that nest. When that fails as well, the first reading
 // stands, its error and its effect on Defines included.
 std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
-  auto lexer = std::make_unique<TDelphiLexAn>(name, IncludePaths, Defines, Quiet,
+  auto lexer = std::make_unique<TDelphiLexAn>(name, IncludePaths, Defines, !Messages.Verbose(),
                                               TLexOptions{.XmlDoc = Extensions.XmlDoc, .Budget = &include_budget_});
   TDelphiLexAn& first = *lexer;
-  TDelphiParser parser(std::move(lexer), Quiet);
+  TDelphiParser parser(std::move(lexer), Messages);
   parser.UseTextStore(Units.Texts());
   if (Extensions.Verbatim) parser.KeepVerbatim();
   const TTextStore::TMark texts_before = Units.Texts()->Mark();
@@ -425,9 +437,9 @@ std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
   Units.Texts()->RollBack(texts_before);
   try {
     TDelphiParser again(std::make_unique<TDelphiLexAn>(
-                            name, IncludePaths, Defines, Quiet,
+                            name, IncludePaths, Defines, !Messages.Verbose(),
                             TLexOptions{.XmlDoc = Extensions.XmlDoc, .NestedComments = true, .Budget = &include_budget_}),
-                        Quiet);
+                        Messages);
     again.UseTextStore(Units.Texts());
     if (Extensions.Verbatim) again.KeepVerbatim();
     if (std::unique_ptr<TFile> unit = again.Parse()) return unit;
@@ -499,19 +511,18 @@ void TCorvane::PrepareOutputDirectory() const {
 }
 
 std::string TCorvane::EffectiveProjectName() const {
-  return ProjectName.empty() ? Phrase(phHelp) : ProjectName;
+  return ProjectName.empty() ? PhrasesOf(Language)[phHelp] : ProjectName;
 }
 
 TReportOutcome TCorvane::WriteDocumentationSet() {
   TGeneratorSettings settings;
-  settings.Quiet = Quiet;
   if (OutputFormat == ofHtmlHelp) {
     settings.ContentsFile = ContentsFile;
     settings.HtmlHelp = true;
   }
   settings.Header = Header;
   settings.Footer = Footer;
-  settings.Language = Language;
+  settings.SetLanguage(Language);
   // The generator takes OutputDir as given, relative or not: its progress
   // lines show it so.
   settings.OutputDir = OutputDir;
@@ -529,14 +540,14 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   // class can ask for kilobytes per page. Past this bound, which real code
   // stays far below, writing stops with an error.
   settings.OutputBound = kOutputBase + kOutputPerSourceByte * (include_budget_.SourcesSize() + Header.size() + Footer.size());
-  auto generator = std::make_unique<THTMLDocGenerator>(std::move(settings));
+  auto generator = std::make_unique<THTMLDocGenerator>(std::move(settings), Messages);
   generator->Units = &Units;
   generator->AssignLinks();
   // Findings are printed, and the model written as data, before the pages:
   // writing the pages frees the look-up tables that both use.
   TReportOutcome outcome;
   const TPipelineSettings& pipeline = Extensions.Pipeline;
-  if (pipeline.AnyReport()) outcome = PrintPipelineReport(pipeline, Units, *generator);
+  if (pipeline.AnyReport()) outcome = PrintPipelineReport(pipeline, Units, *generator, Messages);
   if (!pipeline.JsonFile.empty()) WriteModelJson(pipeline.JsonFile, Units, *generator);
   generator->WriteBinaryFiles();
   generator->WriteDocumentation();
@@ -555,19 +566,19 @@ bool TCorvane::ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (argument.starts_with("--")) {
       if (!ParseLongOption(argument)) return false;
     } else if (argument.size() == 1) {
-      PrintLine("Error: Empty switch (" + std::to_string(index + 1) + ").");
+      Messages.Error("Error: Empty switch (" + std::to_string(index + 1) + ").");
     } else if (!ParseSwitch(argument)) {
       return false;
     }
   }
   if (arguments.empty()) {
     WriteUsage();
-    PrintLine("");
-    PrintLine("Type '" + platform::OwnExecutablePath() + " /?' for help.");
+    Messages.Note("");
+    Messages.Note("Type '" + platform::OwnExecutablePath() + " /?' for help.");
     return false;
   }
   if (SourceFiles.empty()) {
-    PrintLine("Error: No file has been specified.");
+    Messages.Error("Error: No file has been specified.");
     return false;
   }
   return true;
@@ -579,57 +590,56 @@ bool TCorvane::ParseSwitch(const std::string& argument) {
   const TOption* option = FindSwitch(argument[1]);
   if (option == nullptr) {
     // Shown with "-" whichever prefix was typed.
-    PrintLine("Error: Unknown switch (\"-" + argument.substr(1) + "\"), skipping.");
+    Messages.Error("Error: Unknown switch (\"-" + argument.substr(1) + "\"), skipping.");
     return true;
   }
   const std::string_view value = std::string_view(argument).substr(2);
   if (option->Value == TOptionValue::kNone) return option->Apply(*this, std::nullopt) != TApplied::kStop;
   if (value.empty()) {
-    PrintLine(option->EmptyMessage);
+    Messages.Error(option->EmptyMessage);
     return true;
   }
   return option->Apply(*this, value) != TApplied::kStop;
 }
 
 void TCorvane::CompleteSettings() {
-  PrintLine(ProgramBanner);
+  Messages.SetVerbose(!Quiet);
+  // With --warnings the messages about the sources are written as the
+  // warnings are, so that one pattern reads them all.
+  Messages.SetEditorForm(Extensions.Pipeline.WarningKinds != 0);
+  Messages.Note(ProgramBanner);
   if (OutputFormat == ofNone) {
-    PrintLine("Warning: No output format specified, using default (\"" +
+    Messages.Warning("Warning: No output format specified, using default (\"" +
               std::string(OutputFormatNames[DefaultOutputFormat]) + "\").");
     OutputFormat = DefaultOutputFormat;
   }
   // Once the format is settled.
   if (Extensions.Search && OutputFormat == ofHtmlHelp) {
     // The help viewer has a search of its own.
-    PrintLine("Warning: --search applies to the HTML output only.");
+    Messages.Warning("Warning: --search applies to the HTML output only.");
     Extensions.Search = false;
   }
-  // The chosen language's phrases replace the English ones, which stand for
-  // any phrase a language leaves out.
-  Languages[DefaultLanguage].LoadPhrases();
   if (Language == DefaultLanguage) {
-    PrintLine("Warning: No output language specified, using default (\"English\").");
-  } else {
-    Languages[Language].LoadPhrases();
+    Messages.Warning("Warning: No output language specified, using default (\"English\").");
   }
 }
 
 void TCorvane::WriteUsage() {
-  PrintLine(ProgramBanner);
-  PrintLine("Documentation generator for Object Pascal source code files.");
-  PrintLine("Usage: " + platform::OwnExecutablePath() + " [<OPTIONs>] <FILEs>");
+  Messages.Note(ProgramBanner);
+  Messages.Note("Documentation generator for Object Pascal source code files.");
+  Messages.Note("Usage: " + platform::OwnExecutablePath() + " [<OPTIONs>] <FILEs>");
 }
 
 void TCorvane::WriteHelp() {
-  for (std::string_view line : kHelpHead) PrintLine(line);
+  for (std::string_view line : kHelpHead) Messages.Note(line);
   for (const TLanguageRecord& language : Languages) {
     std::string line = "    " + std::string(language.Specifier);
     if (line.size() < 4 + kLanguageSpecifierWidth) line.resize(4 + kLanguageSpecifierWidth, ' ');
     line += language.Name;
-    PrintLine(line);
+    Messages.Note(line);
   }
-  for (std::string_view line : kHelpTail) PrintLine(line);
-  PrintLine("Visit the Corvane homepage: " + std::string(kHomePage));
+  for (std::string_view line : kHelpTail) Messages.Note(line);
+  Messages.Note("Visit the Corvane homepage: " + std::string(kHomePage));
 }
 
 void TCorvane::WriteExtensionsHelp() {
@@ -638,7 +648,7 @@ void TCorvane::WriteExtensionsHelp() {
     std::string line = " --" + std::string(option.Name) + std::string(option.HelpValue);
     line.resize(std::max(line.size() + 1, kHelpDescriptionColumn), ' ');
     line += option.Description;
-    PrintLine(line);
+    Messages.Note(line);
   }
 }
 
@@ -651,18 +661,18 @@ bool TCorvane::ParseLongOption(const std::string& argument) {
   if (equals != std::string_view::npos) value = body.substr(equals + 1);
   const TOption* option = FindLongOption(name);
   if (option == nullptr) {
-    PrintLine("Error: Unknown switch (\"" + argument + "\"), skipping.");
+    Messages.Error("Error: Unknown switch (\"" + argument + "\"), skipping.");
     return true;
   }
   const std::string dashed = "--" + std::string(name);
   if (option->Value == TOptionValue::kRequired && !value) {
-    PrintLine("Error: Option " + dashed + " needs a value.");
+    Messages.Error("Error: Option " + dashed + " needs a value.");
     return true;
   }
   TApplied applied = TApplied::kBadValue;
   if (option->Value != TOptionValue::kNone || !value) applied = option->Apply(*this, value);
   if (applied == TApplied::kBadValue) {
-    PrintLine("Error: Invalid value for option " + dashed + " (" + std::string(value.value_or("")) + "), skipping.");
+    Messages.Error("Error: Invalid value for option " + dashed + " (" + std::string(value.value_or("")) + "), skipping.");
   }
   return applied != TApplied::kStop;
 }
@@ -677,14 +687,14 @@ bool TCorvane::SetLanguage(TLanguage language) {
     Language = language;
     return true;
   }
-  PrintLine("Error - You can only define one language.");
+  Messages.Error("Error - You can only define one language.");
   return false;
 }
 
 bool TCorvane::LoadTextFile(const std::string& file_name, std::string& text) {
   if (platform::ReadWholeFile(file_name, text)) return true;
   text.clear();
-  PrintLine("Error: Could not open file \"" + file_name + "\" for reading.");
+  Messages.Error("Error: Could not open file \"" + file_name + "\" for reading.");
   return false;
 }
 
@@ -725,12 +735,12 @@ int RunCorvane(int argc, char** argv) {
   try {
     corvane->Run(arguments);
   } catch (const std::exception& error) {
-    PrintLine(error.what());
-    platform::SetErrorExit();
+    corvane->Messages.Error(error.what());
   } catch (...) {
-    PrintLine("Error: The run ended on an unexpected failure.");
+    corvane->Messages.Error("Error: The run ended on an unexpected failure.");
   }
+  const int status = corvane->Messages.ExitStatus(corvane->Extensions.Pipeline.Werror);
   corvane.reset();
   platform::FlushOutput();
-  return platform::ErrorWasPrinted() ? 1 : 0;
+  return status;
 }

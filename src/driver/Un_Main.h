@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "diagnostics/diagnostics.h"
 #include "driver/source_queue.h"
 #include "languages/Un_Languages.h"
 #include "lexer/Un_DelphiLexAn.h"
@@ -71,6 +72,8 @@ class TCorvane {
   bool ExcludeHomePage = false;
   bool Quiet = true;
   TExtensionSettings Extensions;
+  /// Every message of the run; the exit status follows from its counts.
+  Diagnostics Messages;
   TFileList Units;
 
   /// The whole run. `arguments` are the command line without the program
@@ -137,6 +140,9 @@ class TCorvane {
   /// each byte of the sources, head and foot files read.
   static constexpr std::size_t kOutputBase = std::size_t{32} << 20;
   static constexpr std::size_t kOutputPerSourceByte = 64;
+  /// With --werror: the closing error that counts the source files that
+  /// could not be documented, when there are any.
+  void ReportFailedUnits();
   /// Creates every missing directory of OutputDir, relative paths taken from
   /// the current directory; a failure shows later, when the files are written.
   void PrepareOutputDirectory() const;

@@ -7,7 +7,8 @@
 
 using platform::SameName;
 
-TDocGenerator::TDocGenerator(TGeneratorSettings settings) : Settings(std::move(settings)) {}
+TDocGenerator::TDocGenerator(TGeneratorSettings settings, Diagnostics& messages)
+    : Settings(std::move(settings)), Messages(messages) {}
 
 TDocGenerator::~TDocGenerator() { CloseStream(); }
 
@@ -36,7 +37,7 @@ bool TDocGenerator::CreateStream(const std::string& file_name) {
   stream_.SetLimit(Settings.OutputBound);
   stream_name_ = file_name;
   // Quiet runs skip building the message: this runs for every page.
-  if (!Settings.Quiet) Progress("Creating output stream \"" + file_name + "\".");
+  if (Messages.Verbose()) Progress("Creating output stream \"" + file_name + "\".");
   return stream_.Open(file_name);
 }
 
@@ -264,7 +265,7 @@ TItem* TDocGenerator::FindGlobal(const TLinkParts& parts) {
 TItem* TDocGenerator::SearchLink(std::string_view text, TItem* context) {
   TLinkParts parts;
   if (!SplitLink(text, parts)) {
-    Print("Warning: the link \"" + std::string(text) + "\" is invalid");
+    Messages.Warning("Warning: the link \"" + std::string(text) + "\" is invalid");
     return nullptr;
   }
   return FindLinked(parts, context);
@@ -281,7 +282,7 @@ TItem* TDocGenerator::FindLinked(const TLinkParts& parts, TItem* context) {
 std::string TDocGenerator::ResolveLink(std::string_view text, TItem* context) {
   TLinkParts parts;
   if (!SplitLink(text, parts)) {
-    Print("Warning: the link \"" + std::string(text) + "\" is invalid");
+    Messages.Warning("Warning: the link \"" + std::string(text) + "\" is invalid");
     return "UNKNOWN";
   }
   TItem* found = nullptr;
@@ -306,5 +307,5 @@ void TDocGenerator::WriteResourceToFile(std::string_view res_name, const std::st
   const std::string* bytes = resources::Find(res_name);
   if (bytes == nullptr) return;
   if (!platform::WriteWholeFile(Settings.OutputDir + file_name, *bytes))
-    Print("Error: Could not create file \"" + file_name + "\".");
+    Messages.Error("Error: Could not create file \"" + file_name + "\".");
 }

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "diagnostics/diagnostics.h"
 #include "languages/Un_Languages.h"
 #include "model/Un_DelphiClasses.h"
 #include "platform/platform.h"
@@ -43,8 +44,6 @@ struct TLinkParts {
 
 /// What a run asks of the generator: handed over once, when it is made.
 struct TGeneratorSettings {
-  /// No progress lines (errors and warnings are printed all the same).
-  bool Quiet = false;
   /// The directory the pages go to, ending in "/"; progress lines and the
   /// names of the pages show it as it is given.
   std::string OutputDir;
@@ -52,6 +51,12 @@ struct TGeneratorSettings {
   std::string Header;
   std::string Footer;
   TLanguage Language = DefaultLanguage;
+  /// The fixed texts of the pages, in Language.
+  TPhrases Phrases = PhrasesOf(DefaultLanguage);
+  void SetLanguage(TLanguage language) {
+    Language = language;
+    Phrases = PhrasesOf(language);
+  }
   /// Base name of the HtmlHelp project files.
   std::string ProjectName;
   std::string Title;
@@ -85,12 +90,15 @@ struct TGeneratorSettings {
 
 class TDocGenerator {
  public:
-  explicit TDocGenerator(TGeneratorSettings settings);
+  /// Every message of the writing goes to `messages`, which must outlive
+  /// the generator.
+  TDocGenerator(TGeneratorSettings settings, Diagnostics& messages);
   virtual ~TDocGenerator();
   TDocGenerator(const TDocGenerator&) = delete;
   TDocGenerator& operator=(const TDocGenerator&) = delete;
 
   TGeneratorSettings Settings;
+  Diagnostics& Messages;
   /// The units documented; borrowed.
   TFileList* Units = nullptr;
 
@@ -131,6 +139,7 @@ class TDocGenerator {
   void WriteConverted(std::string_view s);
 
   std::string GetCIOTypeName(TCIOType cio_type) const;
+  const std::string& Phrase(TPhrase phrase) const { return Settings.Phrases[phrase]; }
 
   /// Splits "A", "A.B" or "A.B.C" (a third dot stays in Name3). False for an
   /// invalid link text.
@@ -159,10 +168,7 @@ class TDocGenerator {
   /// Appends the converted form of `s`; generators may convert a whole text
   /// faster than character by character.
   virtual void AppendConverted(std::string& out, std::string_view s);
-  void Print(std::string_view line) const { platform::PrintLine(line); }
-  void Progress(std::string_view line) const {
-    if (!Settings.Quiet) platform::PrintLine(line);
-  }
+  void Progress(std::string_view line) const { Messages.Progress(line); }
   /// True when `target` (ASCII case ignored) is already the page of a unit or
   /// class, or a name the generator keeps for its own pages. Asked during link
   /// assignment only: the names are dropped once every page has its own.

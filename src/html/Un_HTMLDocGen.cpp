@@ -281,7 +281,7 @@ void THTMLDocGenerator::WriteNavigation(bool top) {
 void THTMLDocGenerator::WriteHeading(int level, std::string_view text) {
   if (level < 1) level = 1;
   if (level > 6) {
-    Print("Warning: HTML generator cannot write headlines of level 7 or greater; will use 6 instead!");
+    Messages.Warning("Warning: HTML generator cannot write headlines of level 7 or greater; will use 6 instead!");
     level = 6;
   }
   const char digit = static_cast<char>('0' + level);
@@ -427,7 +427,7 @@ void THTMLDocGenerator::WriteSearchFiles() {
     WriteSearchIndex(*Units, Settings.Language, file);
     written = file.Close();
   }
-  if (!written) Print("Error: Could not create file \"" + name + "\".");
+  if (!written) Messages.Error("Error: Could not create file \"" + name + "\".");
 }
 
 // ---- Comments and declarations --------------------------------------------
@@ -824,14 +824,14 @@ void THTMLDocGenerator::WriteUnits(int heading_level) {
 
 void THTMLDocGenerator::WriteUnit(int heading_level, TFile* unit) {
   if (unit == nullptr) {
-    Print("Error in THTMLDocGenerator.WriteUnit: Unit variable has not been initialized.");
+    Messages.Error("Error in THTMLDocGenerator.WriteUnit: Unit variable has not been initialized.");
     return;
   }
   if (!CreateStream(unit->OutputFileName)) {
-    Print("Error: Could not create HTML unit doc file for unit " + unit->Name);
+    Messages.Error("Error: Could not create HTML unit doc file for unit " + unit->Name);
     return;
   }
-  if (!Settings.Quiet) Progress("Writing documentation for unit \"" + unit->Name + "\"...");
+  if (Messages.Verbose()) Progress("Writing documentation for unit \"" + unit->Name + "\"...");
   WriteStartOfDocument(unit->Name);
   WriteNavigation(true);
   WriteHeading(heading_level, Phrase(phUnit) + " " + unit->Name);
@@ -848,7 +848,7 @@ void THTMLDocGenerator::WriteUnit(int heading_level, TFile* unit) {
   WriteItemsDetailed(level, Phrase(phConstantsDetail), anchors::kConstantsDetail, unit->Constants.get(), false);
   WriteItemsDetailed(level, Phrase(phVariablesDetail), anchors::kVariablesDetail, unit->Variables.get(), false);
   WritePageFoot();
-  if (!CloseStream()) Print("Error: Could not create HTML unit doc file for unit " + unit->Name);
+  if (!CloseStream()) Messages.Error("Error: Could not create HTML unit doc file for unit " + unit->Name);
   WriteCIOs(heading_level, unit->CIOs.get());
 }
 
@@ -986,12 +986,12 @@ void THTMLDocGenerator::WriteCIOs(int heading_level, const TCIOList* cios) {
   for (TCIO& entry : *cios) {
     TCIO* cio = &entry;
     if (!CreateStream(cio->OutputFileName)) {
-      Print("Error: Could not create class/interface/object doc file.");
+      Messages.Error("Error: Could not create class/interface/object doc file.");
       continue;
     }
-    if (!Settings.Quiet) Progress("Creating class/interface/object file \"" + cio->OutputFileName + "\"...");
+    if (Messages.Verbose()) Progress("Creating class/interface/object file \"" + cio->OutputFileName + "\"...");
     WriteCIO(heading_level, cio);
-    if (!CloseStream()) Print("Error: Could not create class/interface/object doc file.");
+    if (!CloseStream()) Messages.Error("Error: Could not create class/interface/object doc file.");
   }
 }
 
@@ -1131,7 +1131,7 @@ void THTMLDocGenerator::WriteDocumentation() {
   // go before them.
   ReleaseLookupIndex();
   WriteOverviewFiles();
-  if (Settings.HtmlHelp) CompileHtmlHelp(Settings);
+  if (Settings.HtmlHelp) CompileHtmlHelp(Settings, Messages);
 }
 
 // ---- Hierarchy page, descendants and inherited members ---------------------
@@ -1313,7 +1313,7 @@ void THTMLDocGenerator::WriteIndexFile() {
   if (Units == nullptr || Units->Empty()) return;
   const std::string file = std::string(kIndexFileName) + GetFileExtension();
   if (!CreateStream(Settings.OutputDir + file)) {
-    Print("Error: Could not create HTML index file.");
+    Messages.Error("Error: Could not create HTML index file.");
     return;
   }
   Progress("Writing index file \"" + Settings.OutputDir + file + "\"...");
@@ -1332,7 +1332,7 @@ void THTMLDocGenerator::WriteIndexFile() {
   WriteLine("<BODY>");
   WriteLine("</BODY>");
   WriteLine("</HTML>");
-  if (!CloseStream()) Print("Error: Could not create HTML index file.");
+  if (!CloseStream()) Messages.Error("Error: Could not create HTML index file.");
 }
 
 // ---- Overview pages --------------------------------------------------------
@@ -1384,7 +1384,7 @@ bool THTMLDocGenerator::OpenOverviewPage(const TOverviewPage& page) {
 
 void THTMLDocGenerator::PrintOverviewError(const TOverviewPage& page) {
   const std::string kind = page.Report == prListOverview ? "output file" : "overview output file";
-  Print("Error: Could not create " + kind + " \"" + std::string(page.FileName) + "\".");
+  Messages.Error("Error: Could not create " + kind + " \"" + std::string(page.FileName) + "\".");
 }
 
 void THTMLDocGenerator::CloseOverviewPage(const TOverviewPage& page) {
@@ -1414,7 +1414,7 @@ bool THTMLDocGenerator::WriteListPage(const TOverviewPage& page, const std::vect
   return true;
 }
 
-void THTMLDocGenerator::WriteHtmlHelpFiles() { THtmlHelpWriter(*this, Settings, Units).Run(); }
+void THTMLDocGenerator::WriteHtmlHelpFiles() { THtmlHelpWriter(*this, Settings, Units, Messages).Run(); }
 
 void THTMLDocGenerator::WriteOverviewFiles() {
   if (Settings.HtmlHelp) {

@@ -16,7 +16,8 @@
 
 class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
  public:
-  explicit THTMLDocGenerator(TGeneratorSettings settings) : TDocGenerator(std::move(settings)) {}
+  THTMLDocGenerator(TGeneratorSettings settings, Diagnostics& messages)
+      : TDocGenerator(std::move(settings), messages) {}
 
   std::string CreateLink(std::string_view name, std::string_view target) override;
   std::string ConvertChar(char c) override;

@@ -28,15 +28,7 @@ int StripLevel(std::string_view& caption) {
   return static_cast<int>(n);
 }
 
-std::string_view Caption(std::string_view caption, TPhrase default_caption) {
-  return caption.empty() ? std::string_view(Phrase(default_caption)) : caption;
-}
-
 }  // namespace
-
-void THtmlHelpWriter::Progress(const std::string& line) const {
-  if (!settings_.Quiet) platform::PrintLine(line);
-}
 
 std::string THtmlHelpWriter::PageFile(std::string_view base_name) {
   return std::string(base_name) + pages_.GetFileExtension();
@@ -160,7 +152,7 @@ void THtmlHelpWriter::WriteContentsEntry(std::string_view caption, std::string_v
 bool THtmlHelpWriter::WriteContentsFile() {
   const std::string name = settings_.ProjectName + ".hhc";
   if (!pages_.OpenOutput(settings_.OutputDir + name)) {
-    platform::PrintLine("Error: Could not create HtmlHelp Content file \"" + name + "\".");
+    messages_.Error("Error: Could not create HtmlHelp Content file \"" + name + "\".");
     return false;
   }
   Progress("Writing unit overview file \"" + settings_.OutputDir + name + "\"...");
@@ -172,7 +164,7 @@ bool THtmlHelpWriter::WriteContentsFile() {
     try {
       lines = platform::ReadTextLines(settings_.ContentsFile);
     } catch (const std::exception& error) {
-      platform::PrintLine("Error: " + std::string(error.what()) + ". Writing default.");
+      messages_.Error("Error: " + std::string(error.what()) + ". Writing default.");
     }
     int current_level = 0;
     for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -184,10 +176,10 @@ bool THtmlHelpWriter::WriteContentsFile() {
       } else if (level < current_level) {
         for (int closed = level; closed < current_level; ++closed) pages_.PutLine("</UL>");
       } else if (level != current_level) {
-        platform::PrintLine("Error: Invalid level " + std::to_string(level) + "in Content file (line " +
+        messages_.Error("Error: Invalid level " + std::to_string(level) + "in Content file (line " +
                             std::to_string(n) + ").");
         if (!pages_.CloseOutput())
-          platform::PrintLine("Error: Could not create HtmlHelp Content file \"" + name + "\".");
+          messages_.Error("Error: Could not create HtmlHelp Content file \"" + name + "\".");
         return false;
       }
       current_level = level;
@@ -204,7 +196,7 @@ bool THtmlHelpWriter::WriteContentsFile() {
   pages_.PutLine("</BODY>");
   pages_.PutLine("</HTML>");
   if (!pages_.CloseOutput()) {
-    platform::PrintLine("Error: Could not create HtmlHelp Content file \"" + name + "\".");
+    messages_.Error("Error: Could not create HtmlHelp Content file \"" + name + "\".");
     return false;
   }
   return true;
@@ -249,7 +241,7 @@ bool THtmlHelpWriter::WriteIndexFile() {
 
   const std::string name = settings_.ProjectName + ".hhk";
   if (!pages_.OpenOutput(settings_.OutputDir + name)) {
-    platform::PrintLine("Error: Could not create HtmlHelp Index file \"" + name + "\".");
+    messages_.Error("Error: Could not create HtmlHelp Index file \"" + name + "\".");
     return false;
   }
   Progress("Writing unit overview file \"" + settings_.OutputDir + name + "\"...");
@@ -272,7 +264,7 @@ bool THtmlHelpWriter::WriteIndexFile() {
   pages_.PutLine("</UL>");
   pages_.PutLine("</BODY></HTML>");
   if (!pages_.CloseOutput()) {
-    platform::PrintLine("Error: Could not create HtmlHelp Index file \"" + name + "\".");
+    messages_.Error("Error: Could not create HtmlHelp Index file \"" + name + "\".");
     return false;
   }
   return true;
@@ -282,7 +274,7 @@ bool THtmlHelpWriter::WriteProjectFile() {
   const std::string& p = settings_.ProjectName;
   const std::string name = p + ".hhp";
   if (!pages_.OpenOutput(settings_.OutputDir + name)) {
-    platform::PrintLine("Error: Could not create HtmlHelp Project file \"" + name + "\".");
+    messages_.Error("Error: Could not create HtmlHelp Project file \"" + name + "\".");
     return false;
   }
   Progress("Writing unit overview file \"" + settings_.OutputDir + name + "\"...");
@@ -314,7 +306,7 @@ bool THtmlHelpWriter::WriteProjectFile() {
   pages_.PutLine("");
   pages_.PutLine("[MERGE FILES]");
   if (!pages_.CloseOutput()) {
-    platform::PrintLine("Error: Could not create HtmlHelp Project file \"" + name + "\".");
+    messages_.Error("Error: Could not create HtmlHelp Project file \"" + name + "\".");
     return false;
   }
   return true;
@@ -323,7 +315,7 @@ bool THtmlHelpWriter::WriteProjectFile() {
 void THtmlHelpWriter::WriteLegendPage() {
   const std::string file = PageFile(kLegendFileName);
   if (!pages_.OpenOutput(settings_.OutputDir + file)) {
-    platform::PrintLine("Error: Could not create file \"" + file + "\".");
+    messages_.Error("Error: Could not create file \"" + file + "\".");
     return;
   }
   Progress("Writing " + settings_.OutputDir + file + "...");
@@ -338,7 +330,7 @@ void THtmlHelpWriter::WriteLegendPage() {
   }
   pages_.Put("</TABLE>");
   pages_.WritePageFoot();
-  if (!pages_.CloseOutput()) platform::PrintLine("Error: Could not create file \"" + file + "\".");
+  if (!pages_.CloseOutput()) messages_.Error("Error: Could not create file \"" + file + "\".");
 }
 
 void THtmlHelpWriter::Run() {
@@ -381,13 +373,13 @@ SettingsState ReadInstallDir(std::string& install_dir) {
 
 }  // namespace
 
-void CompileHtmlHelp(const TGeneratorSettings& settings) {
+void CompileHtmlHelp(const TGeneratorSettings& settings, Diagnostics& messages) {
   std::string install_dir;
   const SettingsState state = ReadInstallDir(install_dir);
   if (state == SettingsState::kMissing) return;
   const char* const kFailure = "Error: Could not compile HtmlHelp.";
   if (state == SettingsState::kUnreadable || install_dir.empty() || !platform::DirectoryExists(install_dir)) {
-    platform::PrintLine(kFailure);
+    messages.Error(kFailure);
     return;
   }
   // The compiler starts in the output directory: a relative setting would be
@@ -406,5 +398,5 @@ void CompileHtmlHelp(const TGeneratorSettings& settings) {
   // The compiler's report goes where the project file names its log.
   const std::string log = platform::AbsolutePath(settings.OutputDir + settings.ProjectName + ".log");
   if (compiler.empty() || !platform::StartDetachedProcess(compiler, {project}, working_directory, log))
-    platform::PrintLine(kFailure);
+    messages.Error(kFailure);
 }

@@ -10,8 +10,9 @@
 
 class THtmlHelpWriter {
  public:
-  THtmlHelpWriter(THtmlPageWriter& pages, const TGeneratorSettings& settings, const TFileList* units)
-      : pages_(pages), settings_(settings), units_(units) {}
+  THtmlHelpWriter(THtmlPageWriter& pages, const TGeneratorSettings& settings, const TFileList* units,
+                  Diagnostics& messages)
+      : pages_(pages), settings_(settings), units_(units), messages_(messages) {}
 
   /// Writes the contents, index and project files and the legend page; a
   /// file that cannot be written ends the project there.
@@ -35,14 +36,19 @@ class THtmlHelpWriter {
   bool WriteIndexFile();
   bool WriteProjectFile();
   void WriteLegendPage();
-  /// Prints `line` unless the run is quiet.
-  void Progress(const std::string& line) const;
+  void Progress(const std::string& line) const { messages_.Progress(line); }
+  const std::string& Phrase(TPhrase phrase) const { return settings_.Phrases[phrase]; }
+  /// `caption`, or the phrase `default_caption` when it is empty.
+  std::string_view Caption(std::string_view caption, TPhrase default_caption) const {
+    return caption.empty() ? std::string_view(Phrase(default_caption)) : caption;
+  }
   /// The file name of an overview page or the legend page.
   std::string PageFile(std::string_view base_name);
 
   THtmlPageWriter& pages_;
   const TGeneratorSettings& settings_;
   const TFileList* units_;
+  Diagnostics& messages_;
   std::string default_topic_;
   bool special_used_ = false;
 };
@@ -50,4 +56,4 @@ class THtmlHelpWriter {
 /// Starts the help compiler that the per-user settings name on the project
 /// in `settings.OutputDir`, without waiting for it; reports a compiler that
 /// is set up but cannot be started. Nothing when no compiler is set up.
-void CompileHtmlHelp(const TGeneratorSettings& settings);
+void CompileHtmlHelp(const TGeneratorSettings& settings, Diagnostics& messages);

@@ -468,6 +468,6 @@ bool WriteModelJson(const std::string& file_name, const TFileList& units, TDocGe
     file.Buffer().push_back('\n');
     if (file.Close()) return true;
   }
-  platform::PrintLine("Error: Could not create file \"" + file_name + "\".");
+  generator.Messages.Error("Error: Could not create file \"" + file_name + "\".");
   return false;
 }

@@ -2,8 +2,6 @@
 
 // The Czech texts are Windows-1250 bytes, the character set their pages declare.
 
-std::array<std::string, kPhraseCount> Phrases;
-
 namespace {
 
 constexpr std::array<std::string_view, kPhraseCount> kEnglish = {
@@ -128,16 +126,16 @@ constexpr std::array<std::string_view, kPhraseCount> kCzech = {
     "P\xF8\xEDklad",
 };
 
-void Load(const std::array<std::string_view, kPhraseCount>& texts) {
-  for (int i = 0; i < kPhraseCount; ++i) Phrases[static_cast<std::size_t>(i)] = std::string(texts[static_cast<std::size_t>(i)]);
-}
-
-void LoadCzech() { Load(kCzech); }
-void LoadEnglish() { Load(kEnglish); }
-
 }  // namespace
 
 const std::array<TLanguageRecord, 2> Languages = {{
-    {"Czech", "cz", "Windows-1250", LoadCzech},
-    {"English", "e", "UTF-8", LoadEnglish},
+    {"Czech", "cz", "Windows-1250", &kCzech},
+    {"English", "e", "UTF-8", &kEnglish},
 }};
+
+TPhrases PhrasesOf(TLanguage language) {
+  TPhrases phrases;
+  const auto& texts = *Languages[language].Texts;
+  for (std::size_t i = 0; i < phrases.size(); ++i) phrases[i] = std::string(texts[i]);
+  return phrases;
+}

@@ -72,16 +72,17 @@ enum TPhrase : uint8_t {
 constexpr int kPhraseCount = 58;
 static_assert(phExample + 1 == kPhraseCount);
 
+/// The text of every phrase in one language, indexed by TPhrase.
+using TPhrases = std::array<std::string, kPhraseCount>;
+
 struct TLanguageRecord {
   std::string_view Name;
   std::string_view Specifier;
   std::string_view Charset;
-  void (*LoadPhrases)();
+  const std::array<std::string_view, kPhraseCount>* Texts;
 };
 
 extern const std::array<TLanguageRecord, 2> Languages;
 
-/// The current text of every phrase; empty until a language is loaded.
-extern std::array<std::string, kPhraseCount> Phrases;
-
-inline const std::string& Phrase(TPhrase phrase) { return Phrases[phrase]; }
+/// The phrases of `language`, for the settings of a run.
+TPhrases PhrasesOf(TLanguage language);

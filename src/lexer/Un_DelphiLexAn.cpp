@@ -37,6 +37,10 @@ constexpr std::string_view kIfCName = "$ifc";
 constexpr std::string_view kElIfCName = "$elifc";
 constexpr std::string_view kEndCName = "$endc";
 constexpr std::string_view kSetCName = "$setc";
+constexpr std::string_view kMessageName = "$message";
+constexpr std::string_view kErrorName = "$error";
+constexpr std::string_view kFatalName = "$fatal";
+constexpr std::string_view kStopName = "$stop";
 
 enum : uint8_t { kIdentStart = 1, kIdentChar = 2, kHexLetter = 4 };
 
@@ -397,7 +401,7 @@ void TDelphiLexAn::ScanNumber(std::size_t start, std::size_t pos) {
   }
   uint64_t value = 0;
   if (!platform::StrToUInt64(TokenText, value))
-    throw EConvertError("'" + TokenText + "' is not a valid integer value");
+    Raise<EConvertError>("'" + TokenText + "' is not a valid integer value", false);
   // Sixteen hexadecimal digits are an Int64's bits ($FFFFFFFFFFFFFFFF is -1);
   // decimal literals go up to the largest QWord.
   TokenValue = hex ? static_cast<double>(static_cast<int64_t>(value)) : static_cast<double>(value);
@@ -419,7 +423,7 @@ void TDelphiLexAn::ScanRadixNumber(std::size_t start, std::size_t pos, int radix
   Position = pos;
   Token = tokNumber;
   TokenText.assign(text + start, pos - start);
-  if (!fits) throw EConvertError("'" + TokenText + "' is not a valid integer value");
+  if (!fits) Raise<EConvertError>("'" + TokenText + "' is not a valid integer value", false);
   TokenValue = static_cast<double>(static_cast<int64_t>(value));
 }
 
@@ -681,13 +685,24 @@ std::string TDelphiLexAn::GetContext() const {
   return context;
 }
 
-void TDelphiLexAn::Error(std::string_view msg) const {
-  std::string message = FileName;
-  message += ": ";
-  message += msg;
-  message += "\r\nAt: ";
-  message += GetContext();
-  throw ESyntaxError(message);
+void TDelphiLexAn::Error(std::string_view msg) const { Raise<ESyntaxError>(msg); }
+
+// Errors are rare: their place is worked out from the text only when one is
+// raised. Line counts the line ends up to the end of the token; a comment or
+// directive token may span several.
+SourcePosition TDelphiLexAn::TokenPosition() const {
+  const std::size_t end = std::min(Position, TextSize);
+  std::size_t start = std::min(TokenStart, end);
+  while (start < end && (Text[start] == ' ' || Text[start] == '\t' || Text[start] == '\r' || Text[start] == '\n'))
+    ++start;
+  int32_t line = Line;
+  for (std::size_t i = start; i < end; ++i) line -= Text[i] == '\n' ? 1 : 0;
+  std::size_t line_start = start;
+  while (line_start > 0 && Text[line_start - 1] != '\n') --line_start;
+  std::size_t column = start - line_start;
+  if (line_start == 0 && column >= 3 && std::string_view(Text, 3) == "\xEF\xBB\xBF") column -= 3;
+  return {FileName, static_cast<uint32_t>(std::max(line, int32_t{1})),
+          static_cast<uint32_t>(std::min<std::size_t>(column + 1, std::numeric_limits<uint32_t>::max()))};
 }
 
 void TDelphiLexAn::ErrorFmt(std::string_view fmt,
@@ -874,9 +889,42 @@ void TDelphiLexAn::ExecuteDirective() {
       IncludeFile(CompilerDirectives[CompilerDirectiveIndex(TokenText)].size());
       break;
     case TDirectiveClass::kOther:
-      if (IsDirectiveNamed(kModeName)) SetMode(DirectiveArgument(kModeName.size()));
+      if (IsDirectiveNamed(kModeName)) {
+        SetMode(DirectiveArgument(kModeName.size()));
+      } else if (!UserError) {
+        NoteUserError();
+      }
       break;
   }
+}
+
+// {$MESSAGE ERROR 'text'} and {$MESSAGE FATAL 'text'} (Delphi and Free
+// Pascal), {$ERROR text}, {$FATAL text} and {$STOP text} (Free Pascal); other
+// messages (hints, warnings, notes) stop nothing.
+void TDelphiLexAn::NoteUserError() {
+  std::string_view text;
+  for (std::string_view name : {kErrorName, kFatalName, kStopName}) {
+    if (IsDirectiveNamed(name)) text = std::string_view(TokenText).substr(name.size());
+  }
+  if (text.empty() && IsDirectiveNamed(kMessageName)) {
+    const std::string_view rest = platform::Trim(std::string_view(TokenText).substr(kMessageName.size()));
+    const std::size_t kind_end = std::min(rest.find_first_of(" \t\r\n'"), rest.size());
+    const std::string_view kind = rest.substr(0, kind_end);
+    if (platform::SameName(kind, "ERROR") || platform::SameName(kind, "FATAL")) text = rest.substr(kind_end);
+  }
+  text = platform::Trim(text);
+  if (text.empty()) return;
+  std::string reason = "User defined: ";
+  if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') {
+    // A Pascal string: a doubled quote stands for one.
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+      reason += text[i];
+      if (text[i] == '\'' && text[i + 1] == '\'') ++i;
+    }
+  } else {
+    reason += text;
+  }
+  UserError = TUserError{TokenPosition(), std::move(reason), GetContext()};
 }
 
 void TDelphiLexAn::SetMode(std::string_view mode) {
@@ -1082,12 +1130,14 @@ void TDelphiLexAn::IncludeFile(std::size_t name_length) {
   }
   const std::string path = known->second.first;
   if (NestStack.size() >= kMaxIncludeDepth)
-    throw EDelphiLexAn("Include file " + path + " is nested more than " +
-                       std::to_string(kMaxIncludeDepth) + " levels deep");
+    Raise<EDelphiLexAn>("Include file " + path + " is nested more than " + std::to_string(kMaxIncludeDepth) +
+                            " levels deep",
+                        false);
   std::shared_ptr<const TLexText> content = LoadIncludeText(path, known->second.second);
   if (!Budget->Charge(content->Text.size()))
-    throw EDelphiLexAn("Include file " + path + " would take the text read through include files past " +
-                       std::to_string(Budget->Bound()) + " bytes");
+    Raise<EDelphiLexAn>("Include file " + path + " would take the text read through include files past " +
+                            std::to_string(Budget->Bound()) + " bytes",
+                        false);
   const TLexText& source = *content;
   NestStack.push_back({FileName, TokenStart, Position, Line, std::move(content)});
   FileName = path;
@@ -1099,7 +1149,7 @@ void TDelphiLexAn::IncludeFile(std::size_t name_length) {
 void TDelphiLexAn::CheckNotOpen(const std::string& identity, const std::string& path) const {
   bool open = MainText->Identity == identity;
   for (const TFileNestItem& entry : NestStack) open = open || entry.Content->Identity == identity;
-  if (open) throw EDelphiLexAn("File " + path + " includes itself");
+  if (open) Raise<EDelphiLexAn>("File " + path + " includes itself", false);
 }
 
 // The first existing file among: beside the including file, in each include
@@ -1137,7 +1187,7 @@ std::shared_ptr<const TLexText> TDelphiLexAn::LoadIncludeText(const std::string&
   // never end.
   auto source = std::make_shared<TLexText>();
   if (!platform::IsRegularFile(path) || !platform::ReadWholeFile(path, source->Text))
-    throw EDelphiLexAn("File " + path + " coudn't be opened");
+    Raise<EDelphiLexAn>("File " + path + " coudn't be opened", false);
   source->Start = PrepareText(source->Text);
   source->Identity = std::move(identity);
   Budget->AddSource(source->Identity, source->Text.size());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,35 +15,38 @@
 #include <utility>
 #include <vector>
 
+#include "diagnostics/diagnostics.h"
 #include "lexer/Un_DelphiLexEl.h"
 
 struct ConditionNumber;
 
-/// A file could not be opened, or include files run in a cycle or too deep.
-class EDelphiLexAn : public std::runtime_error {
+/// An include file could not be opened, or include files run in a cycle, too
+/// deep or past their bound. Placed at the include directive.
+class EDelphiLexAn : public ESourceError {
+ public:
+  using ESourceError::ESourceError;
+};
+
+/// The main file itself could not be opened: unlike every error of a
+/// source file, this one is the command line's, and it ends the run. The
+/// message is "File <name> coudn't be opened".
+class ESourceNotOpened : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-/// The main file itself could not be opened: unlike every other error of the
-/// analyser, this one is the command line's, not the file's.
-class ESourceNotOpened : public EDelphiLexAn {
+/// The text does not have the expected form; the message shows the excerpt
+/// where reading stopped.
+class ESyntaxError : public ESourceError {
  public:
-  using EDelphiLexAn::EDelphiLexAn;
-};
-
-/// The text does not have the expected form. The message is complete:
-/// file name, ": ", the reason, CR LF, "At: " and the excerpt.
-class ESyntaxError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  using ESourceError::ESourceError;
 };
 
 /// An integer literal beyond 64 bits:
 /// "'<literal>' is not a valid integer value".
-class EConvertError : public std::runtime_error {
+class EConvertError : public ESourceError {
  public:
-  using std::runtime_error::runtime_error;
+  using ESourceError::ESourceError;
 };
 
 /// The text of one source file as the analyser reads it.
@@ -197,7 +201,21 @@ class TDelphiLexAn {
   /// space before the current token, "..." when cut, TAB as blank, LF
   /// dropped, CR as "<".
   std::string GetContext() const;
-  /// Throws ESyntaxError with FileName, ": ", `msg`, CR LF, "At: " and the
+  /// Where the current token begins: the file being read (an include file
+  /// as found), its line and its column in bytes, from 1.
+  SourcePosition TokenPosition() const;
+  /// The one way an error of the text leaves the analyser (and the parser):
+  /// throws E (an ESourceError) with the current token's place and `reason`,
+  /// and the excerpt at the token when `excerpt`. An error or fatal message
+  /// directive met before in active text ({$MESSAGE ERROR 'x'}, {$ERROR x},
+  /// {$FATAL x}, {$STOP x}) takes the error's place: the unit's author wrote
+  /// why reading goes wrong from there, and the error only followed from it.
+  template <typename E = ESyntaxError>
+  [[noreturn]] void Raise(std::string_view reason, bool excerpt = true) const {
+    if (UserError) throw E(UserError->Place, UserError->Reason, UserError->Excerpt, true);
+    throw E(TokenPosition(), std::string(reason), excerpt ? GetContext() : std::string(), excerpt);
+  }
+  /// Raise of an ESyntaxError: FileName, ": ", `msg`, CR LF, "At: " and the
   /// context.
   [[noreturn]] void Error(std::string_view msg) const;
   /// As Error, with each "%s" (or "%d") of `fmt` replaced by the next of
@@ -302,6 +320,18 @@ class TDelphiLexAn {
   /// Throws "File <path> includes itself" when the file is being read.
   void CheckNotOpen(const std::string& identity, const std::string& path) const;
   bool IsHintWord() const;
+  /// Keeps the current directive, an error or fatal message, as the reason
+  /// of a later error (the first one met counts).
+  void NoteUserError();
+
+  /// What the first error or fatal message directive said, where it stands
+  /// and the excerpt there.
+  struct TUserError {
+    SourcePosition Place;
+    std::string Reason;
+    std::string Excerpt;
+  };
+  std::optional<TUserError> UserError;
 
   std::string MainFile;
   std::size_t TokenStart = 0;

@@ -58,13 +58,14 @@ bool IsVisibilityWord(std::string_view word) {
 }  // namespace
 
 TDelphiParser::TDelphiParser(const std::string& file_name, const std::vector<std::string>& include_paths,
-                             std::vector<std::string>& defines, bool quiet, bool xml_doc)
-    : FileName(file_name), Quiet(quiet) {
-  Lexer = std::make_unique<TDelphiLexAn>(file_name, include_paths, defines, quiet, TLexOptions{.XmlDoc = xml_doc});
-}
+                             std::vector<std::string>& defines, Diagnostics& messages, bool xml_doc)
+    : FileName(file_name),
+      Lexer(std::make_unique<TDelphiLexAn>(file_name, include_paths, defines, !messages.Verbose(),
+                                           TLexOptions{.XmlDoc = xml_doc})),
+      Messages(messages) {}
 
-TDelphiParser::TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, bool quiet)
-    : FileName(lexer->MainFileName()), Lexer(std::move(lexer)), Quiet(quiet) {}
+TDelphiParser::TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, Diagnostics& messages)
+    : FileName(lexer->MainFileName()), Lexer(std::move(lexer)), Messages(messages) {}
 
 void TDelphiParser::KeepVerbatim() {
   Verbatim = true;
@@ -79,13 +80,9 @@ void TDelphiParser::SetVerbatim(TItem& item, std::size_t mark) const {
   if (Verbatim) item.VerbatimDeclaration.Assign(Texts(), Lexer->VerbatimSince(mark));
 }
 
-void TDelphiParser::Progress(const std::string& line) const {
-  if (!Quiet) platform::PrintLine(line);
-}
+void TDelphiParser::Progress(const std::string& line) const { Messages.Progress(line); }
 
-void TDelphiParser::RaiseError(std::string_view message) {
-  throw EDelphiParser(FileName + ": " + std::string(message) + "\r\nAt: " + Lexer->GetContext());
-}
+void TDelphiParser::RaiseError(std::string_view message) { Lexer->Raise<EDelphiParser>(message); }
 
 // ---- Small helpers -----------------------------------------------------------
 
@@ -251,7 +248,7 @@ std::unique_ptr<TFile> TDelphiParser::ParseProgramOrLibrary(TTokenKind keyword) 
 void TDelphiParser::ParseInterfaceSection(TFile& unit) {
   Expect(tokInterface);
   while (Token() == tokUses) ParseUses(unit);
-  if (!Quiet) Progress("Parsing " + unit.Name + " ...");
+  if (Messages.Verbose()) Progress("Parsing " + unit.Name + " ...");
   while (Token() != tokImplementation) {
     // Top-level declarations never reach back: the kept text before this
     // one can go.
@@ -353,7 +350,7 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     std::string name = ParseQualifiedIdentifier();
     auto item = std::make_unique<TItem>(Texts(), name, std::move(comment));
     item->SetPlace(place);
-    if (!Quiet) Progress("Parsing constant " + name);
+    if (Messages.Verbose()) Progress("Parsing constant " + name);
     TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip declaration of constant " + name);
     if (!rest.Text.empty() && rest.Text[0] == '=') rest.Text.insert(0, 1, ' ');
     std::string text = name + rest.Text;
@@ -390,7 +387,7 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
   bool equal_follows = false;
   if (Token() == tokLess) type_params = ParseTypeParams(equal_follows);
   std::string comment = TakeComment();
-  if (!Quiet) Progress("Parsing type " + name);
+  if (Messages.Verbose()) Progress("Parsing type " + name);
   if (!equal_follows) {
     if (Token() == tokSemicolon) {
       Advance();
@@ -664,7 +661,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
   } else {
     method->MethodType = mtProcedureFunction;
   }
-  if (!Quiet) Progress("Parsing " + keyword + " " + name);
+  if (Messages.Verbose()) Progress("Parsing " + keyword + " " + name);
   std::string text;
   if (!prefix.empty()) {
     text += prefix;
@@ -693,7 +690,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
   auto method = std::make_unique<TMethod>(Texts(), name, std::move(comment));
   method->SetPlace(place);
   method->MethodType = mtProcedureFunction;
-  if (!Quiet) Progress("Parsing operator " + name);
+  if (Messages.Verbose()) Progress("Parsing operator " + name);
   std::string text;
   if (!prefix.empty()) {
     text += prefix;
@@ -823,7 +820,7 @@ bool TDelphiParser::SkipProceduralDirectives(std::string& text, TDeclarationKind
 // ClassType = ClassHeading ( ";" | ClassBody )
 void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
                              const std::string& raw_description, TCIOType cio_type, std::size_t mark) {
-  if (!Quiet) Progress("Parsing class/interface/object " + name);
+  if (Messages.Verbose()) Progress("Parsing class/interface/object " + name);
   std::unique_ptr<TCIO> cio = ParseCIOHeading(unit, name, type_params, raw_description, cio_type, mark);
   if (!cio) return;
   SetVerbatim(*cio, mark);
@@ -1015,7 +1012,7 @@ TDelphiParser::TMemberStep TDelphiParser::ParseCIOWordMember(TFile& unit, TCIO& 
     Advance();
   } else if (!is_name && directive == sdDefault) {
     SkipDeclarationOrRaise("Could not skip declaration after defaul property");
-    if (!Quiet) Progress("Skipped default property keyword.");
+    if (Messages.Verbose()) Progress("Skipped default property keyword.");
     if (state.LastMember != nullptr) SetVerbatim(*state.LastMember, state.LastMemberMark);
   } else if (!is_name && IsWord("operator")) {
     auto method = ParseOperator(state.Prefix, TRoutineContext::kClass, state.MemberMark);
@@ -1075,7 +1072,7 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
     if (Verbatim) written_names.push_back(VerbatimSince(last_name));
     auto field = std::make_unique<TItem>(Texts(), name, std::move(comment));
     field->SetPlace(place);
-    if (!Quiet) Progress("Parse field " + name);
+    if (Messages.Verbose()) Progress("Parse field " + name);
     field->Visibility = visibility;
     group.push_back(std::move(field));
     if (Token() != tokComma) break;
@@ -1122,7 +1119,7 @@ std::unique_ptr<TProperty> TDelphiParser::ParseProperty(std::size_t mark, bool a
   std::string name = ParseQualifiedIdentifier();
   auto prop = std::make_unique<TProperty>(Texts(), name, std::move(comment));
   prop->SetPlace(place);
-  if (!Quiet) Progress("Parsing property " + name);
+  if (Messages.Verbose()) Progress("Parsing property " + name);
   if (Token() == tokLBracket) {
     Advance();
     std::string index(1, '[');

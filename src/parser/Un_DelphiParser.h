@@ -7,22 +7,27 @@
 #include <string_view>
 #include <vector>
 
+#include "diagnostics/diagnostics.h"
 #include "lexer/Un_DelphiLexAn.h"
 #include "model/Un_DelphiClasses.h"
 
-class EDelphiParser : public std::runtime_error {
+/// A declaration the parser cannot read; raised through the analyser, so it
+/// names the file being read (an include file inside an include) and the
+/// place of the current token.
+class EDelphiParser : public ESourceError {
  public:
-  using std::runtime_error::runtime_error;
+  using ESourceError::ESourceError;
 };
 
 class TDelphiParser {
  public:
   /// Opens and reads the file and its first token; the lexer's errors leave
   /// the constructor.
+  /// Progress lines go to `messages`, which must outlive the parser.
   TDelphiParser(const std::string& file_name, const std::vector<std::string>& include_paths,
-                std::vector<std::string>& defines, bool quiet, bool xml_doc = false);
+                std::vector<std::string>& defines, Diagnostics& messages, bool xml_doc = false);
   /// Parses what `lexer` reads (for texts held in memory).
-  TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, bool quiet);
+  TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, Diagnostics& messages);
 
   /// The unit, program or library; none when the file starts with none of
   /// them. Errors leave as exceptions and nothing of the file is kept.
@@ -37,7 +42,7 @@ class TDelphiParser {
 
   std::string FileName;
   std::unique_ptr<TDelphiLexAn> Lexer;
-  bool Quiet;
+  Diagnostics& Messages;
 
  private:
   /// Where a routine header stands: which words after it are its directives.

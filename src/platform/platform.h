@@ -15,16 +15,9 @@ namespace platform {
 
 // ---- Console -------------------------------------------------------------
 
-/// Writes one message line to standard output (ended by "\n"). Remembers
-/// whether any line began with "Error", which decides the exit status.
+/// Writes one line to standard output, ended by "\n"; a CR LF inside it
+/// becomes a plain line end. Messages of a run go through its Diagnostics.
 void PrintLine(std::string_view line);
-/// Writes a line that reports on one input without being an error of the
-/// run (a source file that failed to parse and is skipped), whatever its
-/// first word.
-void PrintReport(std::string_view line);
-bool ErrorWasPrinted();
-/// Marks the run as failed without printing (an error that ended the run).
-void SetErrorExit();
 void FlushOutput();
 
 // ---- Files ---------------------------------------------------------------

@@ -26,14 +26,7 @@ namespace platform {
 
 // ---- Console -------------------------------------------------------------
 
-static bool g_error_printed = false;
-
 void PrintLine(std::string_view line) {
-  if (line.substr(0, 5) == "Error") g_error_printed = true;
-  PrintReport(line);
-}
-
-void PrintReport(std::string_view line) {
   // A message of several lines (an error with its "At:" excerpt) keeps one
   // line end style on the console: the CR of a CR LF is dropped.
   std::size_t start = 0;
@@ -45,8 +38,6 @@ void PrintReport(std::string_view line) {
   std::fputc('\n', stdout);
 }
 
-bool ErrorWasPrinted() { return g_error_printed; }
-void SetErrorExit() { g_error_printed = true; }
 void FlushOutput() { std::fflush(stdout); }
 
 // ---- Files ---------------------------------------------------------------

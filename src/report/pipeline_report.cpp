@@ -378,25 +378,26 @@ std::string TPipelineReport::FormatPercent(double percent) {
   return std::string(buffer, result.ptr);
 }
 
-void TFindings::ForEachLine(const std::function<void(const std::string&)>& print) const {
+void TFindings::ForEachLine(const std::function<void(const SourcePosition&, std::string_view)>& print) const {
   const TTextStore& files = *Files;
-  auto line = [&files](const TPlace& place) {
-    std::string text(files.FileName(place.FileIndex));
-    text.append("(").append(std::to_string(place.Line)).append(",").append(std::to_string(place.Column));
-    return text.append(") Warning: ");
+  SourcePosition at;
+  auto place = [&files, &at](const TPlace& where) -> const SourcePosition& {
+    at.File.assign(files.FileName(where.FileIndex));
+    at.Line = where.Line;
+    at.Column = where.Column;
+    return at;
   };
+  std::string text;
   auto with_text = WithText.begin();
   for (const TUndocumented undocumented : Undocumented) {
     const TItem& item = *undocumented.Item();
     for (; with_text != WithText.end() && !PlaceBefore(files, PlaceOf(item), PlaceOf(*with_text)); ++with_text)
-      print(line(PlaceOf(*with_text)).append(with_text->Text));
-    print(line(PlaceOf(item))
-              .append(KindWord(item, kListWords[undocumented.ListWord()]))
-              .append(" ")
-              .append(QualifiedName(item))
-              .append(" is not documented"));
+      print(place(PlaceOf(*with_text)), with_text->Text);
+    text.assign(KindWord(item, kListWords[undocumented.ListWord()]));
+    text.append(" ").append(QualifiedName(item)).append(" is not documented");
+    print(place(PlaceOf(item)), text);
   }
-  for (; with_text != WithText.end(); ++with_text) print(line(PlaceOf(*with_text)).append(with_text->Text));
+  for (; with_text != WithText.end(); ++with_text) print(place(PlaceOf(*with_text)), with_text->Text);
 }
 
 std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {
@@ -405,32 +406,27 @@ std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {
 }
 
 TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units,
-                                   TDocGenerator& generator) {
+                                   TDocGenerator& generator, Diagnostics& messages) {
   TReportOutcome outcome;
   const TPipelineReport report(units, generator);
   if (settings.WarningKinds != 0) {
     const TFindings findings = report.Findings(settings.WarningKinds);
-    findings.ForEachLine([](const std::string& line) { platform::PrintLine(line); });
-    outcome.WarningCount = findings.Count();
+    findings.ForEachLine([&messages](const SourcePosition& at, std::string_view text) { messages.SourceWarning(at, text); });
   }
   if (settings.Coverage || settings.FailUnder) {
     const std::vector<TCoverage> coverage = report.Coverage();
     if (settings.Coverage) {
-      for (const TCoverage& line : coverage) platform::PrintLine(TPipelineReport::FormatCoverage(line));
+      for (const TCoverage& line : coverage) messages.Note(TPipelineReport::FormatCoverage(line));
     }
     outcome.TotalPercent = coverage.back().Percent();
   }
   return outcome;
 }
 
-void FinishPipelineReport(const TPipelineSettings& settings, const TReportOutcome& outcome) {
-  if (settings.FailUnder) {
-    // Compared exactly: 1999 of 2000 shows as 100.0% yet is below 100.
-    if (outcome.TotalPercent < *settings.FailUnder) {
-      platform::PrintLine("Error: Documentation coverage " + TPipelineReport::FormatPercent(outcome.TotalPercent) +
-                          "% is below " + settings.FailUnderText + "%.");
-      platform::SetErrorExit();
-    }
+void FinishPipelineReport(const TPipelineSettings& settings, const TReportOutcome& outcome, Diagnostics& messages) {
+  // Compared exactly: 1999 of 2000 shows as 100.0% yet is below 100.
+  if (settings.FailUnder && outcome.TotalPercent < *settings.FailUnder) {
+    messages.Error("Error: Documentation coverage " + TPipelineReport::FormatPercent(outcome.TotalPercent) +
+                   "% is below " + settings.FailUnderText + "%.");
   }
-  if (settings.Werror && outcome.WarningCount > 0) platform::SetErrorExit();
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "diagnostics/diagnostics.h"
 #include "model/Un_DelphiClasses.h"
 
 class TDocGenerator;
@@ -86,9 +87,9 @@ struct TFindings {
   std::vector<TFinding> WithText;
   std::vector<TUndocumented> Undocumented;
   std::size_t Count() const { return WithText.size() + Undocumented.size(); }
-  /// Calls `print` with every warning line ("File.pas(12,15) Warning:
-  /// text") in order; at one place, the findings with a text come first.
-  void ForEachLine(const std::function<void(const std::string&)>& print) const;
+  /// Calls `print` with the place and text of every warning in order; at
+  /// one place, the findings with a text come first.
+  void ForEachLine(const std::function<void(const SourcePosition&, std::string_view)>& print) const;
 };
 
 /// "Unit.Name", "Unit.Class.Member", or the unit's own name.
@@ -136,14 +137,13 @@ class TPipelineReport {
   TDocGenerator& generator_;
 };
 
-/// Prints the warnings and the coverage lines the settings ask for; returns
-/// the number of warnings printed and the total coverage.
+/// Prints the warnings and the coverage lines the settings ask for to
+/// `messages`; returns the total coverage.
 struct TReportOutcome {
-  std::size_t WarningCount = 0;
   double TotalPercent = 100.0;
 };
 TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units,
-                                   TDocGenerator& generator);
-/// After the pages are written: the --fail-under message and the exit
-/// status of --fail-under and --werror.
-void FinishPipelineReport(const TPipelineSettings& settings, const TReportOutcome& outcome);
+                                   TDocGenerator& generator, Diagnostics& messages);
+/// After the pages are written: the --fail-under error when the coverage
+/// is below it.
+void FinishPipelineReport(const TPipelineSettings& settings, const TReportOutcome& outcome, Diagnostics& messages);

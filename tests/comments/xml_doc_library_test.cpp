@@ -20,7 +20,8 @@ const std::string kFixtures = std::string(CORVANE_TEST_DATA) + "/comments/fixtur
 std::unique_ptr<TFile> ParseFixture(bool xml_doc) {
   const std::vector<std::string> include_paths = {kFixtures};
   std::vector<std::string> defines;
-  TDelphiParser parser(kFixtures + "DocStyles.pas", include_paths, defines, true, xml_doc);
+  Diagnostics quiet;
+  TDelphiParser parser(kFixtures + "DocStyles.pas", include_paths, defines, quiet, xml_doc);
   auto unit = parser.Parse();
   if (!unit) throw std::runtime_error("DocStyles.pas gave no unit");
   return unit;

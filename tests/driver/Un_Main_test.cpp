@@ -243,7 +243,7 @@ TEST(Main, LongHelpAndVersionStopLikeTheirSwitches) {
                       " --warnings[=KINDS]           Print warnings (undocumented,comments,references,params)\n"
                       " --coverage                   Print the documentation coverage\n"
                       " --fail-under=PCT             Exit status 1 when the coverage is below PCT\n"
-                      " --werror                     Exit status 1 when any warning was printed\n"
+                      " --werror                     Exit status 1 on a warning or a unit not documented\n"
                       " --json=FILE                  Write the documentation model as JSON to FILE\n");
 
   TCorvane short_version;
@@ -427,20 +427,28 @@ Loading LoadFiles(TCorvane& corvane, const Strings& files) {
 }  // namespace
 
 TEST_F(DriverFiles, AnErrorAtTheFirstTokenFailsThatFileOnly) {
-  struct Row { std::string first; std::string message; };
+  // Named like every other error of a unit, classic and in the editor form.
+  struct Row { std::string first; std::string message; std::string editor; };
   const Row rows[] = {
-      {"{$I missing.inc} unit A; interface implementation end.", "File MISSING.INC coudn't be opened\n"},
-      {"99999999999999999999 unit A;", "'99999999999999999999' is not a valid integer value\n"},
-      {"{$IFDEF NOPE} unit A;", "a.pas: Syntax error: {$ expected\nAt: \n"},
+      {"{$I missing.inc} unit A; interface implementation end.", "a.pas: File MISSING.INC coudn't be opened\n",
+       "a.pas(1,1) Error: File MISSING.INC coudn't be opened\n"},
+      {"\n  99999999999999999999 unit A;", "a.pas: '99999999999999999999' is not a valid integer value\n",
+       "a.pas(2,3) Error: '99999999999999999999' is not a valid integer value\n"},
+      // At the end of the text: the column after its last character.
+      {"{$IFDEF NOPE} unit A;", "a.pas: Syntax error: {$ expected\nAt: \n",
+       "a.pas(1,22) Error: Syntax error: {$ expected\n"},
   };
   for (const Row& row : rows) {
     Write("a.pas", row.first);
     Write("b.pas", "unit B; interface implementation end.");
-    TCorvane corvane;
-    const Loading loading = LoadFiles(corvane, {"a.pas", "b.pas"});
-    EXPECT_EQ(loading.error, "") << row.first;
-    EXPECT_EQ(loading.output, row.message) << row.first;
-    EXPECT_EQ(loading.units, Strings{"B"}) << row.first;
+    for (const bool editor_form : {false, true}) {
+      TCorvane corvane;
+      corvane.Messages.SetEditorForm(editor_form);
+      const Loading loading = LoadFiles(corvane, {"a.pas", "b.pas"});
+      EXPECT_EQ(loading.error, "") << row.first;
+      EXPECT_EQ(loading.output, editor_form ? row.editor : row.message) << row.first;
+      EXPECT_EQ(loading.units, Strings{"B"}) << row.first;
+    }
   }
 }
 
@@ -477,5 +485,41 @@ TEST_F(DriverFiles, AFileWithoutModeIsReadAgainWithNestedCommentsWhenThatHelps) 
     EXPECT_EQ(loading.output, row.output) << row.text;
     EXPECT_EQ(loading.units, row.units) << row.text;
     EXPECT_EQ(corvane.Defines, row.defines) << row.text;
+  }
+}
+
+// Sources shaped to make a message long or its place odd: each failure is
+// one message that names the file and its place, and the next file loads.
+TEST_F(DriverFiles, UnusualFailuresGiveOneClearMessage) {
+  const std::string long_line = "unit A; interface " + std::string(10'000'000, ' ') + "begin";
+  const std::string long_unit = std::string(255, 'U');
+  const std::string long_file = std::string(250, 'f') + ".pas";
+  struct Row {
+    std::string file;
+    std::string text;
+    std::string message;
+    std::string editor;
+  };
+  const Row rows[] = {
+      // The excerpt is the design's: thirty characters from the white space
+      // before the token.
+      {"a.pas", long_line, "a.pas: Unknown construct encountered.\nAt: " + std::string(30, ' ') + "...\n",
+       "a.pas(1,10000019) Error: Unknown construct encountered.\n"},
+      {long_file, "unit " + long_unit + "; interface begin", long_file + ": Unknown construct encountered.\nAt:  begin\n",
+       long_file + "(1,273) Error: Unknown construct encountered.\n"},
+      // Past the end of its line: the text ends inside a declaration.
+      {"a.pas", "unit A;\ninterface\nconst C =", "a.pas: Could not skip declaration of constant C\nAt: \n",
+       "a.pas(3,10) Error: Could not skip declaration of constant C\n"},
+  };
+  for (const Row& row : rows) {
+    Write(row.file, row.text);
+    Write("b.pas", "unit B; interface implementation end.");
+    for (const bool editor_form : {false, true}) {
+      TCorvane corvane;
+      corvane.Messages.SetEditorForm(editor_form);
+      const Loading loading = LoadFiles(corvane, {row.file, "b.pas"});
+      EXPECT_EQ(loading.output, editor_form ? row.editor : row.message) << row.file;
+      EXPECT_EQ(loading.units, Strings{"B"}) << row.file;
+    }
   }
 }

@@ -19,7 +19,6 @@ namespace {
 class DocGen : public ::testing::Test {
  protected:
   void SetUp() override {
-    LoadLanguage(lnEnglish);
     gen.Units = &units;
   }
 
@@ -37,7 +36,7 @@ TEST_F(DocGen, AssignLinksNumbersTheTwoUnitExample) {
   TCIO* cls = AddClass(*a, "TC");
   TItem* field = AddField(*cls, "FCount", "FCount: Integer;");
   TFile* b = AddUnit(units, "B");
-  gen.Settings.Quiet = false;
+  gen.Messages.SetVerbose(true);
   gen.Settings.OutputDir = "out/";
 
   EXPECT_EQ(CaptureOutput([&] { gen.AssignLinks(); }), "Assigning links...\n 6 items linked.\n");
@@ -78,7 +77,7 @@ TEST_F(DocGen, AssignLinksWalksConstantsVariablesTypesRoutinesThenClasses) {
   TItem* type = AddType(*u, "TIndex", "TIndex = Integer;");
   TItem* variable = AddVariable(*u, "Count", "Count: Integer;");
   TItem* constant = AddConstant(*u, "Max", "Max = 1;");
-  gen.Settings.Quiet = false;
+  gen.Messages.SetVerbose(true);
 
   EXPECT_EQ(CaptureOutput([&] { gen.AssignLinks(); }), "Assigning links...\n 12 items linked.\n");
   EXPECT_EQ(u->Number, 1);
@@ -101,7 +100,7 @@ TEST_F(DocGen, AssignLinksPrintsNothingWhenQuietAndStopsOnNoUnits) {
 
   TFileList none;
   gen.Units = &none;
-  gen.Settings.Quiet = false;
+  gen.Messages.SetVerbose(true);
   EXPECT_EQ(CaptureOutput([&] { gen.AssignLinks(); }), "Assigning links...\n");
 }
 
@@ -123,7 +122,7 @@ TEST_F(DocGen, AssignLinksParsesEveryComment) {
 
 TEST_F(DocGen, OutputFileEndsLinesInCrLfAndKeepsOneFileOpen) {
   TempDir dir;
-  gen.Settings.Quiet = false;
+  gen.Messages.SetVerbose(true);
   const std::string first = dir.File("first.html");
   const std::string second = dir.File("second.html");
   std::string printed = CaptureOutput([&] {
@@ -146,7 +145,7 @@ TEST_F(DocGen, OutputFileEndsLinesInCrLfAndKeepsOneFileOpen) {
 TEST_F(DocGen, CreateStreamFailsOnADirectoryAndReportsNothingItself) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("page.html"));
-  gen.Settings.Quiet = false;
+  gen.Messages.SetVerbose(true);
   bool created = true;
   EXPECT_EQ(CaptureOutput([&] { created = gen.CreateStream(dir.File("page.html")); }),
             "Creating output stream \"" + dir.File("page.html") + "\".\n");
@@ -321,7 +320,7 @@ TEST_F(DocGen, WriteCIOsReportsAPageThatCannotBeCreatedAndGoesOn) {
   gen.Settings.OutputDir = dir.Path();
   gen.AssignLinks();
   std::filesystem::create_directory(first->OutputFileName);
-  gen.Settings.Quiet = false;
+  gen.Messages.SetVerbose(true);
 
   EXPECT_EQ(CaptureOutput([&] { gen.WriteCIOs(2, u->CIOs.get()); }),
             "Creating output stream \"" + first->OutputFileName + "\".\n"

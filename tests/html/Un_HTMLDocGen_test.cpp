@@ -25,11 +25,9 @@ const std::string kNbsp10 = "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nb
 class HtmlGen : public ::testing::Test {
  protected:
   void SetUp() override {
-    LoadLanguage(lnEnglish);
     gen.Units = &units;
     gen.Settings.OutputDir = dir.Path();
   }
-  void TearDown() override { LoadLanguage(lnEnglish); }
 
   std::string Render(const std::function<void()>& write) { return test_support::Render(gen, write); }
   static std::string Date() { return platform::DateTimeText(); }
@@ -804,8 +802,7 @@ TEST_F(HtmlGen, UnitPageShowsSummariesThenDetails) {
 }
 
 TEST_F(HtmlGen, UnitPageInCzech) {
-  LoadLanguage(lnCzech);
-  gen.Settings.Language = lnCzech;
+  gen.Settings.SetLanguage(lnCzech);
   TFile* geometry = AddUnit(units, "Geometry");
   gen.AssignLinks();
   gen.WriteUnit(2, geometry);
@@ -846,7 +843,7 @@ TEST_F(HtmlGen, UnitProgressComesAfterItsStreamLine) {
   TFile* unit = AddUnit(units, "U");
   AddClass(*unit, "TC");
   gen.AssignLinks();
-  gen.Settings.Quiet = false;
+  gen.Messages.SetVerbose(true);
   EXPECT_EQ(CaptureOutput([&] { gen.WriteUnit(2, unit); }),
             "Creating output stream \"" + dir.File("U.html") + "\".\nWriting documentation for unit \"U\"...\n"
             "Creating output stream \"" + dir.File("TC.html") + "\".\nCreating class/interface/object file \"" +
@@ -1067,8 +1064,7 @@ TEST_F(HtmlGen, OverviewWithoutItemsSaysNone) {
   EXPECT_EQ(ReadFile(dir.File("AllConst.html")),
             Page("All Constants", "\r\n" + TableHeader("All Constants") + "</TABLE>\r\n<P>None</P>\r\n"));
 
-  LoadLanguage(lnCzech);
-  gen.Settings.Language = lnCzech;
+  gen.Settings.SetLanguage(lnCzech);
   gen.WriteOverviewFiles();
   EXPECT_NE(ReadFile(dir.File("AllConst.html")).find("</TABLE>\r\n<P>\x8E\xE1" "dn\xE9</P>\r\n"), std::string::npos);
 }
@@ -1161,7 +1157,7 @@ TEST_F(HtmlGen, WriteDocumentationWritesPagesInTheirFixedOrder) {
   AddClass(*a, "TC");
   AddUnit(units, "B");
   gen.AssignLinks();
-  gen.Settings.Quiet = false;
+  gen.Messages.SetVerbose(true);
   std::string expected;
   auto stream = [&](const std::string& name) { expected += "Creating output stream \"" + dir.File(name) + "\".\n"; };
   stream("A.html");

@@ -25,7 +25,6 @@ TEST(OverviewPages, EveryWriterFollowsTheTable) {
   const Row rows[] = {{false, false}, {false, true}, {true, false}, {true, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.html_help ? "HtmlHelp" : "HTML") + (row.hierarchy ? " with hierarchy" : ""));
-    LoadLanguage(lnEnglish);
     ScopedEnv no_compiler{"XDG_CONFIG_HOME", "/nonexistent"};
     TempDir dir;
     TFileList units;
@@ -52,13 +51,13 @@ TEST(OverviewPages, EveryWriterFollowsTheTable) {
       SCOPED_TRACE(file);
       EXPECT_EQ(std::filesystem::exists(dir.File(file)) && namesakes[i]->LinkTarget() != file, on);
       const std::string cell = "<A href=\"" + file + "\"><FONT CLASS=\"NavBarFont\"><B>" +
-                               Phrase(page.NavigationPhrase) + "</B></FONT></A>";
+                               gen.Phrase(page.NavigationPhrase) + "</B></FONT></A>";
       EXPECT_EQ(unit_page.find(cell) != std::string::npos, on && !row.html_help);
-      const std::string entry = "<PARAM name=\"Name\" value=\"" + Phrase(page.HeadingPhrase) +
+      const std::string entry = "<PARAM name=\"Name\" value=\"" + gen.Phrase(page.HeadingPhrase) +
                                 "\">\r\n<PARAM name=\"Local\" value=\"" + file + "\">";
       EXPECT_EQ(contents.find(entry) != std::string::npos, on && row.html_help);
       if (on) {
-        EXPECT_NE(ReadFile(dir.File(file)).find("<TITLE>" + Phrase(page.HeadingPhrase) + "</TITLE>"),
+        EXPECT_NE(ReadFile(dir.File(file)).find("<TITLE>" + gen.Phrase(page.HeadingPhrase) + "</TITLE>"),
                   std::string::npos);
       }
     }
@@ -84,7 +83,6 @@ TEST(OverviewPages, PagesAnOptionAddsComeAfterTheStandardOnes) {
 // members) look ancestors up alike, except that the drawing warns of an
 // invalid name and falls back on the plain name of a qualified one.
 TEST(AncestorLookup, DrawingFallsBackOnThePlainNameAndWarns) {
-  LoadLanguage(lnEnglish);
   TFileList units;
   TFile* base = AddUnit(units, "Base");
   TCIO* root = AddClass(*base, "TRoot");

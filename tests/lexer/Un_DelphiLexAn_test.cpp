@@ -199,14 +199,14 @@ TEST(DelphiLexAn, NumbersCarryTheirValue) {
 TEST(DelphiLexAn, IntegerThatDoesNotConvertRaisesConvertError) {
   struct Row { const char* text; const char* message; };
   const Row rows[] = {
-      {"x 18446744073709551616", "'18446744073709551616' is not a valid integer value"},
-      {"x 99999999999999999999", "'99999999999999999999' is not a valid integer value"},
-      {"x $10000000000000000", "'$10000000000000000' is not a valid integer value"},
+      {"x 18446744073709551616", "Test.pas: '18446744073709551616' is not a valid integer value"},
+      {"x 99999999999999999999", "Test.pas: '99999999999999999999' is not a valid integer value"},
+      {"x $10000000000000000", "Test.pas: '$10000000000000000' is not a valid integer value"},
       {"x %11111111111111111111111111111111111111111111111111111111111111111",
-       "'%11111111111111111111111111111111111111111111111111111111111111111' is not a valid integer value"},
-      {"x &2000000000000000000000", "'&2000000000000000000000' is not a valid integer value"},
-      {"x $", "'$' is not a valid integer value"},
-      {"x $G", "'$' is not a valid integer value"},
+       "Test.pas: '%11111111111111111111111111111111111111111111111111111111111111111' is not a valid integer value"},
+      {"x &2000000000000000000000", "Test.pas: '&2000000000000000000000' is not a valid integer value"},
+      {"x $", "Test.pas: '$' is not a valid integer value"},
+      {"x $G", "Test.pas: '$' is not a valid integer value"},
   };
   Lexing lexing;
   for (const Row& row : rows) EXPECT_EQ(lexing.ErrorOf<EConvertError>(row.text), row.message);
@@ -415,10 +415,10 @@ TEST(DelphiLexAn, MainFileThatCannotBeReadRaisesOpenError) {
   try {
     TDelphiLexAn lex(missing, paths, defines, true);
     ADD_FAILURE();
-  } catch (const EDelphiLexAn& e) {
+  } catch (const ESourceNotOpened& e) {
     EXPECT_EQ(std::string(e.what()), "File " + missing + " coudn't be opened");
   }
-  EXPECT_THROW(TDelphiLexAn(testing::TempDir(), paths, defines, true), EDelphiLexAn);
+  EXPECT_THROW(TDelphiLexAn(testing::TempDir(), paths, defines, true), ESourceNotOpened);
 }
 
 // ---- Conditional compilation ---------------------------------------------------
@@ -860,7 +860,7 @@ TEST_F(DelphiLexAnInclude, ReportsTheUpperCasedNameWhenNothingIsFound) {
   };
   for (const auto& row : rows) {
     Write("src/main.pas", std::string("x ") + row.text);
-    EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/main.pas"), row.message) << row.text;
+    EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/main.pas"), root_ + "src/main.pas: " + row.message) << row.text;
   }
   // Raised while the first token is read, it leaves the constructor.
   Write("src/main.pas", "{$I missing.inc} x");
@@ -877,15 +877,47 @@ TEST_F(DelphiLexAnInclude, StopsAFileThatIncludesItself) {
   fs::create_directory_symlink(root_ + "src", root_ + "src/loop");
   Write("src/alias.inc", "{$I loop/alias.inc}");
   const struct { const char* text; std::string message; } rows[] = {
-      {"{$I self.inc}", "File " + root_ + "src/self.inc includes itself"},
-      {"{$I a.inc}", "File " + root_ + "src/a.inc includes itself"},
-      {"{$I alias.inc}", "File " + root_ + "src/loop/alias.inc includes itself"},
+      {"{$I self.inc}", root_ + "src/self.inc: File " + root_ + "src/self.inc includes itself"},
+      {"{$I a.inc}", root_ + "src/b.inc: File " + root_ + "src/a.inc includes itself"},
+      {"{$I alias.inc}", root_ + "src/alias.inc: File " + root_ + "src/loop/alias.inc includes itself"},
   };
   for (const auto& row : rows) {
     Write("src/unit.pas", std::string("x ") + row.text);
     EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/unit.pas"), row.message) << row.text;
   }
-  EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/main.pas"), "File " + root_ + "src/main.pas includes itself");
+  EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/main.pas"), root_ + "src/main.pas: File " + root_ + "src/main.pas includes itself");
+}
+
+// An error names the file being read when it happens, the innermost of an
+// include chain, and the place of the token (or directive) at fault there.
+TEST_F(DelphiLexAnInclude, AnErrorNamesTheInnermostFileAndItsPlace) {
+  Write("src/one.inc", "a\n  {$I two.inc}");
+  Write("src/two.inc", "\n\n\tb {$I three.inc}");
+  struct Row {
+    std::string three;
+    std::string place;
+    std::string reason;
+  };
+  const Row rows[] = {
+      {"c\n   {$I missing.inc}", "three.inc(2,4)", "File MISSING.INC coudn't be opened"},
+      {"c 99999999999999999999", "three.inc(1,3)", "'99999999999999999999' is not a valid integer value"},
+      // Read to the end of the main file: the place is past its last character.
+      {"{$IFDEF NOPE} c", "main.pas(3,4)", "Syntax error: {$ expected"},
+  };
+  for (const Row& row : rows) {
+    Write("src/three.inc", row.three);
+    Write("src/main.pas", "x {$I one.inc}\n\ny  ");
+    try {
+      Outline(*Open("src/main.pas"));
+      ADD_FAILURE() << "no error: " << row.three;
+    } catch (const ESourceError& e) {
+      const SourcePosition& at = e.Place();
+      EXPECT_EQ(at.File.substr(root_.size() + 4) + "(" + std::to_string(at.Line) + "," + std::to_string(at.Column) + ")",
+                row.place)
+          << row.three;
+      EXPECT_EQ(e.Reason(), row.reason) << row.three;
+    }
+  }
 }
 
 TEST_F(DelphiLexAnInclude, ReadsAFileIncludedManyTimesOverAndLimitsTheNesting) {
@@ -901,7 +933,7 @@ TEST_F(DelphiLexAnInclude, ReadsAFileIncludedManyTimesOverAndLimitsTheNesting) {
   for (int i = 0; i < 300; ++i) Write("src/f" + std::to_string(i) + ".inc", "{$I f" + std::to_string(i + 1) + ".inc}");
   Write("src/chain.pas", "{$I f0.inc}");
   EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/chain.pas"),
-            "Include file " + root_ + "src/f256.inc is nested more than 256 levels deep");
+            root_ + "src/f255.inc: Include file " + root_ + "src/f256.inc is nested more than 256 levels deep");
 }
 
 TEST_F(DelphiLexAnInclude, SkipsAByteOrderMarkAtTheStartOfEachFile) {

@@ -374,7 +374,7 @@ TEST(DelphiParser, ReportsErrorsWithFileNameAndExcerpt) {
        "Test.pas: Syntax error: ; expected.\r\nAt:  implementation"},
       {"unit A; interface type T = class\tbegin X: Integer; end;", "Test.pas: Declaration expected\r\nAt:  begin X: Integer; end;"},
       {"unit A; interface var V: Integer = 99999999999999999999; implementation",
-       "'99999999999999999999' is not a valid integer value"},
+       "Test.pas: '99999999999999999999' is not a valid integer value"},
   };
   for (const Row& row : rows) {
     Parsing parsing;
@@ -394,29 +394,35 @@ TEST(DelphiParser, ErrorsKeepTheMainFileNameAndTheExceptionKind) {
   EXPECT_THROW(parsing.Parse("unit A interface"), ESyntaxError);
 }
 
-TEST(DelphiParser, ErrorsInIncludedTextNameTheUnitOrTheIncludeFile) {
+TEST(DelphiParser, ErrorsInIncludedTextNameTheFileBeingRead) {
   const fs::path dir = fs::path(testing::TempDir()) / "corvane_parser_include";
   fs::create_directories(dir);
   WriteFile(dir / "head.inc", "unit Inc;");
   WriteFile(dir / "body.inc", "const C = 1;\n  begin");
   WriteFile(dir / "bad.inc", "type T = class(A B) end;");
   const std::string main = (dir / "Main.pas").string();
+  const std::string body = (dir / "body.inc").string();
   Parsing parsing;
-  // The parser's own messages name the file it was made for, wherever the
-  // current token comes from; the lexer's name the file being read.
+  // The parser's messages, like the lexer's, name the file being read: the
+  // include file when the current token comes from one.
   EXPECT_EQ(parsing.ErrorOf("unit M; interface {$I body.inc} implementation", main),
-            main + ": Unknown construct encountered.\r\nAt:   begin");
+            body + ": Unknown construct encountered.\r\nAt:   begin");
   WriteFile(dir / "Main.pas", "unit M; interface {$I body.inc} implementation");
   try {
-    TDelphiParser parser(main, parsing.include_paths, parsing.defines, true);
+    Diagnostics quiet;
+    TDelphiParser parser(main, parsing.include_paths, parsing.defines, quiet);
     parser.Parse();
     ADD_FAILURE() << "no error";
   } catch (const EDelphiParser& e) {
-    EXPECT_EQ(std::string(e.what()), main + ": Unknown construct encountered.\r\nAt:   begin");
+    EXPECT_EQ(std::string(e.what()), body + ": Unknown construct encountered.\r\nAt:   begin");
+    EXPECT_EQ(e.Place().File, body);
+    EXPECT_EQ(e.Place().Line, 2u);
+    EXPECT_EQ(e.Place().Column, 3u);
   }
   WriteFile(dir / "Main.pas", "{$I head.inc} interface begin");
   try {
-    TDelphiParser parser(main, parsing.include_paths, parsing.defines, true);
+    Diagnostics quiet;
+    TDelphiParser parser(main, parsing.include_paths, parsing.defines, quiet);
     parser.Parse();
     ADD_FAILURE() << "no error";
   } catch (const EDelphiParser& e) {
@@ -425,6 +431,42 @@ TEST(DelphiParser, ErrorsInIncludedTextNameTheUnitOrTheIncludeFile) {
   // The lexer's own errors name the include file.
   EXPECT_EQ(parsing.ErrorOf("unit M; interface {$I bad.inc} implementation", main),
             (dir / "bad.inc").string() + ": Syntax error: ) expected.\r\nAt:  B) end;");
+}
+
+// A unit guarded for one platform fails on the others; the message its
+// author wrote there says why, better than the syntax error that follows.
+TEST(DelphiParser, AnErrorMessageDirectiveBeforeTheFailureIsTheError) {
+  const Row rows[] = {
+      {"unit P;\ninterface\n{$IFNDEF MSWINDOWS}{$MESSAGE ERROR 'Windows only'} This unit works on Windows only "
+       "{$ENDIF}\nimplementation",
+       "<error> Test.pas: User defined: Windows only\r\nAt: {$MESSAGE ERROR 'Windows only'..."},
+      {"unit P;\ninterface\n{$IF Defined(MSWINDOWS)}\ntype\n  THandle = Cardinal;\n{$ELSEIF Defined(LINUX)}\ntype\n"
+       "  THandle = Integer;\n{$ELSE}\n  {$MESSAGE FATAL 'It''s an unknown platform'}\n{$IFEND}\n  PHandle = ^THandle;\n"
+       "implementation",
+       "<error> Test.pas: User defined: It's an unknown platform\r\nAt:   {$MESSAGE FATAL 'It''s an u..."},
+      {"{$ifndef unix}{$error This unit is for Unix only}{$endif} unit P; interface begin",
+       "<error> Test.pas: User defined: This unit is for Unix only\r\nAt: {$error This unit is for Unix ..."},
+      {"unit P; interface {$FATAL no} {$STOP later} begin", "<error> Test.pas: User defined: no\r\nAt:  {$FATAL no} {$STOP later} beg..."},
+      // Inactive text, or a message that stops nothing, changes no error.
+      {"unit P; interface {$IFDEF NOPE}{$MESSAGE ERROR 'x'}{$ENDIF} begin",
+       "<error> Test.pas: Unknown construct encountered.\r\nAt:  begin"},
+      {"unit P; interface {$MESSAGE WARN 'old'} {$MESSAGE 'note'} begin",
+       "<error> Test.pas: Unknown construct encountered.\r\nAt:  begin"},
+      // Without a failure the message stops nothing either.
+      {"unit P; interface {$MESSAGE ERROR 'x'} implementation", "unit P\n"},
+  };
+  for (const Row& row : rows) {
+    Parsing parsing;
+    EXPECT_EQ(parsing.Describe(row.source), row.expected) << row.source;
+  }
+  // The error stands where the directive does.
+  try {
+    Parsing().Parse("unit P;\ninterface\n  {$MESSAGE ERROR 'Windows only'} begin");
+    ADD_FAILURE() << "no error";
+  } catch (const ESourceError& e) {
+    EXPECT_EQ(e.Place().Line, 3u);
+    EXPECT_EQ(e.Place().Column, 3u);
+  }
 }
 
 TEST(DelphiParser, ParserMadeOnALexerKeepsTheMainFileName) {
@@ -498,9 +540,9 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
 }
 
 bool IsDocumentedError(const std::string& message) {
-  if (StartsWith(message, "File ") && EndsWith(message, " coudn't be opened")) return true;
-  if (StartsWith(message, "'") && EndsWith(message, "' is not a valid integer value")) return true;
   const std::string_view file = "Test.pas: ";
+  if (StartsWith(message, std::string(file) + "File ") && EndsWith(message, " coudn't be opened")) return true;
+  if (StartsWith(message, std::string(file) + "'") && EndsWith(message, "' is not a valid integer value")) return true;
   const std::size_t at = message.find("\r\nAt: ");
   if (!StartsWith(message, file) || at == std::string::npos) return false;
   const std::string reason = message.substr(file.size(), at - file.size());

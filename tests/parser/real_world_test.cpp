@@ -763,9 +763,9 @@ TEST(RealWorldCode, MalformedUnitsFailWithTheKnownMessages) {
        "Test.pas: Syntax error: {$ expected\r\nAt: "},
       // Literals beyond 64 bits still fail the unit.
       {"unit A; interface const Big = 18446744073709551616; implementation",
-       "'18446744073709551616' is not a valid integer value"},
+       "Test.pas: '18446744073709551616' is not a valid integer value"},
       {"unit A; interface const Mask = $10000000000000000; implementation",
-       "'$10000000000000000' is not a valid integer value"},
+       "Test.pas: '$10000000000000000' is not a valid integer value"},
   };
   for (const Row& row : rows) {
     Parsing parsing = WithDetails();

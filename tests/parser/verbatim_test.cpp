@@ -188,7 +188,8 @@ TEST(DelphiParserVerbatim, LeavesTheModelAsItIs) {
     for (int keep = 0; keep < 2; ++keep) {
       std::vector<std::string> include_paths;
       std::vector<std::string> defines;
-      TDelphiParser parser(file.string(), include_paths, defines, true);
+      Diagnostics quiet;
+      TDelphiParser parser(file.string(), include_paths, defines, quiet);
       if (keep == 1) parser.KeepVerbatim();
       std::unique_ptr<TFile> unit = parser.Parse();
       ASSERT_TRUE(unit) << file;

@@ -18,7 +18,8 @@ std::unique_ptr<TFile> ParseUnit(std::string text, const std::string& name = "Pl
   static const std::vector<std::string> include_paths;
   static std::vector<std::string> defines;
   auto lexer = std::make_unique<TDelphiLexAn>(name, TSourceText{std::move(text)}, include_paths, defines, true);
-  TDelphiParser parser(std::move(lexer), true);
+  Diagnostics quiet;
+  TDelphiParser parser(std::move(lexer), quiet);
   return parser.Parse();
 }
 

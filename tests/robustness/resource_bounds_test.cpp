@@ -40,7 +40,8 @@ std::string Shape(const std::string& text) {
 std::unique_ptr<TFile> ParseText(const std::string& text, std::vector<std::string> defines = {}) {
   const std::vector<std::string> include_paths;
   auto lexer = std::make_unique<TDelphiLexAn>("Big.pas", TSourceText{text}, include_paths, defines, true);
-  TDelphiParser parser(std::move(lexer), true);
+  Diagnostics quiet;
+  TDelphiParser parser(std::move(lexer), quiet);
   return parser.Parse();
 }
 
@@ -100,7 +101,7 @@ TEST(ResourceBounds, DeepNestingFailsItsOwnFileAndTheRunGoesOn) {
       {"types257.pas", NestedClassTypes(257),
        dir.File("types257.pas") + ": Type declarations are nested more than 256 levels deep\nAt: "},
       {"includes.pas", "unit Includes; interface {$I n0.inc} implementation end.",
-       "Include file " + dir.File("n256.inc") + " is nested more than 256 levels deep\n"},
+       dir.File("n255.inc") + ": Include file " + dir.File("n256.inc") + " is nested more than 256 levels deep\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,10 +130,13 @@ TEST(ResourceBounds, IncludeFilesDoublingAtEachLevelFailTheirUnit) {
   ASSERT_TRUE(platform::WriteWholeFile(dir.File("Next.pas"), "unit Next; interface const A = 1; implementation end."));
   TCorvane corvane;
   const std::string printed = Load(corvane, {dir.File("Bomb.pas"), dir.File("Next.pas")});
-  const std::string start = "Include file " + dir.File("f");
-  const std::string middle = ".inc would take the text read through include files past ";
+  // Named where the include that passes the bound stands.
+  const std::string start = dir.File("f");
+  const std::string middle = ".inc: Include file " + dir.File("f");
+  const std::string end = ".inc would take the text read through include files past ";
   EXPECT_EQ(printed.substr(0, start.size()), start) << printed;
   EXPECT_NE(printed.find(middle), std::string::npos) << printed;
+  EXPECT_NE(printed.find(end), std::string::npos) << printed;
   EXPECT_TRUE(printed.ends_with(" bytes\n")) << printed;
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
   EXPECT_EQ(UnitNames(corvane), std::vector<std::string>{"Next"});
@@ -168,8 +172,8 @@ TEST(ResourceBounds, IncludeBoundIsSharedByTheUnitsOfARun) {
   const std::string printed = Load(corvane, files);
   std::string expected;
   for (std::size_t i = 32; i <= kUnits; ++i) {
-    expected += "Include file " + dir.File("shared.inc") + " would take the text read through include files past " +
-                std::to_string(bound(i)) + " bytes\n";
+    expected += files[i - 1] + ": Include file " + dir.File("shared.inc") +
+                " would take the text read through include files past " + std::to_string(bound(i)) + " bytes\n";
   }
   EXPECT_EQ(printed, expected);
   const std::vector<std::string> names = UnitNames(corvane);
@@ -280,7 +284,6 @@ TEST(ResourceBounds, ManyDeclarationsAreParsedAndLinked) {
   ASSERT_EQ(units.GetFile(0)->Variables->Count(), kCount);
   EXPECT_EQ(units.GetFile(0)->Variables->GetItem(kCount - 1)->Name, Numbered("V", kCount - 1));
 
-  LoadLanguage(lnEnglish);
   HtmlGeneratorProbe generator(true);
   generator.Units = &units;
   const std::string printed = CaptureOutput([&] { generator.AssignLinks(); });
@@ -293,7 +296,6 @@ TEST(ResourceBounds, MegabyteCommentWithManyTagsIsWrittenInOnePass) {
   std::string comment = "* Start.";
   for (int n = 0; n < kTags; ++n) comment += " word&<" + std::to_string(n) + "> @br @see(Target, x)";
   TempDir dir;
-  LoadLanguage(lnEnglish);
   TFileList units;
   TFile* unit = AddUnit(units, "Big");
   unit->RawDescription.Assign(*unit->Texts, comment);
@@ -311,7 +313,6 @@ TEST(ResourceBounds, MegabyteCommentWithManyTagsIsWrittenInOnePass) {
 
 TEST(ResourceBounds, WritingStopsAtTheOutputBound) {
   TempDir dir;
-  LoadLanguage(lnEnglish);
   TFileList units;
   TFile* unit = AddUnit(units, "Big");
   for (int n = 0; n < 50; ++n) AddClass(*unit, "T" + std::to_string(n));

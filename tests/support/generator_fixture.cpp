@@ -76,17 +76,15 @@ std::string CaptureOutput(const std::function<void()>& action) {
 std::string Render(TDocGenerator& generator, const std::function<void()>& write) {
   TempDir dir;
   const std::string file = dir.File("render.html");
-  const bool quiet = generator.Settings.Quiet;
-  generator.Settings.Quiet = true;  // no "Creating output stream" line for the scratch file
+  const bool verbose = generator.Messages.Verbose();
+  generator.Messages.SetVerbose(false);  // no "Creating output stream" line for the scratch file
   const bool created = generator.CreateStream(file);
-  generator.Settings.Quiet = quiet;
+  generator.Messages.SetVerbose(verbose);
   if (!created) throw std::runtime_error("cannot create " + file);
   write();
   generator.CloseStream();
   return ReadFile(file);
 }
-
-void LoadLanguage(TLanguage language) { Languages[language].LoadPhrases(); }
 
 // ---- Models ----------------------------------------------------------------
 

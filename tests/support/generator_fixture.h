@@ -61,10 +61,6 @@ std::string CaptureOutput(const std::function<void()>& action);
 /// and read back.
 std::string Render(TDocGenerator& generator, const std::function<void()>& write);
 
-/// Loads the phrases of `language` (the program does this after reading its
-/// command line).
-void LoadLanguage(TLanguage language);
-
 // ---- Models ----------------------------------------------------------------
 // Each helper adds the new item to its list and returns it, still owned by
 // the list.

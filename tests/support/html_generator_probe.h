@@ -5,9 +5,18 @@
 
 namespace test_support {
 
-class HtmlGeneratorProbe : public THTMLDocGenerator {
+// Holds the probe's messages, so that they exist before the generator that
+// borrows them.
+struct ProbeMessages {
+  Diagnostics messages;
+};
+
+class HtmlGeneratorProbe : private ProbeMessages, public THTMLDocGenerator {
  public:
-  explicit HtmlGeneratorProbe(bool quiet) : THTMLDocGenerator(Quietly(quiet)) {}
+  /// Progress lines are printed unless `quiet`.
+  explicit HtmlGeneratorProbe(bool quiet) : THTMLDocGenerator(TGeneratorSettings(), messages) {
+    messages.SetVerbose(!quiet);
+  }
 
   using THTMLDocGenerator::DeclarationText;
   using THTMLDocGenerator::FindAncestor;
@@ -48,13 +57,6 @@ class HtmlGeneratorProbe : public THTMLDocGenerator {
   using THTMLDocGenerator::WriteUnit;
   using THTMLDocGenerator::WriteUnits;
   using THTMLDocGenerator::WriteVisibilityImage;
-
- private:
-  static TGeneratorSettings Quietly(bool quiet) {
-    TGeneratorSettings settings;
-    settings.Quiet = quiet;
-    return settings;
-  }
 };
 
 }  // namespace test_support

@@ -10,7 +10,9 @@
 
 std::unique_ptr<TFile> Parsing::Parse(std::string text, const std::string& name) {
   auto lexer = std::make_unique<TDelphiLexAn>(name, TSourceText{std::move(text)}, include_paths, defines, quiet);
-  TDelphiParser parser(std::move(lexer), quiet);
+  Diagnostics messages;
+  messages.SetVerbose(!quiet);
+  TDelphiParser parser(std::move(lexer), messages);
   if (verbatim) parser.KeepVerbatim();
   return parser.Parse();
 }

@@ -1,0 +1,6 @@
+unit Broken;
+
+interface
+
+  begin
+end.

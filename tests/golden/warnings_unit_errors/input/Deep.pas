@@ -1,0 +1,10 @@
+{* Includes three levels deep. }
+unit Deep;
+
+interface
+
+{$I one.inc}
+
+implementation
+
+end.

@@ -1,0 +1,11 @@
+unit Good;
+
+interface
+
+const
+  {* The answer. }
+  Answer = 42;
+
+implementation
+
+end.
