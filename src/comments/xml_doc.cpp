@@ -543,17 +543,7 @@ class TXmlDocReader {
       }
       case TXmlTag::kParam:
       case TXmlTag::kTypeParam:
-        // A parameter is an element of the block itself, with its name.
-        // Without a name the tag is a word of the text; inside another
-        // element, its words are that element's.
-        if (tag.Attribute("name") == nullptr) {
-          Words(written);
-          if (!tag.Empty) ++written_params_;
-        } else if (!open_.empty()) {
-          if (!tag.Empty) Push(tag.Id);
-        } else {
-          OpenSection(tag);
-        }
+        OpenParameter(tag, written);
         return;
       case TXmlTag::kException:
       case TXmlTag::kReturns:
@@ -603,6 +593,20 @@ class TXmlDocReader {
         if (capture_ == kNone) Section().Separate();
         if (!tag.Empty) Push(tag.Id);
         return;
+    }
+  }
+
+  // A parameter is an element of the block itself, with its name. Without
+  // a name the tag is a word of the text; inside another element, its words
+  // are that element's.
+  void OpenParameter(const TXmlTagToken& tag, std::string_view written) {
+    if (tag.Attribute("name") == nullptr) {
+      Words(written);
+      if (!tag.Empty) ++written_params_;
+    } else if (!open_.empty()) {
+      if (!tag.Empty) Push(tag.Id);
+    } else {
+      OpenSection(tag);
     }
   }
 
