@@ -39,7 +39,7 @@ std::string GeneratedUnit(std::size_t target_size) {
 void BM_LexUnit(benchmark::State& state) {
   const std::string unit = GeneratedUnit(4 * 1024 * 1024);
   const std::vector<std::string> include_paths;
-  std::vector<std::string> defines;
+  TConditionalSymbols defines;
   std::size_t tokens = 0;
   for (auto _ : state) {
     state.PauseTiming();

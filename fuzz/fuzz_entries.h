@@ -223,7 +223,7 @@ constexpr std::string_view kModelUnit =
 
 inline std::unique_ptr<TFile> ParseModelUnit() {
   std::vector<std::string> include_paths;
-  std::vector<std::string> defines;
+  TConditionalSymbols defines;
   auto lexer = std::make_unique<TDelphiLexAn>("Model.pas", TSourceText{std::string(kModelUnit)}, include_paths,
                                               defines, true);
   TDelphiParser parser(std::move(lexer), Silent());
@@ -259,7 +259,7 @@ inline Outcome RunParser(std::string_view bytes) {
   detail::ScopedDirectory in_fixture(root);
   const std::string file_name = root + "src/Fuzz.pas";
   const std::vector<std::string> include_paths = {root + "inc/"};
-  std::vector<std::string> defines = {"FUZZ"};
+  TConditionalSymbols defines = {"FUZZ"};
   Outcome outcome;
   try {
     auto lexer = std::make_unique<TDelphiLexAn>(file_name, TSourceText{std::string(bytes)}, include_paths, defines,
@@ -421,7 +421,7 @@ inline Outcome RunXmlDoc(std::string_view bytes) {
   // A NUL ends a source text, so such blocks are only read, not lexed.
   if (bytes.find('\0') == std::string_view::npos) {
     std::vector<std::string> include_paths;
-    std::vector<std::string> defines;
+    TConditionalSymbols defines;
     auto lexer = std::make_unique<TDelphiLexAn>("X.pas", TSourceText{source}, include_paths, defines, true,
                                                 TLexOptions{.XmlDoc = true});
     TDelphiParser parser(std::move(lexer), detail::Silent());

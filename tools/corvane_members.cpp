@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     if (path.empty()) continue;
     std::string out = "file " + path + '\n';
     try {
-      std::vector<std::string> defines = symbols;
+      TConditionalSymbols defines = symbols;
       TDelphiParser parser(path, include_paths, defines, quiet);
       std::unique_ptr<TFile> unit = parser.Parse();
       if (unit) out += Describe(*unit);

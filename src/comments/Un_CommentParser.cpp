@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <utility>
 
 #include "comments/markdown.h"
@@ -629,6 +630,9 @@ bool TCommentParser::Parse() {
     // gets a none entry rather than the text of the section before it.
     StoreSection(pending, std::move(list));
     return true;
+  } catch (const std::bad_alloc&) {
+    // Not the comment's fault: the run ends.
+    throw;
   } catch (const std::exception&) {
     return false;
   }

@@ -45,24 +45,6 @@ inline bool IsNameChar(char c) {
 
 // ---- Entities ----------------------------------------------------------------
 
-void AppendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // A character reference &#N; or &#xH; of a character that exists (no NUL,
 // no surrogate, nothing above U+10FFFF).
 bool DecodeNumber(std::string_view digits, std::string& out) {
@@ -87,7 +69,7 @@ bool DecodeNumber(std::string_view digits, std::string& out) {
     code = code * static_cast<uint32_t>(base) + digit;
   }
   if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-  AppendUtf8(out, code);
+  platform::AppendUtf8(out, code);
   return true;
 }
 

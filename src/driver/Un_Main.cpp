@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -380,6 +381,7 @@ void TCorvane::LoadUnits() {
     const std::string name = SourceFiles[position];
     if (SourceFiles.WasLoaded(name)) continue;
     if (Messages.Verbose()) Messages.Progress("Loading \"" + name + "\"...");
+    documenting_ = name;
     // A file that yields no unit gives its texts back to the model's store.
     const TTextStore::TMark texts_before = Units.Texts()->Mark();
     try {
@@ -399,6 +401,8 @@ void TCorvane::LoadUnits() {
     } catch (const ESourceNotOpened&) {
       // A named file that cannot be opened is a mistake of the command line:
       // it ends the run before anything is written.
+      throw;
+    } catch (const std::bad_alloc&) {
       throw;
     } catch (const ESourceError& error) {
       // The file is skipped and the run goes on with the others.
@@ -427,12 +431,14 @@ std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
   std::exception_ptr failure;
   try {
     if (std::unique_ptr<TFile> unit = parser.Parse()) return unit;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     if (!first.NestingWouldMatter()) throw;
     failure = std::current_exception();
   }
   if (!first.NestingWouldMatter()) return nullptr;
-  const std::vector<std::string> defines_after_first = Defines;
+  const TConditionalSymbols defines_after_first = Defines;
   first.UndoDefineChanges();
   Units.Texts()->RollBack(texts_before);
   try {
@@ -443,6 +449,8 @@ std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
     again.UseTextStore(Units.Texts());
     if (Extensions.Verbatim) again.KeepVerbatim();
     if (std::unique_ptr<TFile> unit = again.Parse()) return unit;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
   }
   Defines = defines_after_first;
@@ -547,11 +555,21 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   // writing the pages frees the look-up tables that both use.
   TReportOutcome outcome;
   const TPipelineSettings& pipeline = Extensions.Pipeline;
-  if (pipeline.AnyReport()) outcome = PrintPipelineReport(pipeline, Units, *generator, Messages);
-  if (!pipeline.JsonFile.empty()) WriteModelJson(pipeline.JsonFile, Units, *generator);
-  generator->WriteBinaryFiles();
-  generator->WriteDocumentation();
-  generator->CloseStream();
+  documenting_ = OutputDir;
+  try {
+    if (pipeline.AnyReport()) outcome = PrintPipelineReport(pipeline, Units, *generator, Messages);
+    if (!pipeline.JsonFile.empty()) {
+      documenting_ = pipeline.JsonFile;
+      WriteModelJson(pipeline.JsonFile, Units, *generator);
+      generator->CheckOutputBound();
+    }
+    generator->WriteBinaryFiles();
+    generator->WriteDocumentation();
+    generator->CloseStream();
+  } catch (const std::bad_alloc&) {
+    if (!generator->StreamName().empty()) documenting_ = generator->StreamName();
+    throw;
+  }
   generator->CheckOutputBound();
   return outcome;
 }
@@ -679,7 +697,7 @@ bool TCorvane::ParseLongOption(const std::string& argument) {
 
 void TCorvane::AddDefine(std::string_view symbol) {
   std::string upper = platform::UpperCase(symbol);
-  if (!HoldsSymbol(Defines, upper)) Defines.push_back(std::move(upper));
+  if (!Defines.Holds(upper)) Defines.Add(std::move(upper));
 }
 
 bool TCorvane::SetLanguage(TLanguage language) {
@@ -692,9 +710,15 @@ bool TCorvane::SetLanguage(TLanguage language) {
 }
 
 bool TCorvane::LoadTextFile(const std::string& file_name, std::string& text) {
-  if (platform::ReadWholeFile(file_name, text)) return true;
+  documenting_ = file_name;
+  const platform::ReadOutcome outcome = platform::ReadInputFile(file_name, text);
+  if (outcome == platform::ReadOutcome::kRead) return true;
   text.clear();
-  Messages.Error("Error: Could not open file \"" + file_name + "\" for reading.");
+  if (outcome == platform::ReadOutcome::kTooLarge) {
+    Messages.Error("Error: " + platform::RefusedInputText(file_name, outcome));
+  } else {
+    Messages.Error("Error: Could not open file \"" + file_name + "\" for reading.");
+  }
   return false;
 }
 
@@ -714,6 +738,7 @@ void TCorvane::AddSourceFileName(const std::string& argument) {
 }
 
 void TCorvane::ReadSourceList(const std::string& file_name) {
+  documenting_ = file_name;
   // Names stay as written: relative to the current directory, not expanded.
   for (std::string& line : platform::ReadTextLines(file_name)) {
     SourceFiles.Add(std::move(line));
@@ -721,10 +746,16 @@ void TCorvane::ReadSourceList(const std::string& file_name) {
 }
 
 void TCorvane::ReadDefinesFile(const std::string& file_name) {
+  documenting_ = file_name;
   for (const std::string& line : platform::ReadTextLines(file_name)) AddDefine(line);
 }
 
 // ---- The entry -------------------------------------------------------------
+
+std::string OutOfMemoryMessage(std::string_view file) {
+  if (file.empty()) return "Error: Out of memory.";
+  return "Error: Out of memory while documenting " + std::string(file) + ".";
+}
 
 int RunCorvane(int argc, char** argv) {
   platform::UseUserLocale();
@@ -734,6 +765,8 @@ int RunCorvane(int argc, char** argv) {
   auto corvane = std::make_unique<TCorvane>();
   try {
     corvane->Run(arguments);
+  } catch (const std::bad_alloc&) {
+    corvane->Messages.Error(OutOfMemoryMessage(corvane->DocumentingFile()));
   } catch (const std::exception& error) {
     corvane->Messages.Error(error.what());
   } catch (...) {

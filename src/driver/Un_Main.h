@@ -12,6 +12,7 @@
 #include "driver/source_queue.h"
 #include "languages/Un_Languages.h"
 #include "lexer/Un_DelphiLexAn.h"
+#include "lexer/conditional_symbols.h"
 #include "model/Un_DelphiClasses.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -60,7 +61,7 @@ class TCorvane {
   std::string OutputDir = "Documentation/";
   /// Upper case, no duplicates. Every compiler that evaluates {$IF} defines
   /// CONDITIONALEXPRESSIONS, and code guards its {$IF}s with it.
-  std::vector<std::string> Defines{"CONDITIONALEXPRESSIONS"};
+  TConditionalSymbols Defines{"CONDITIONALEXPRESSIONS"};
   /// Each entry ends in "/"; a repeated path is kept again.
   std::vector<std::string> IncludePaths;
   std::string Header;
@@ -122,8 +123,11 @@ class TCorvane {
   /// ProjectName, or the phrase for "Help" of the chosen language when none
   /// was given (the phrases must be loaded).
   std::string EffectiveProjectName() const;
+  /// The file being read or written at the moment (empty before the first).
+  const std::string& DocumentingFile() const { return documenting_; }
 
  private:
+  std::string documenting_;
   /// Queues the source files of the units that `unit` uses.
   void AddUsedUnits(const TFile& unit);
   std::string FindUsedUnitFile(const std::string& used_name);
@@ -150,6 +154,10 @@ class TCorvane {
   /// lets it write every file. Returns what the pipeline report found.
   TReportOutcome WriteDocumentationSet();
 };
+
+/// "Error: Out of memory while documenting FILE.", the line that ends a run
+/// that ran out of memory.
+std::string OutOfMemoryMessage(std::string_view file);
 
 /// The whole program: runs, reports an escaping error, returns the exit status.
 int RunCorvane(int argc, char** argv);

@@ -34,7 +34,7 @@ void TDocGenerator::WriteConverted(std::string_view s) { AppendConverted(stream_
 bool TDocGenerator::CreateStream(const std::string& file_name) {
   CloseStream();
   CheckOutputBound();
-  stream_.SetLimit(Settings.OutputBound);
+  stream_.SetBudget(&Budget());
   stream_name_ = file_name;
   // Quiet runs skip building the message: this runs for every page.
   if (Messages.Verbose()) Progress("Creating output stream \"" + file_name + "\".");
@@ -44,9 +44,14 @@ bool TDocGenerator::CreateStream(const std::string& file_name) {
 bool TDocGenerator::CloseStream() { return stream_.Close(); }
 
 void TDocGenerator::CheckOutputBound() const {
-  if (stream_.LimitReached())
-    throw std::runtime_error("Error: The documentation passed its bound of " + std::to_string(Settings.OutputBound) +
-                             " bytes; writing stopped at \"" + stream_name_ + "\".");
+  if (budget_ && budget_->Passed())
+    throw std::runtime_error("Error: The documentation passed its bound of " + std::to_string(budget_->Limit()) +
+                             " bytes; writing stopped at \"" + budget_->PassedAt() + "\".");
+}
+
+platform::OutputBudget& TDocGenerator::Budget() {
+  if (!budget_) budget_ = std::make_unique<platform::OutputBudget>(Settings.OutputBound);
+  return *budget_;
 }
 
 std::string TDocGenerator::GetCIOTypeName(TCIOType cio_type) const {
@@ -149,10 +154,12 @@ bool TDocGenerator::SplitLink(std::string_view text, TLinkParts& parts) {
   parts = TLinkParts{};
   const std::string_view trimmed = platform::Trim(text);
   if (trimmed.empty()) return false;
-  const char first = trimmed[0];
-  if (!platform::IsAsciiLetter(first) && first != '_') return false;
+  // Bytes above 127 are letters of identifiers, as the lexer reads them
+  // (UTF-8 names).
+  const auto letter = [](char c) { return platform::IsAsciiLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80; };
+  if (!letter(trimmed[0])) return false;
   for (char c : trimmed.substr(1)) {
-    if (!platform::IsAsciiLetter(c) && !platform::IsDigit(c) && c != '_' && c != '.') return false;
+    if (!letter(c) && !platform::IsDigit(c) && c != '.') return false;
   }
   const std::size_t dot = trimmed.find('.');
   parts.Name1 = std::string(trimmed.substr(0, dot));
@@ -265,7 +272,7 @@ TItem* TDocGenerator::FindGlobal(const TLinkParts& parts) {
 TItem* TDocGenerator::SearchLink(std::string_view text, TItem* context) {
   TLinkParts parts;
   if (!SplitLink(text, parts)) {
-    Messages.Warning("Warning: the link \"" + std::string(text) + "\" is invalid");
+    Messages.Warning("Warning: the link \"" + platform::MessageName(text) + "\" is invalid");
     return nullptr;
   }
   return FindLinked(parts, context);
@@ -282,7 +289,7 @@ TItem* TDocGenerator::FindLinked(const TLinkParts& parts, TItem* context) {
 std::string TDocGenerator::ResolveLink(std::string_view text, TItem* context) {
   TLinkParts parts;
   if (!SplitLink(text, parts)) {
-    Messages.Warning("Warning: the link \"" + std::string(text) + "\" is invalid");
+    Messages.Warning("Warning: the link \"" + platform::MessageName(text) + "\" is invalid");
     return "UNKNOWN";
   }
   TItem* found = nullptr;
@@ -306,6 +313,6 @@ std::string TDocGenerator::ResolveLink(std::string_view text, TItem* context) {
 void TDocGenerator::WriteResourceToFile(std::string_view res_name, const std::string& file_name) {
   const std::string* bytes = resources::Find(res_name);
   if (bytes == nullptr) return;
-  if (!platform::WriteWholeFile(Settings.OutputDir + file_name, *bytes))
+  if (!platform::WriteWholeFile(Settings.OutputDir + file_name, *bytes, &Budget()))
     Messages.Error("Error: Could not create file \"" + file_name + "\".");
 }

@@ -82,8 +82,9 @@ struct TGeneratorSettings {
   bool VerbatimDeclarations = false;
   /// How documentation comments are read (--verbatim, --markdown).
   TCommentOptions Comments;
-  /// Bytes the files written through CreateStream may take in all. Past
-  /// them the rest is not written, and the next CreateStream (or
+  /// Bytes the run may write in all: every file (pages, project files,
+  /// search index, resources, the JSON model) and the warnings printed.
+  /// Past them the rest is not written, and the next CreateStream (or
   /// CheckOutputBound) ends the run.
   std::size_t OutputBound = static_cast<std::size_t>(-1);
 };
@@ -118,6 +119,8 @@ class TDocGenerator {
   /// Throws std::runtime_error with the complete message once the files
   /// written passed Settings.OutputBound.
   void CheckOutputBound() const;
+  /// What is left of Settings.OutputBound, for every writer of the run.
+  platform::OutputBudget& Budget();
 
   /// Closes any open file, then creates `file_name`. False when it cannot be
   /// created (the caller reports).
@@ -125,6 +128,8 @@ class TDocGenerator {
   /// Writes out and closes the open file. False when writing failed.
   bool CloseStream();
   bool StreamOpen() const { return stream_.IsOpen(); }
+  /// The file CreateStream made last; empty before the first.
+  const std::string& StreamName() const { return stream_name_; }
   void WriteString(std::string_view s) { stream_.Buffer().append(s); }
   void WriteLine(std::string_view s) {
     stream_.Buffer().append(s);
@@ -190,6 +195,8 @@ class TDocGenerator {
   void AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int& counter);
   void BuildLookupIndex();
 
+  // Made from Settings.OutputBound when first asked for.
+  std::unique_ptr<platform::OutputBudget> budget_;
   platform::OutputFile stream_;
   std::string stream_name_;  // the file last created
   std::unordered_set<std::string, platform::NameHash, platform::NameEqual> page_targets_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <unordered_set>
@@ -13,8 +14,10 @@
 
 namespace {
 
-// Ancestors a class page names in its drawing; farther ones are cut.
-constexpr std::size_t kMaxDrawnAncestors = 100;
+// Ancestors a class page names in its drawing; farther ones are cut. Real
+// class trees are 10 to 20 deep; every level indents the next, so a drawing
+// of n levels takes n squared blanks, on every page of a long chain.
+constexpr std::size_t kMaxDrawnAncestors = 20;
 
 constexpr std::string_view kDocType =
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" "
@@ -37,6 +40,30 @@ const char* EntityOf(unsigned char c) {
     case 252: return "&uuml;";
     default: return nullptr;
   }
+}
+
+// Page names leave room in a link target for "#" and the anchor of any
+// item number.
+constexpr std::size_t kMaxPageName = kMaxLinkTarget - 11;
+
+// The page of `name`: the name and `suffix` (a number, the extension). A
+// name too long for kMaxPageName keeps its start, cut between characters,
+// and "~" and eight hexadecimal digits of a hash of the whole name, so that
+// the page keeps its extension, the anchors on it stay whole, and long names
+// with one start rarely meet.
+std::string PageName(std::string_view name, std::string_view suffix) {
+  std::string page(name);
+  if (name.size() + suffix.size() > kMaxPageName) {
+    constexpr std::size_t kMarkLength = 9;
+    page.resize(platform::Utf8PrefixLength(name, kMaxPageName - suffix.size() - kMarkLength));
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char mark[kMarkLength + 1];
+    std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(hash));
+    page += mark;
+  }
+  page += suffix;
+  return page;
 }
 
 bool IsIdentifierStart(char c) { return platform::IsAsciiLetter(c) || c == '_'; }
@@ -204,22 +231,13 @@ std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
   if (!is_page) return anchored(item->OwnerUnit->LinkTarget());
 
   const std::string extension = GetFileExtension();
-  auto fits = [](std::string candidate) {
-    candidate.resize(std::min(candidate.size(), kMaxLinkTarget));
-    return candidate;
-  };
-  std::string candidate = fits(item->Name + extension);
+  std::string candidate = PageName(item->Name, extension);
   if (!LinkTargetExists(candidate)) return candidate;
   // Many classes of one name would otherwise try 1, 2, 3 ... each time
   // again.
   int& next = NextPageNumber(item->Name);
   for (int n = next;; ++n) {
-    const std::string suffix = std::to_string(n) + extension;
-    // A name too long for a numbered target loses its tail, so that the
-    // number still makes the page name unique.
-    std::string base = item->Name.str();
-    if (base.size() + suffix.size() > kMaxLinkTarget) base.resize(kMaxLinkTarget - suffix.size());
-    candidate = base + suffix;
+    candidate = PageName(item->Name, std::to_string(n) + extension);
     if (!LinkTargetExists(candidate)) return candidate;
     next = n + 1;
   }
@@ -422,6 +440,7 @@ void THTMLDocGenerator::WriteSearchFiles() {
   if (Units == nullptr) return;
   const std::string name = "search-index.js";
   platform::OutputFile file;
+  file.SetBudget(&Budget());
   bool written = file.Open(Settings.OutputDir + name);
   if (written) {
     WriteSearchIndex(*Units, Settings.Language, file);
@@ -828,7 +847,7 @@ void THTMLDocGenerator::WriteUnit(int heading_level, TFile* unit) {
     return;
   }
   if (!CreateStream(unit->OutputFileName)) {
-    Messages.Error("Error: Could not create HTML unit doc file for unit " + unit->Name);
+    Messages.Error("Error: Could not create HTML unit doc file for unit " + platform::MessageName(unit->Name));
     return;
   }
   if (Messages.Verbose()) Progress("Writing documentation for unit \"" + unit->Name + "\"...");
@@ -848,7 +867,7 @@ void THTMLDocGenerator::WriteUnit(int heading_level, TFile* unit) {
   WriteItemsDetailed(level, Phrase(phConstantsDetail), anchors::kConstantsDetail, unit->Constants.get(), false);
   WriteItemsDetailed(level, Phrase(phVariablesDetail), anchors::kVariablesDetail, unit->Variables.get(), false);
   WritePageFoot();
-  if (!CloseStream()) Messages.Error("Error: Could not create HTML unit doc file for unit " + unit->Name);
+  if (!CloseStream()) Messages.Error("Error: Could not create HTML unit doc file for unit " + platform::MessageName(unit->Name));
   WriteCIOs(heading_level, unit->CIOs.get());
 }
 
@@ -1048,10 +1067,7 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
   auto find_ancestor = [this](std::string_view written, TCIO* context) {
     return FindAncestor(*context, written, TAncestorLookup::Drawing);
   };
-  // Real class trees are a few dozen deep at most. Past kMaxDrawnAncestors
-  // the farthest ancestors become one line "...": each level indents the
-  // next, so a drawing grows with the square of its depth, and every class
-  // of a long chain draws one.
+  // Past kMaxDrawnAncestors the farthest ancestors become one line "...".
   bool cut = false;
   std::vector<const TCIO*> visited{cio};
   TItem* found = find_ancestor(chain.back(), cio);
@@ -1204,13 +1220,27 @@ void THTMLDocGenerator::WriteHierarchyPage(const TOverviewPage& page) {
 }
 
 void THTMLDocGenerator::WriteClassTree(const std::vector<const TClassTree::TNode*>& roots) {
-  // Depth first without recursion: chains of ancestors may be long.
+  std::vector<const TClassTree::TNode*> continued;
+  WriteClassTreeLevels(roots, continued);
+  // A branch deeper than the drawings go on a class page goes on in a tree
+  // of its own, under "...", from the last node shown: a chain of a thousand
+  // classes would otherwise nest a thousand lists.
+  for (std::size_t i = 0; i < continued.size(); ++i) {
+    const std::vector<const TClassTree::TNode*> from{continued[i]};
+    WriteClassTreeLevels(from, continued, true);
+  }
+}
+
+void THTMLDocGenerator::WriteClassTreeLevels(const std::vector<const TClassTree::TNode*>& roots,
+                                             std::vector<const TClassTree::TNode*>& continued, bool continues) {
+  // Depth first without recursion.
   struct Level {
     const std::vector<const TClassTree::TNode*>* nodes;
     std::size_t next;
   };
   std::vector<Level> levels{{&roots, 0}};
   WriteLine("<UL>");
+  if (continues) WriteLine("<LI>...</LI>");
   while (!levels.empty()) {
     Level& level = levels.back();
     if (level.next == level.nodes->size()) {
@@ -1226,7 +1256,8 @@ void THTMLDocGenerator::WriteClassTree(const std::vector<const TClassTree::TNode
     } else {
       WriteString(DisplayTypeName(node->Name));
     }
-    if (node->Children.empty()) {
+    if (node->Children.empty() || levels.size() == kMaxDrawnAncestors) {
+      if (!node->Children.empty()) continued.push_back(node);
       WriteLine("</LI>");
     } else {
       WriteLine("");

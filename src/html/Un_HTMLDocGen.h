@@ -160,6 +160,12 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   bool WriteListPage(const TOverviewPage& page, const std::vector<TItem*>& items);
   void WriteHierarchyPage(const TOverviewPage& page);
   void WriteClassTree(const std::vector<const TClassTree::TNode*>& roots);
+  /// Nested lists of `roots` and their descendants, kMaxDrawnAncestors
+  /// levels deep at most: a node there whose children would nest further
+  /// is added to `continued` instead. A continued branch begins with an
+  /// item "...".
+  void WriteClassTreeLevels(const std::vector<const TClassTree::TNode*>& roots,
+                            std::vector<const TClassTree::TNode*>& continued, bool continues = false);
   /// The name a declaration declares: in bold, linked when `own_link` is
   /// given.
   void WriteOwnName(std::string_view name, std::string_view own_link);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <stdexcept>
 
 #include "html/html_text.h"
@@ -163,6 +164,8 @@ bool THtmlHelpWriter::WriteContentsFile() {
     std::vector<std::string> lines;
     try {
       lines = platform::ReadTextLines(settings_.ContentsFile);
+    } catch (const std::bad_alloc&) {
+      throw;
     } catch (const std::exception& error) {
       messages_.Error("Error: " + std::string(error.what()) + ". Writing default.");
     }

@@ -20,9 +20,8 @@ std::string EscapeHtml(std::string_view text) {
 }
 
 std::string DisplayName(const TItem* item) {
-  const std::string_view type_params = item->TypeParams();
-  if (type_params.empty()) return item->Name.str();
-  return item->Name + EscapeHtml(type_params);
+  // Operators are named by their symbols ("<", "<>").
+  return EscapeHtml(item->Name) + EscapeHtml(item->TypeParams());
 }
 
 std::string DisplayTypeName(std::string_view name) {

@@ -84,7 +84,10 @@ class ModelWriter {
   void Flush() {
     out_.append(buffer_.GetString(), buffer_.GetSize());
     buffer_.Clear();
-    if (file_ != nullptr) file_->Flush();
+    if (file_ == nullptr) return;
+    file_->Flush();
+    // The rest would not be written: the run ends here.
+    if (file_->LimitReached()) generator_.CheckOutputBound();
   }
   void Key(std::string_view key) { writer_.Key(key.data(), static_cast<rapidjson::SizeType>(key.size())); }
   void String(std::string_view text) {
@@ -463,6 +466,7 @@ void AppendModelJson(std::string& out, const TFileList& units, TDocGenerator& ge
 
 bool WriteModelJson(const std::string& file_name, const TFileList& units, TDocGenerator& generator) {
   platform::OutputFile file;
+  file.SetBudget(&generator.Budget());
   if (file.Open(file_name)) {
     ModelWriter(file.Buffer(), generator, &file).Document(units);
     file.Buffer().push_back('\n');

@@ -62,15 +62,23 @@ inline bool HasFlag(char c, uint8_t flag) { return kCharFlags[static_cast<unsign
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsHexDigitOf(char c, bool hex) { return IsDigit(c) || (hex && HasFlag(c, kHexLetter)); }
 
+// A file that is there but no source (a pipe, a device, a folder, one too
+// large to hold) fails its unit; one that cannot be opened at all ends the
+// run, as a mistake of the command line.
 std::string ReadMainFile(const std::string& file_name) {
   std::string content;
-  if (!platform::ReadWholeFile(file_name, content))
+  const platform::ReadOutcome outcome = platform::ReadInputFile(file_name, content);
+  if (outcome == platform::ReadOutcome::kNotReadable)
     throw ESourceNotOpened("File " + file_name + " coudn't be opened");
+  if (outcome != platform::ReadOutcome::kRead)
+    throw EDelphiLexAn(SourcePosition{file_name}, platform::RefusedInputText(file_name, outcome), {}, false);
   return content;
 }
 
-// A NUL ends a file's text; a UTF-8 byte-order mark in front of it is no token.
+// A text in UTF-16 is read as the compilers read it, converted to UTF-8. A
+// NUL ends a file's text; a UTF-8 byte-order mark in front of it is no token.
 std::size_t PrepareText(std::string& text) {
+  platform::DecodeUtf16(text);
   const std::size_t nul = text.find('\0');
   if (nul != std::string::npos) text.resize(nul);
   return text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
@@ -132,13 +140,13 @@ std::string FormatArguments(std::string_view fmt, std::initializer_list<std::str
 
 TDelphiLexAn::TDelphiLexAn(const std::string& file_name,
                            const std::vector<std::string>& include_paths,
-                           std::vector<std::string>& defines, bool quiet, TLexOptions options)
+                           TConditionalSymbols& defines, bool quiet, TLexOptions options)
     : TDelphiLexAn(file_name, TSourceText{ReadMainFile(file_name)}, include_paths, defines,
                    quiet, options) {}
 
 TDelphiLexAn::TDelphiLexAn(const std::string& file_name, TSourceText source,
                            const std::vector<std::string>& include_paths,
-                           std::vector<std::string>& defines, bool quiet, TLexOptions options)
+                           TConditionalSymbols& defines, bool quiet, TLexOptions options)
     : FileName(file_name), MainFile(file_name), IncludePaths(include_paths), Defines(defines),
       OwnBudget(options.Budget ? nullptr : std::make_unique<IncludeBudget>()),
       Budget(options.Budget ? options.Budget : OwnBudget.get()), Quiet(quiet), XmlDoc(options.XmlDoc),
@@ -772,15 +780,9 @@ void TDelphiLexAn::UndoDefinesTo(std::size_t journal_size) {
   while (DefinesJournal.size() > journal_size) {
     const TDefinesChange& change = DefinesJournal.back();
     if (change.Added) {
-      std::size_t index = change.Index;
-      if (index >= Defines.size() || Defines[index] != change.Symbol) {
-        const auto it = std::find(Defines.rbegin(), Defines.rend(), change.Symbol);
-        index = it == Defines.rend() ? Defines.size() : Defines.size() - 1 - (it - Defines.rbegin());
-      }
-      if (index < Defines.size()) Defines.erase(Defines.begin() + static_cast<std::ptrdiff_t>(index));
+      Defines.Unadd(change.Entry);
     } else {
-      const std::size_t index = std::min(change.Index, Defines.size());
-      Defines.insert(Defines.begin() + static_cast<std::ptrdiff_t>(index), change.Symbol);
+      Defines.Restore(change.Entry);
     }
     DefinesJournal.pop_back();
   }
@@ -1028,10 +1030,7 @@ bool TDelphiLexAn::SymbolValue(std::string_view name, ConditionNumber& value) co
   std::string current(name);
   for (int step = 0; step < 8; ++step) {
     // The last text given counts.
-    std::optional<std::string_view> text;
-    for (const std::string& define : Defines) {
-      if (const std::optional<std::string_view> found = MacroText(define, current)) text = found;
-    }
+    const std::optional<std::string_view> text = Defines.MacroTextOf(current);
     if (!text) return VersionSymbol(current, value);
     const std::string_view rest = platform::Trim(*text);
     if (rest.empty()) return false;
@@ -1073,26 +1072,21 @@ void TDelphiLexAn::SetCompileTimeVariable(std::string_view argument) {
   if (!text.empty()) AddDefine(MacroEntry(name, text));
 }
 
-bool TDelphiLexAn::IsDefined(std::string_view symbol) const { return HoldsSymbol(Defines, symbol); }
+bool TDelphiLexAn::IsDefined(std::string_view symbol) const { return Defines.Holds(symbol); }
 
 void TDelphiLexAn::AddDefine(std::string symbol) {
-  Defines.push_back(symbol);
-  DefinesJournal.push_back({true, std::move(symbol), Defines.size() - 1});
+  DefinesJournal.push_back({true, Defines.Add(std::move(symbol))});
 }
 
 void TDelphiLexAn::RemoveDefine(std::string_view symbol) {
-  const auto it = std::find_if(Defines.begin(), Defines.end(), [symbol](const std::string& d) {
-    return platform::SameName(d, symbol);
-  });
-  if (it == Defines.end()) return;
-  DefinesJournal.push_back({false, *it, static_cast<std::size_t>(it - Defines.begin())});
-  Defines.erase(it);
+  const std::optional<TConditionalSymbols::TEntry> entry = Defines.FirstSymbol(symbol);
+  if (!entry) return;
+  Defines.Remove(*entry);
+  DefinesJournal.push_back({false, *entry});
   // A macro's text goes with its name.
-  const auto text = std::find_if(Defines.begin(), Defines.end(),
-                                 [symbol](const std::string& d) { return MacroText(d, symbol).has_value(); });
-  if (text != Defines.end()) {
-    DefinesJournal.push_back({false, *text, static_cast<std::size_t>(text - Defines.begin())});
-    Defines.erase(text);
+  if (const std::optional<TConditionalSymbols::TEntry> text = Defines.FirstMacro(symbol)) {
+    Defines.Remove(*text);
+    DefinesJournal.push_back({false, *text});
   }
 }
 
@@ -1157,10 +1151,12 @@ void TDelphiLexAn::CheckNotOpen(const std::string& identity, const std::string& 
 // written is matched ignoring ASCII case, since the name was upper-cased.
 // The bare name when none exists, so that opening it reports that name.
 std::string TDelphiLexAn::FindIncludeFile(const std::string& name) const {
+  // A pipe or device of the name is found, so that reading it tells what
+  // it is; a folder of the name is passed over.
   const auto existing = [](const std::string& candidate) -> std::string {
-    if (platform::IsRegularFile(candidate)) return candidate;
+    if (platform::FileExists(candidate)) return candidate;
     std::string found = platform::FindFileIgnoringCase(candidate);
-    if (!found.empty() && platform::IsRegularFile(found)) return found;
+    if (!found.empty() && platform::FileExists(found)) return found;
     return {};
   };
   if (!name.empty() && name[0] == '/') {
@@ -1183,11 +1179,10 @@ std::shared_ptr<const TLexText> TDelphiLexAn::LoadIncludeText(const std::string&
   CheckNotOpen(identity, path);
   std::weak_ptr<const TLexText>& known = TextByIdentity[identity];
   if (std::shared_ptr<const TLexText> alive = known.lock()) return alive;
-  // Only regular files: a device or pipe named in a source could block or
-  // never end.
   auto source = std::make_shared<TLexText>();
-  if (!platform::IsRegularFile(path) || !platform::ReadWholeFile(path, source->Text))
-    Raise<EDelphiLexAn>("File " + path + " coudn't be opened", false);
+  const platform::ReadOutcome outcome = platform::ReadInputFile(path, source->Text);
+  if (outcome == platform::ReadOutcome::kNotReadable) Raise<EDelphiLexAn>("File " + path + " coudn't be opened", false);
+  if (outcome != platform::ReadOutcome::kRead) Raise<EDelphiLexAn>(platform::RefusedInputText(path, outcome), false);
   source->Start = PrepareText(source->Text);
   source->Identity = std::move(identity);
   Budget->AddSource(source->Identity, source->Text.size());

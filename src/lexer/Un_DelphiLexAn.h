@@ -17,6 +17,7 @@
 
 #include "diagnostics/diagnostics.h"
 #include "lexer/Un_DelphiLexEl.h"
+#include "lexer/conditional_symbols.h"
 
 struct ConditionNumber;
 
@@ -148,11 +149,11 @@ class TDelphiLexAn {
   /// owned by the caller and must outlive the analyser.
   /// `options` say how the file is read beyond the defaults.
   TDelphiLexAn(const std::string& file_name, const std::vector<std::string>& include_paths,
-               std::vector<std::string>& defines, bool quiet, TLexOptions options = {});
+               TConditionalSymbols& defines, bool quiet, TLexOptions options = {});
   /// Lexes `source` as the content of a file named `file_name` (which need not
   /// exist; include files are looked up beside it). Otherwise as above.
   TDelphiLexAn(const std::string& file_name, TSourceText source,
-               const std::vector<std::string>& include_paths, std::vector<std::string>& defines,
+               const std::vector<std::string>& include_paths, TConditionalSymbols& defines,
                bool quiet, TLexOptions options = {});
   virtual ~TDelphiLexAn();
   TDelphiLexAn(const TDelphiLexAn&) = delete;
@@ -275,8 +276,7 @@ class TDelphiLexAn {
   enum class TDirectiveClass : uint8_t;
   struct TDefinesChange {
     bool Added;
-    std::string Symbol;
-    std::size_t Index;
+    TConditionalSymbols::TEntry Entry;
   };
 
   void SelectText(const TLexText& source);
@@ -347,7 +347,7 @@ class TDelphiLexAn {
   std::size_t TextSize = 0;
   std::vector<TFileNestItem> NestStack;
   const std::vector<std::string>& IncludePaths;
-  std::vector<std::string>& Defines;
+  TConditionalSymbols& Defines;
   std::unique_ptr<IncludeBudget> OwnBudget;  // when the run gives none
   IncludeBudget* Budget;
   bool Quiet;

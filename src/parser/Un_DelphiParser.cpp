@@ -58,7 +58,7 @@ bool IsVisibilityWord(std::string_view word) {
 }  // namespace
 
 TDelphiParser::TDelphiParser(const std::string& file_name, const std::vector<std::string>& include_paths,
-                             std::vector<std::string>& defines, Diagnostics& messages, bool xml_doc)
+                             TConditionalSymbols& defines, Diagnostics& messages, bool xml_doc)
     : FileName(file_name),
       Lexer(std::make_unique<TDelphiLexAn>(file_name, include_paths, defines, !messages.Verbose(),
                                            TLexOptions{.XmlDoc = xml_doc})),

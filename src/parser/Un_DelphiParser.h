@@ -25,7 +25,7 @@ class TDelphiParser {
   /// the constructor.
   /// Progress lines go to `messages`, which must outlive the parser.
   TDelphiParser(const std::string& file_name, const std::vector<std::string>& include_paths,
-                std::vector<std::string>& defines, Diagnostics& messages, bool xml_doc = false);
+                TConditionalSymbols& defines, Diagnostics& messages, bool xml_doc = false);
   /// Parses what `lexer` reads (for texts held in memory).
   TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, Diagnostics& messages);
 

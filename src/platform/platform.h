@@ -22,11 +22,33 @@ void FlushOutput();
 
 // ---- Files ---------------------------------------------------------------
 
-/// Reads the whole file. False when it is not a readable regular file.
+/// Input files are read whole: past this size a file is refused rather
+/// than held in memory (real sources stay below a few megabytes).
+inline constexpr std::size_t kMaxInputFileSize = std::size_t{256} << 20;
+
+enum class ReadOutcome : uint8_t {
+  kRead,
+  /// Missing, or no permission; errno tells why.
+  kNotReadable,
+  /// A directory, a pipe, a device or a socket: reading one could block or
+  /// never end.
+  kNotRegularFile,
+  kTooLarge,
+};
+
+/// Reads a regular file of at most kMaxInputFileSize bytes whole, without
+/// ever waiting for a pipe or reading a device.
+ReadOutcome ReadInputFile(const std::string& path, std::string& content);
+/// What a file that ReadInputFile refused is told: "File NAME is not a
+/// regular file", "File NAME is larger than 256 MiB". Empty for the other
+/// outcomes, which each reader words as its own failure to read.
+std::string RefusedInputText(const std::string& path, ReadOutcome outcome);
+/// Reads the whole file. False when ReadInputFile would not read it.
 bool ReadWholeFile(const std::string& path, std::string& content);
 /// Reads a text file as lines: LF ends a line, a CR before it belongs to the
 /// line end. A last line without line end counts. Throws std::runtime_error
-/// with a readable message when the file cannot be read.
+/// with a readable message that names the file when ReadInputFile would not
+/// read it.
 std::vector<std::string> ReadTextLines(const std::string& path);
 
 bool FileExists(const std::string& path);       // exists and is not a directory
@@ -94,6 +116,27 @@ class DirectoryIndex {
   std::unordered_map<std::string, Listing> listings_;
 };
 
+/// What a run may write in all: every file and the messages that grow with
+/// the input share one count of bytes.
+class OutputBudget {
+ public:
+  explicit OutputBudget(std::size_t limit = static_cast<std::size_t>(-1)) : limit_(limit) {}
+  OutputBudget(const OutputBudget&) = delete;
+  OutputBudget& operator=(const OutputBudget&) = delete;
+  /// Counts `bytes` written to `where`. False when they do not fit: then
+  /// nothing more fits, and PassedAt() names `where`.
+  bool Take(std::size_t bytes, std::string_view where);
+  bool Passed() const { return passed_; }
+  std::size_t Limit() const { return limit_; }
+  const std::string& PassedAt() const { return passed_at_; }
+
+ private:
+  std::size_t limit_;
+  std::size_t spent_ = 0;
+  bool passed_ = false;
+  std::string passed_at_;
+};
+
 /// Output file that collects a page and writes it at Close, or in pieces
 /// of kFlushSize bytes as the writer calls Flush, so that one very large
 /// page (an index of every identifier) is never held whole.
@@ -115,23 +158,23 @@ class OutputFile {
   }
   /// Writes the buffer and closes. False when any writing failed.
   bool Close();
-  /// Bytes this object may write over all the files it opens; a buffer that
-  /// would pass them is dropped, and so is everything after it.
-  void SetLimit(std::size_t limit) { limit_ = limit; }
-  bool LimitReached() const { return limit_reached_; }
+  /// The budget the files this object opens write from (none: no bound). A
+  /// buffer that would pass it is dropped, and so is everything after it.
+  void SetBudget(OutputBudget* budget) { budget_ = budget; }
+  bool LimitReached() const { return budget_ != nullptr && budget_->Passed(); }
 
  private:
   void WriteBuffer();
   int fd_ = -1;
   bool failed_ = false;
-  bool limit_reached_ = false;
-  std::size_t written_ = 0;
-  std::size_t limit_ = static_cast<std::size_t>(-1);
+  OutputBudget* budget_ = nullptr;
+  std::string path_;
   std::string buffer_;
 };
 
-/// Creates or truncates `path` and writes `bytes`. False on any failure.
-bool WriteWholeFile(const std::string& path, std::string_view bytes);
+/// Creates or truncates `path` and writes `bytes`, from `budget` when one is
+/// given. False on any failure.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, OutputBudget* budget = nullptr);
 
 // ---- Program, clock, locale ----------------------------------------------
 

@@ -42,37 +42,75 @@ void FlushOutput() { std::fflush(stdout); }
 
 // ---- Files ---------------------------------------------------------------
 
-static bool ReadAll(int fd, std::string& content) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  content.clear();
-  if (S_ISREG(st.st_mode) && st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+// Reads what is left of `fd` into `content`; false past `limit` bytes.
+static ReadOutcome ReadAll(int fd, std::size_t size_hint, std::size_t limit, std::string& content) {
+  if (size_hint > 0) content.reserve(size_hint);
   char chunk[65536];
   for (;;) {
     const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n == 0) return true;
+    if (n == 0) return ReadOutcome::kRead;
     if (n < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return ReadOutcome::kNotReadable;
     }
+    // Files that tell no size (those of /proc) are held to the limit too.
+    if (static_cast<std::size_t>(n) > limit - content.size()) return ReadOutcome::kTooLarge;
     content.append(chunk, static_cast<std::size_t>(n));
   }
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content) {
-  if (path.empty()) return false;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ReadAll(fd, content);
+ReadOutcome ReadInputFile(const std::string& path, std::string& content) {
+  content.clear();
+  if (path.empty()) {
+    errno = ENOENT;
+    return ReadOutcome::kNotReadable;
+  }
+  // Without O_NONBLOCK, opening a named pipe waits for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return ReadOutcome::kNotReadable;
+  struct stat st {};
+  ReadOutcome outcome = ReadOutcome::kRead;
+  if (fstat(fd, &st) != 0) {
+    outcome = ReadOutcome::kNotReadable;
+  } else if (!S_ISREG(st.st_mode)) {
+    outcome = ReadOutcome::kNotRegularFile;
+  } else if (static_cast<uint64_t>(st.st_size) > kMaxInputFileSize) {
+    outcome = ReadOutcome::kTooLarge;
+  } else {
+    outcome = ReadAll(fd, static_cast<std::size_t>(st.st_size), kMaxInputFileSize, content);
+  }
+  const int error = errno;
   close(fd);
-  return ok;
+  errno = error;
+  if (outcome != ReadOutcome::kRead) content.clear();
+  return outcome;
+}
+
+std::string RefusedInputText(const std::string& path, ReadOutcome outcome) {
+  switch (outcome) {
+    case ReadOutcome::kNotRegularFile: return "File " + path + " is not a regular file";
+    case ReadOutcome::kTooLarge: return "File " + path + " is larger than 256 MiB";
+    default: return {};
+  }
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+  return ReadInputFile(path, content) == ReadOutcome::kRead;
 }
 
 std::vector<std::string> ReadTextLines(const std::string& path) {
   std::string content;
-  if (!ReadWholeFile(path, content)) {
-    const char* reason = DirectoryExists(path) ? "Is a directory" : std::strerror(errno ? errno : ENOENT);
-    throw std::runtime_error("Could not read file \"" + path + "\" (" + reason + ")");
+  switch (ReadInputFile(path, content)) {
+    case ReadOutcome::kRead:
+      break;
+    case ReadOutcome::kTooLarge:
+      throw std::runtime_error(RefusedInputText(path, ReadOutcome::kTooLarge));
+    case ReadOutcome::kNotRegularFile: {
+      const char* reason = DirectoryExists(path) ? "Is a directory" : "Not a regular file";
+      throw std::runtime_error("Could not read file \"" + path + "\" (" + reason + ")");
+    }
+    case ReadOutcome::kNotReadable:
+      throw std::runtime_error("Could not read file \"" + path + "\" (" + std::strerror(errno ? errno : ENOENT) + ")");
   }
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -344,6 +382,16 @@ std::string DirectoryIndex::Find(const std::string& directory, const std::string
   return listing.resolved + hit->second;
 }
 
+bool OutputBudget::Take(std::size_t bytes, std::string_view where) {
+  if (passed_ || bytes > limit_ - spent_) {
+    if (!passed_) passed_at_ = std::string(where);
+    passed_ = true;
+    return false;
+  }
+  spent_ += bytes;
+  return true;
+}
+
 OutputFile::~OutputFile() {
   if (fd_ >= 0) close(fd_);
 }
@@ -357,6 +405,7 @@ bool OutputFile::Open(const std::string& path) {
   // it; without a reader the open fails at once instead.
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd_ < 0) return false;
+  path_ = path;
   const int flags = fcntl(fd_, F_GETFL);
   if (flags == -1 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == -1) {
     close(fd_);
@@ -379,15 +428,9 @@ static bool WriteAll(int fd, std::string_view bytes) {
 }
 
 void OutputFile::WriteBuffer() {
-  if (limit_reached_ || buffer_.size() > limit_ - written_) {
-    limit_reached_ = true;
-  } else if (!failed_) {
-    // After a failure the rest is dropped, as a failed whole write would.
-    if (WriteAll(fd_, buffer_))
-      written_ += buffer_.size();
-    else
-      failed_ = true;
-  }
+  // After a failure the rest is dropped, as a failed whole write would.
+  if ((budget_ == nullptr || budget_->Take(buffer_.size(), path_)) && !failed_ && !WriteAll(fd_, buffer_))
+    failed_ = true;
   buffer_.clear();
 }
 
@@ -401,8 +444,9 @@ bool OutputFile::Close() {
   return ok;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+bool WriteWholeFile(const std::string& path, std::string_view bytes, OutputBudget* budget) {
   OutputFile file;
+  file.SetBudget(budget);
   if (!file.Open(path)) return false;
   file.Buffer().assign(bytes);
   return file.Close();

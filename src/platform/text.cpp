@@ -1,6 +1,8 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -164,6 +166,67 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
     if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
   }
   return length;
+}
+
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t max) {
+  if (text.size() <= max) return text.size();
+  std::size_t cut = 0;
+  for (;;) {
+    const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(text, cut), 1);
+    if (cut + length > max) return cut;
+    cut += length;
+  }
+}
+
+std::string MessageName(std::string_view name) {
+  if (name.size() <= kMaxMessageName) return std::string(name);
+  return std::string(name.substr(0, Utf8PrefixLength(name, kMaxMessageName))) + "...";
+}
+
+void AppendUtf8(std::string& out, uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+bool DecodeUtf16(std::string& text) {
+  if (text.size() < 2) return false;
+  const auto byte = [&text](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i])); };
+  const bool big_endian = byte(0) == 0xFE && byte(1) == 0xFF;
+  if (!big_endian && !(byte(0) == 0xFF && byte(1) == 0xFE)) return false;
+  const auto unit = [&](std::size_t i) { return big_endian ? byte(i) << 8 | byte(i + 1) : byte(i + 1) << 8 | byte(i); };
+  constexpr uint32_t kReplacement = 0xFFFD;
+  std::string out;
+  // Most source text is ASCII: one byte for every two.
+  out.reserve(text.size() / 2);
+  std::size_t i = 2;
+  for (; i + 1 < text.size(); i += 2) {
+    const uint32_t code = unit(i);
+    if (code < 0xD800 || code > 0xDFFF) {
+      AppendUtf8(out, code);
+    } else if (code < 0xDC00 && i + 3 < text.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00));
+      i += 2;
+    } else {
+      AppendUtf8(out, kReplacement);
+    }
+  }
+  // An odd byte at the end is half a character.
+  if (i < text.size()) AppendUtf8(out, kReplacement);
+  text = std::move(out);
+  return true;
 }
 
 }  // namespace platform

@@ -27,6 +27,27 @@ std::size_t HashName(std::string_view name);
 /// for an ASCII byte).
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);
 
+/// The length of the longest start of `text` of at most `max` bytes that
+/// ends between UTF-8 characters (any byte that begins no well-formed
+/// sequence counts as one character).
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t max);
+
+/// Messages show at most this many bytes of a name: a name of 140 KB in
+/// every warning would make the messages grow with the square of the input.
+inline constexpr std::size_t kMaxMessageName = 256;
+/// `name` as messages show it: past kMaxMessageName bytes, cut there (before
+/// a UTF-8 character that would not fit whole) and ended by "...".
+std::string MessageName(std::string_view name);
+
+/// Appends the UTF-8 form of the character `code` (at most U+10FFFF).
+void AppendUtf8(std::string& out, uint32_t code);
+
+/// A text that begins with the byte order mark of UTF-16 (little or big
+/// endian) becomes its UTF-8 form, without the mark: a character that is no
+/// well-formed UTF-16 becomes U+FFFD. False, with `text` unchanged, for any
+/// other text.
+bool DecodeUtf16(std::string& text);
+
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 

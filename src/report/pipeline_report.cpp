@@ -200,15 +200,26 @@ TOptionResult ApplyPipelineOption(TPipelineSettings& settings, std::string_view 
   return TOptionResult::kUnknown;
 }
 
-std::string QualifiedName(const TItem& item) {
+namespace {
+
+template <typename Part>
+std::string JoinedName(const TItem& item, Part part) {
   std::string name;
   if (item.OwnerUnit != nullptr) {
-    name.append(item.OwnerUnit->Name).push_back('.');
-    if (item.OwnerCIO != nullptr) name.append(item.OwnerCIO->Name).push_back('.');
+    name.append(part(item.OwnerUnit->Name)).push_back('.');
+    if (item.OwnerCIO != nullptr) name.append(part(item.OwnerCIO->Name)).push_back('.');
   }
-  name.append(item.Name);
+  name.append(part(item.Name));
   return name;
 }
+
+}  // namespace
+
+std::string QualifiedName(const TItem& item) {
+  return JoinedName(item, [](std::string_view part) { return part; });
+}
+
+std::string MessageQualifiedName(const TItem& item) { return JoinedName(item, platform::MessageName); }
 
 std::string_view KindWord(const TItem& item, std::string_view list_word) {
   if (const auto* cio = dynamic_cast<const TCIO*>(&item)) {
@@ -253,7 +264,7 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     const bool ignored = !item.RawDescription.empty() &&
                          TCommentParser::ParseComment(item.RawDescription, generator_.Settings.Comments, &notes) == nullptr;
     if ((kinds & wkComments) && ignored)
-      add("documentation comment of " + QualifiedName(item) + " ignored: " + notes.Reason);
+      add("documentation comment of " + MessageQualifiedName(item) + " ignored: " + platform::MessageName(notes.Reason));
     if (kinds & wkUndocumented) {
       const auto word = std::find(std::begin(kListWords), std::end(kListWords), list_word);
       findings.Undocumented.emplace_back(&item,
@@ -267,7 +278,8 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
       for (const TTextItem& piece : list.All()) {
         if (piece.Kind != tiSee) continue;
         if (ResolveReference(generator_, item, piece.Target) == nullptr)
-          add(QualifiedName(item) + ": reference \"" + piece.Target + "\" names nothing documented");
+          add(MessageQualifiedName(item) + ": reference \"" + platform::MessageName(piece.Target) +
+              "\" names nothing documented");
       }
     });
     // An <exception cref> of XML documentation names a declaration too; the
@@ -276,7 +288,8 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     if (comment->RaisesNames && raw.starts_with('/') && HoldsXmlDocTag(raw.substr(1))) {
       for (const std::string& name : *comment->RaisesNames) {
         if (ResolveReference(generator_, item, CrefTarget(name)) == nullptr)
-          add(QualifiedName(item) + ": reference \"" + name + "\" names nothing documented");
+          add(MessageQualifiedName(item) + ": reference \"" + platform::MessageName(name) +
+              "\" names nothing documented");
       }
     }
   }
@@ -291,14 +304,15 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
         if (holds(parameters, name)) {
           any_described = true;
         } else {
-          add(QualifiedName(item) + (comment->Xml ? ": <param> \"" : ": @param \"") + name + "\" names no parameter");
+          add(MessageQualifiedName(item) + (comment->Xml ? ": <param> \"" : ": @param \"") + platform::MessageName(name) +
+              "\" names no parameter");
         }
       }
     }
     if (any_described) {
       for (const std::string& parameter : parameters) {
         if (!holds(*comment->ParamNames, parameter))
-          add(QualifiedName(item) + ": parameter \"" + parameter + "\" is not described");
+          add(MessageQualifiedName(item) + ": parameter \"" + platform::MessageName(parameter) + "\" is not described");
       }
     }
   }
@@ -315,7 +329,8 @@ void TPipelineReport::CheckSuspectTags(const TItem& item, TFindings& findings) c
   std::string source;
   const bool read = platform::ReadWholeFile(std::string(units_.Texts()->FileName(item.FileIndex)), source);
   for (const TSuspectTag& suspect : notes.SuspectTags) {
-    TFinding finding{&item, "documentation comment of " + QualifiedName(item) + ": \"" + suspect.Word + "\" "};
+    TFinding finding{&item, "documentation comment of " + MessageQualifiedName(item) + ": \"" +
+                                 platform::MessageName(suspect.Word) + "\" "};
     const std::string_view word = platform::Trim(std::string_view(suspect.Word).substr(1));
     const TCommentTag tag = CommentTagIndex(word);
     if (tag == tgSee || tag == tgLink) {
@@ -359,7 +374,7 @@ std::vector<TCoverage> TPipelineReport::Coverage() const {
   std::vector<TCoverage> result;
   TCoverage total{"total"};
   for (const TFile& unit : units_) {
-    TCoverage coverage{std::string(unit.Name)};
+    TCoverage coverage{platform::MessageName(unit.Name)};
     ForEachDocumented(unit, [&coverage](const TItem& item, std::string_view) {
       ++coverage.Total;
       if (item.Description) ++coverage.Documented;
@@ -394,7 +409,7 @@ void TFindings::ForEachLine(const std::function<void(const SourcePosition&, std:
     for (; with_text != WithText.end() && !PlaceBefore(files, PlaceOf(item), PlaceOf(*with_text)); ++with_text)
       print(place(PlaceOf(*with_text)), with_text->Text);
     text.assign(KindWord(item, kListWords[undocumented.ListWord()]));
-    text.append(" ").append(QualifiedName(item)).append(" is not documented");
+    text.append(" ").append(MessageQualifiedName(item)).append(" is not documented");
     print(place(PlaceOf(item)), text);
   }
   for (; with_text != WithText.end(); ++with_text) print(place(PlaceOf(*with_text)), with_text->Text);
@@ -409,16 +424,36 @@ TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFil
                                    TDocGenerator& generator, Diagnostics& messages) {
   TReportOutcome outcome;
   const TPipelineReport report(units, generator);
+  // What is printed counts toward the run's output bound, as the files do:
+  // a model can hold a declaration for every few bytes of source. Past the
+  // bound one line tells how many lines were left out.
+  platform::OutputBudget& budget = generator.Budget();
+  std::size_t left_out = 0;
+  auto fits = [&budget, &left_out](std::size_t length) {
+    if (left_out == 0 && budget.Take(length + 1, "standard output")) return true;
+    ++left_out;
+    return false;
+  };
+  auto print = [&](const SourcePosition& at, std::string_view text) {
+    if (fits(Diagnostics::EditorLine(at, Severity::kSourceWarning, text).size())) messages.SourceWarning(at, text);
+  };
   if (settings.WarningKinds != 0) {
     const TFindings findings = report.Findings(settings.WarningKinds);
-    findings.ForEachLine([&messages](const SourcePosition& at, std::string_view text) { messages.SourceWarning(at, text); });
+    findings.ForEachLine(print);
   }
   if (settings.Coverage || settings.FailUnder) {
     const std::vector<TCoverage> coverage = report.Coverage();
     if (settings.Coverage) {
-      for (const TCoverage& line : coverage) messages.Note(TPipelineReport::FormatCoverage(line));
+      for (const TCoverage& line : coverage) {
+        const std::string text = TPipelineReport::FormatCoverage(line);
+        if (fits(text.size())) messages.Note(text);
+      }
     }
     outcome.TotalPercent = coverage.back().Percent();
+  }
+  if (left_out > 0) {
+    messages.Warning("Warning: " + std::to_string(left_out) + " more lines left out: the output passed its bound of " +
+                     std::to_string(budget.Limit()) + " bytes.");
   }
   return outcome;
 }

@@ -94,6 +94,8 @@ struct TFindings {
 
 /// "Unit.Name", "Unit.Class.Member", or the unit's own name.
 std::string QualifiedName(const TItem& item);
+/// QualifiedName with each part shortened as messages show names.
+std::string MessageQualifiedName(const TItem& item);
 /// The word for the kind of declaration: unit, class, interface, object,
 /// dispinterface, method, field, property, function, procedure, type,
 /// constant or variable. `list_word` is the word of the unit's list that

@@ -19,7 +19,7 @@ const std::string kFixtures = std::string(CORVANE_TEST_DATA) + "/comments/fixtur
 
 std::unique_ptr<TFile> ParseFixture(bool xml_doc) {
   const std::vector<std::string> include_paths = {kFixtures};
-  std::vector<std::string> defines;
+  TConditionalSymbols defines;
   Diagnostics quiet;
   TDelphiParser parser(kFixtures + "DocStyles.pas", include_paths, defines, quiet, xml_doc);
   auto unit = parser.Parse();

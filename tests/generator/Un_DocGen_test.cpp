@@ -180,7 +180,9 @@ TEST(DocGenSplitLink, SplitsAtTheFirstTwoDots) {
       {"Foo Bar", false, "", "", "", 0},
       {"", false, "", "", "", 0},
       {"   ", false, "", "", "", 0},
-      {"F\xC3\xBC", false, "", "", "", 0},
+      // Letters beyond ASCII, as the lexer reads identifiers (UTF-8 names).
+      {"F\xC3\xBC", true, "F\xC3\xBC", "", "", 0},
+      {"\xC3\x9C.T", true, "\xC3\x9C", "T", "", 1},
   };
   for (const Row& row : rows) {
     TLinkParts parts{"stale", "stale", "stale", 9};

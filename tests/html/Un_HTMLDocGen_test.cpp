@@ -201,25 +201,40 @@ TEST_F(HtmlGen, MembersAndUnitItemsPointIntoTheirPage) {
   EXPECT_EQ(gen.CreateLinkTarget(nullptr), "");
 }
 
-TEST_F(HtmlGen, LongTargetsAreCutTo127Characters) {
+TEST_F(HtmlGen, LongNamesGetPagesThatKeepTheirExtensionAndAnchors) {
+  // 130 letters, and a name whose cut would fall inside a character.
   const std::string long_name(130, 'X');
+  const std::string wide_name = std::string(101, 'W') + "\xC3\x9C" + std::string(30, 'W');
   TFile* unit = AddUnit(units, "U");
   TCIO* first = AddClass(*unit, long_name);
   TItem* field = AddField(*first, "F");
+  TCIO* wide = AddClass(*unit, wide_name);
   TFile* other = AddUnit(units, "V");
   TCIO* second = AddClass(*other, long_name);
+  TFile* long_unit = AddUnit(units, std::string(200, 'L'));
+  TItem* constant = AddConstant(*long_unit, "C");
   gen.AssignLinks();
 
-  EXPECT_EQ(first->LinkTarget(), long_name.substr(0, 127));
-  EXPECT_EQ(first->OutputFileName, dir.Path() + long_name.substr(0, 127));
-  EXPECT_EQ(field->LinkTarget().size(), 127u);
-  // The second class of that name still gets a page of its own.
-  EXPECT_LE(second->LinkTarget().size(), 127u);
-  EXPECT_NE(second->LinkTarget(), first->LinkTarget());
+  const std::string page = first->LinkTarget().str();
+  EXPECT_EQ(page.size(), 116u) << page;
+  EXPECT_EQ(page.substr(0, 102), long_name.substr(0, 102));
+  EXPECT_TRUE(page.ends_with(".html")) << page;
+  EXPECT_EQ(page[102], '~');
+  EXPECT_EQ(first->OutputFileName, dir.Path() + page);
+  EXPECT_EQ(field->LinkTarget(), page + "#" + std::to_string(field->Number));
+  // Cut before the two bytes of the U with dots, not between them.
+  EXPECT_EQ(wide->LinkTarget().str().substr(0, 102), std::string(101, 'W') + "~");
+  // The name decides the page, whatever else the run holds; the second
+  // class of that name still gets a page of its own.
+  EXPECT_EQ(second->LinkTarget(), long_name.substr(0, 101) + page.substr(102, 9) + "1.html");
+  EXPECT_TRUE(constant->LinkTarget().str().ends_with(".html#" + std::to_string(constant->Number)));
 
   gen.WriteDocumentation();
-  EXPECT_NE(ReadFile(first->OutputFileName), "");
-  EXPECT_NE(ReadFile(second->OutputFileName), "");
+  for (const TItem* item : {static_cast<const TItem*>(first), static_cast<const TItem*>(second),
+                            static_cast<const TItem*>(wide)}) {
+    EXPECT_NE(ReadFile(dir.File(item->LinkTarget().str())), "") << item->LinkTarget();
+  }
+  EXPECT_NE(ReadFile(long_unit->OutputFileName), "");
 }
 
 // ---- Page frame ----------------------------------------------------------------
@@ -900,15 +915,47 @@ TEST_F(HtmlGen, HierarchyOfAFarDescendantCutsItsFarthestAncestors) {
     }
     return lines + "</PRE>\r\n";
   };
-  TCIO* hundred = chain("A", 100);
-  TCIO* hundred_and_one = chain("B", 101);
+  TCIO* twenty = chain("A", 20);
+  TCIO* twenty_one = chain("B", 21);
   TCIO* thousand = chain("C", 1000);
   gen.AssignLinks();
 
-  EXPECT_EQ(Render([&] { gen.WriteHierarchy(hundred); }), drawing("A", "A100", 99));
-  // One ancestor more, or many: the nearest hundred, under "...".
-  EXPECT_EQ(Render([&] { gen.WriteHierarchy(hundred_and_one); }), drawing("B", "...", 100));
-  EXPECT_EQ(Render([&] { gen.WriteHierarchy(thousand); }), drawing("C", "...", 100));
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(twenty); }), drawing("A", "A20", 19));
+  // One ancestor more, or many: the nearest twenty, under "...", so that a
+  // drawing never grows past the indentation of twenty levels.
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(twenty_one); }), drawing("B", "...", 20));
+  EXPECT_EQ(Render([&] { gen.WriteHierarchy(thousand); }), drawing("C", "...", 20));
+}
+
+TEST_F(HtmlGen, HierarchyPageNestsTwentyLevelsAndGoesOnUnderDots) {
+  // C0 = class(C1), ..., C44 = class: under TObject, 46 levels.
+  TFile* unit = AddUnit(units, "Chain");
+  for (int n = 0; n < 45; ++n) {
+    std::vector<std::string> ancestors;
+    if (n < 44) ancestors.push_back("C" + std::to_string(n + 1));
+    AddClass(*unit, "C" + std::to_string(n), ctClass, ancestors);
+  }
+  gen.Settings.HierarchyPage = true;
+  gen.AssignLinks();
+  gen.WriteOverviewFiles();
+  const std::string page = ReadFile(dir.File("Hierarchy.html"));
+  int depth = 0, deepest = 0;
+  for (std::size_t at = page.find("UL>"); at != std::string::npos; at = page.find("UL>", at + 1)) {
+    depth += page[at - 1] == '/' ? -1 : 1;
+    deepest = std::max(deepest, depth);
+  }
+  EXPECT_EQ(depth, 0);
+  EXPECT_EQ(deepest, 20);
+  // TObject, C44 ... C26 fill twenty levels; C26 begins the next tree under
+  // "...", C7 the one after.
+  std::vector<std::string> continued;
+  const std::string dots = "<LI>...</LI>\r\n<LI><A href=\"";
+  for (std::size_t at = page.find(dots); at != std::string::npos; at = page.find(dots, at + 1)) {
+    const std::size_t name = page.find("\">", at) + 2;
+    continued.push_back(page.substr(name, page.find('<', name) - name));
+  }
+  EXPECT_EQ(continued, (std::vector<std::string>{"C26", "C7"}));
+  for (int n = 0; n < 45; ++n) EXPECT_NE(page.find(">C" + std::to_string(n) + "</A>"), std::string::npos) << n;
 }
 
 TEST_F(HtmlGen, LoopingAncestorsEndBeforeANameRepeats) {

@@ -1,6 +1,7 @@
 #include "lexer/Un_DelphiLexAn.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,7 +57,7 @@ std::string RawOutline(TDelphiLexAn& lex) {
 
 struct Lexing {
   std::vector<std::string> include_paths;
-  std::vector<std::string> defines;
+  TConditionalSymbols defines;
 
   std::unique_ptr<TDelphiLexAn> Lex(std::string text, const std::string& name = "Test.pas") {
     return std::make_unique<TDelphiLexAn>(name, TSourceText{std::move(text)}, include_paths,
@@ -410,7 +411,8 @@ TEST(DelphiLexAn, ContextCutsAfterThirtyCharactersBeforeDroppingLineFeeds) {
 // ---- Main file ---------------------------------------------------------------
 
 TEST(DelphiLexAn, MainFileThatCannotBeReadRaisesOpenError) {
-  std::vector<std::string> paths, defines;
+  std::vector<std::string> paths;
+  TConditionalSymbols defines;
   const std::string missing = testing::TempDir() + "corvane-no-such-file.pas";
   try {
     TDelphiLexAn lex(missing, paths, defines, true);
@@ -418,7 +420,8 @@ TEST(DelphiLexAn, MainFileThatCannotBeReadRaisesOpenError) {
   } catch (const ESourceNotOpened& e) {
     EXPECT_EQ(std::string(e.what()), "File " + missing + " coudn't be opened");
   }
-  EXPECT_THROW(TDelphiLexAn(testing::TempDir(), paths, defines, true), ESourceNotOpened);
+  // A folder is there, but no source: it fails its own unit only.
+  EXPECT_THROW(TDelphiLexAn(testing::TempDir(), paths, defines, true), EDelphiLexAn);
 }
 
 // ---- Conditional compilation ---------------------------------------------------
@@ -759,7 +762,7 @@ class DelphiLexAnInclude : public ::testing::Test {
   std::string root_;
   fs::path saved_cwd_;
   std::vector<std::string> include_paths_;
-  std::vector<std::string> defines_;
+  TConditionalSymbols defines_;
 };
 
 TEST_F(DelphiLexAnInclude, SplicesTheIncludedTokensInAtTheDirective) {
@@ -855,7 +858,8 @@ TEST_F(DelphiLexAnInclude, ReportsTheUpperCasedNameWhenNothingIsFound) {
   const struct { const char* text; const char* message; } rows[] = {
       {"{$I missing.inc}", "File MISSING.INC coudn't be opened"},
       {"{$I ..\\nowhere\\x.inc}", "File ../NOWHERE/X.INC coudn't be opened"},
-      {"{$I dir.inc}", "File DIR.INC coudn't be opened"},
+      // Folders are passed over in the search; the bare name left is one.
+      {"{$I dir.inc}", "File DIR.INC is not a regular file"},
       {"{$I +}", "File + coudn't be opened"},
   };
   for (const auto& row : rows) {
@@ -865,6 +869,41 @@ TEST_F(DelphiLexAnInclude, ReportsTheUpperCasedNameWhenNothingIsFound) {
   // Raised while the first token is read, it leaves the constructor.
   Write("src/main.pas", "{$I missing.inc} x");
   EXPECT_THROW(Open("src/main.pas"), EDelphiLexAn);
+}
+
+// A pipe or a folder where a source is expected fails that file with a
+// message that says so; reading a pipe would wait for ever.
+TEST_F(DelphiLexAnInclude, RefusesWhatIsNoRegularFile) {
+  Write("src/main.pas", "x {$I pipe.inc}");
+  ASSERT_EQ(mkfifo((root_ + "pipe.pas").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((root_ + "src/pipe.inc").c_str(), 0600), 0);
+  fs::create_directories(root_ + "folder.pas");
+  EXPECT_EQ(ErrorOf<EDelphiLexAn>("src/main.pas"),
+            root_ + "src/main.pas: File " + root_ + "src/pipe.inc is not a regular file");
+  // Not ESourceNotOpened: the file is there, the run goes on with the next.
+  for (const char* name : {"pipe.pas", "folder.pas"}) {
+    try {
+      Open(name);
+      ADD_FAILURE() << name;
+    } catch (const ESourceNotOpened&) {
+      ADD_FAILURE() << name << " ends the run";
+    } catch (const EDelphiLexAn& e) {
+      EXPECT_EQ(std::string(e.what()), root_ + name + ": File " + root_ + name + " is not a regular file");
+    }
+  }
+}
+
+TEST_F(DelphiLexAnInclude, ReadsUtf16SourcesAsTheirUtf8) {
+  const auto utf16 = [](std::string_view text, bool big_endian) {
+    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : text) {
+      out += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return out;
+  };
+  Write("src/main.pas", utf16("a {$I wide.inc} c", false));
+  Write("src/wide.inc", utf16("b", true) + std::string("\x00\xE9", 2));
+  EXPECT_EQ(OutlineOf("src/main.pas"), "identifier(a) identifier(b\xC3\xA9) identifier(c)");
 }
 
 TEST_F(DelphiLexAnInclude, StopsAFileThatIncludesItself) {

@@ -700,7 +700,9 @@ TEST(Item, XmlParametersFollowTheDeclarationsOrder) {
       names += (i > 0 ? " " : "") + (*method.Description->ParamNames)[i];
       // Each text moved with its name.
       const TTextList* text = (*method.Description->ParamTexts)[i].get();
-      if (text != nullptr) EXPECT_TRUE(platform::SameName(text->All()[0].Text, (*method.Description->ParamNames)[i]));
+      if (text != nullptr) {
+        EXPECT_TRUE(platform::SameName(text->All()[0].Text, (*method.Description->ParamNames)[i]));
+      }
     }
     EXPECT_EQ(names, row.names) << row.comment;
   }

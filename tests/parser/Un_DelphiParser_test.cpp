@@ -693,7 +693,7 @@ TEST(DelphiParser, RealisticUnitParses) {
             "      public Points index=\"[Index: Integer]\" type=\"TPoint\" \"property Points[Index: Integer]: TPoint;\"\n"
             "      published Tag \"property Tag;\"\n");
   // With DEBUG defined the other branch counts.
-  parsing.defines.push_back("DEBUG");
+  parsing.defines.Add("DEBUG");
   std::unique_ptr<TFile> unit = parsing.Parse(kRealisticUnit);
   ASSERT_TRUE(unit && unit->Constants);
   TItem* trace = unit->Constants->FindName("Trace");

@@ -561,7 +561,7 @@ TEST(RealWorldCode, TypedConstantsWithNestedParenthesesAndRecords) {
 TEST(RealWorldCode, IfAndElseIfEvaluateExpressions) {
   struct DirectiveRow {
     const char* source;
-    std::vector<std::string> defines;
+    TConditionalSymbols defines;
     const char* expected;
   };
   const DirectiveRow rows[] = {

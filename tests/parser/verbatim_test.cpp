@@ -187,7 +187,7 @@ TEST(DelphiParserVerbatim, LeavesTheModelAsItIs) {
     std::string outlines[2];
     for (int keep = 0; keep < 2; ++keep) {
       std::vector<std::string> include_paths;
-      std::vector<std::string> defines;
+      TConditionalSymbols defines;
       Diagnostics quiet;
       TDelphiParser parser(file.string(), include_paths, defines, quiet);
       if (keep == 1) parser.KeepVerbatim();

@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -145,5 +146,56 @@ TEST(CanonicalPath, ResolvesLinksAndDotsLikeRealpath) {
   EXPECT_EQ(platform::CanonicalPath((root / "link" / "none" / ".." / "x.pas").string()),
             (root / "link" / "x.pas").string());
   EXPECT_EQ(platform::CanonicalPath((root / "alias.pas" / "x").string()), (root / "alias.pas" / "x").string());
+  fs::remove_all(root);
+}
+
+TEST(ReadInputFile, ReadsOnlyRegularFilesOfBoundedSize) {
+  const fs::path root = fs::path(testing::TempDir()) / ("corvane_input_files_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "folder");
+  std::ofstream(root / "Unit.pas") << "unit U;";
+  ASSERT_EQ(mkfifo((root / "pipe").c_str(), 0600), 0);
+  // Sparse: the size is what counts, not the blocks.
+  { std::ofstream(root / "huge.pas"); }
+  fs::resize_file(root / "huge.pas", platform::kMaxInputFileSize + 1);
+  { std::ofstream(root / "limit.pas"); }
+  fs::resize_file(root / "limit.pas", 10);
+  using platform::ReadOutcome;
+  struct Row { std::string path; ReadOutcome outcome; std::string message; };
+  const Row rows[] = {
+      {(root / "Unit.pas").string(), ReadOutcome::kRead, ""},
+      {(root / "missing.pas").string(), ReadOutcome::kNotReadable, ""},
+      {"", ReadOutcome::kNotReadable, ""},
+      // A pipe without a writer would block an ordinary open for ever.
+      {(root / "pipe").string(), ReadOutcome::kNotRegularFile, "File " + (root / "pipe").string() + " is not a regular file"},
+      {(root / "folder").string(), ReadOutcome::kNotRegularFile, "File " + (root / "folder").string() + " is not a regular file"},
+      {"/dev/zero", ReadOutcome::kNotRegularFile, "File /dev/zero is not a regular file"},
+      {(root / "huge.pas").string(), ReadOutcome::kTooLarge, "File " + (root / "huge.pas").string() + " is larger than 256 MiB"},
+  };
+  for (const Row& row : rows) {
+    std::string content = "left over";
+    EXPECT_EQ(platform::ReadInputFile(row.path, content), row.outcome) << row.path;
+    EXPECT_EQ(platform::RefusedInputText(row.path, row.outcome), row.message) << row.path;
+    EXPECT_EQ(content, row.outcome == ReadOutcome::kRead ? "unit U;" : "") << row.path;
+  }
+  std::string content;
+  EXPECT_EQ(platform::ReadInputFile((root / "limit.pas").string(), content), ReadOutcome::kRead);
+  EXPECT_EQ(content, std::string(10, '\0'));
+
+  // Line readers name the file and say why.
+  struct LinesRow { std::string path; std::string message; };
+  const LinesRow lines_rows[] = {
+      {(root / "pipe").string(), "Could not read file \"" + (root / "pipe").string() + "\" (Not a regular file)"},
+      {(root / "folder").string(), "Could not read file \"" + (root / "folder").string() + "\" (Is a directory)"},
+      {(root / "huge.pas").string(), "File " + (root / "huge.pas").string() + " is larger than 256 MiB"},
+  };
+  for (const LinesRow& row : lines_rows) {
+    try {
+      platform::ReadTextLines(row.path);
+      ADD_FAILURE() << row.path;
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), row.message);
+    }
+  }
   fs::remove_all(root);
 }

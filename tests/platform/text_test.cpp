@@ -97,3 +97,44 @@ TEST(Text, HashNameAgreesWithSameName) {
   for (int i = 0; i < 1000; ++i) low_bits.insert(platform::HashName("Item" + std::to_string(i)) & 4095);
   EXPECT_GT(low_bits.size(), 850u);
 }
+
+TEST(Text, DecodeUtf16ReadsEitherByteOrderAfterItsMark) {
+  struct Row { std::string in; bool decoded; std::string out; };
+  const Row rows[] = {
+      {std::string("\xFF\xFE" "u\0n\0i\0t\0", 10), true, "unit"},
+      {std::string("\xFE\xFF\0u\0n\0i\0t", 10), true, "unit"},
+      // e with acute, the euro sign, and a pair of surrogates (U+1F600).
+      {std::string("\xFF\xFE\xE9\0\xAC\x20\x3D\xD8\x00\xDE", 10), true, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      // A lone surrogate of either half, and half a character at the end.
+      {std::string("\xFF\xFE\x00\xD8" "a\0\x00\xDC", 8), true, "\xEF\xBF\xBD" "a" "\xEF\xBF\xBD"},
+      {std::string("\xFF\xFE" "a\0b", 5), true, "a\xEF\xBF\xBD"},
+      {std::string("\xFF\xFE", 2), true, ""},
+      // Not UTF-16: left as it is (a UTF-8 mark is the lexer's to skip).
+      {"\xEF\xBB\xBFunit", false, "\xEF\xBB\xBFunit"},
+      {"unit", false, "unit"},
+      {"\xFF", false, "\xFF"},
+  };
+  for (const Row& row : rows) {
+    std::string text = row.in;
+    EXPECT_EQ(platform::DecodeUtf16(text), row.decoded);
+    EXPECT_EQ(text, row.out);
+  }
+}
+
+TEST(Text, MessageNamesStopAfter256BytesBetweenCharacters) {
+  const std::string ascii(300, 'a');
+  // A two-byte character across the 256th byte is left out whole.
+  const std::string wide = std::string(255, 'a') + "\xC3\xA9" + "b";
+  struct Row { std::string name; std::string shown; };
+  const Row rows[] = {
+      {"", ""},
+      {std::string(256, 'a'), std::string(256, 'a')},
+      {ascii, std::string(256, 'a') + "..."},
+      {wide, std::string(255, 'a') + "..."},
+      // A byte that starts no character counts as one.
+      {std::string(255, 'a') + "\xFF\xFF", std::string(255, 'a') + "\xFF..."},
+  };
+  for (const Row& row : rows) EXPECT_EQ(platform::MessageName(row.name), row.shown) << row.name.size();
+  EXPECT_EQ(platform::Utf8PrefixLength("ab\xC3\xA9", 3), 2u);
+  EXPECT_EQ(platform::Utf8PrefixLength("ab\xC3\xA9", 4), 4u);
+}

@@ -16,7 +16,7 @@ namespace {
 
 std::unique_ptr<TFile> ParseUnit(std::string text, const std::string& name = "Places.pas") {
   static const std::vector<std::string> include_paths;
-  static std::vector<std::string> defines;
+  static TConditionalSymbols defines;
   auto lexer = std::make_unique<TDelphiLexAn>(name, TSourceText{std::move(text)}, include_paths, defines, true);
   Diagnostics quiet;
   TDelphiParser parser(std::move(lexer), quiet);

@@ -8,15 +8,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "driver/Un_Main.h"
 #include "html/Un_HTMLDocGen.h"
+#include "json/model_json.h"
 #include "lexer/Un_DelphiLexAn.h"
 #include "parser/Un_DelphiParser.h"
 #include "platform/platform.h"
+#include "report/pipeline_report.h"
 #include "support/generator_fixture.h"
 #include "support/html_generator_probe.h"
 
@@ -37,7 +40,7 @@ std::string Shape(const std::string& text) {
   return text.substr(0, 30) + "..." + text.substr(text.size() - 30) + " (" + std::to_string(text.size()) + " bytes)";
 }
 
-std::unique_ptr<TFile> ParseText(const std::string& text, std::vector<std::string> defines = {}) {
+std::unique_ptr<TFile> ParseText(const std::string& text, TConditionalSymbols defines = {}) {
   const std::vector<std::string> include_paths;
   auto lexer = std::make_unique<TDelphiLexAn>("Big.pas", TSourceText{text}, include_paths, defines, true);
   Diagnostics quiet;
@@ -190,7 +193,7 @@ TEST(ResourceBounds, IncludeReadAgainAfterALookAheadIsChargedOnce) {
   const std::string main = "a {$I one.inc} b";
   ASSERT_TRUE(platform::WriteWholeFile(dir.File("main.pas"), main));
   IncludeBudget budget;
-  std::vector<std::string> defines;
+  TConditionalSymbols defines;
   const std::vector<std::string> include_paths;
   TDelphiLexAn lexer(dir.File("main.pas"), include_paths, defines, true, TLexOptions{.Budget = &budget});
   EXPECT_EQ(budget.Bound(), IncludeBudget::kBase + IncludeBudget::kSourceFactor * main.size());
@@ -338,6 +341,111 @@ TEST(ResourceBounds, WritingStopsAtTheOutputBound) {
   EXPECT_TRUE(platform::FileExists(dir.Path() + cut)) << cut;
   EXPECT_FALSE(platform::FileExists(dir.File("AllIdent.html")));
   EXPECT_FALSE(platform::FileExists(dir.File("T49.html")));
+}
+
+// The files besides the pages (search index, JSON model, style sheet and
+// icons) and the warnings printed count toward the same bound as the pages.
+TEST(ResourceBounds, EveryFileAndEveryWarningCountsTowardTheOutputBound) {
+  TempDir dir;
+  TFileList units;
+  TFile* unit = AddUnit(units, "Big");
+  for (int n = 0; n < 2000; ++n) AddConstant(*unit, "C" + std::to_string(n), "C" + std::to_string(n) + " = 1;");
+  const auto written = [&dir] {
+    std::size_t bytes = 0;
+    for (const std::string& name : platform::MatchFiles(dir.Path(), "*")) bytes += ReadFile(dir.File(name)).size();
+    return bytes;
+  };
+  const auto stop_message = [](std::size_t bound, const std::string& file) {
+    return "Error: The documentation passed its bound of " + std::to_string(bound) + " bytes; writing stopped at \"" +
+           file + "\".";
+  };
+  struct Row {
+    const char* what;
+    std::size_t bound;
+    std::function<void(HtmlGeneratorProbe&)> write;
+    std::string stopped_at;
+  };
+  const Row rows[] = {
+      {"the JSON model", 20000,
+       [&dir](HtmlGeneratorProbe& generator) { WriteModelJson(dir.File("model.json"), *generator.Units, generator); },
+       dir.File("model.json")},
+      {"the search index", 40000,
+       [](HtmlGeneratorProbe& generator) {
+         generator.Settings.SearchField = true;
+         generator.WriteBinaryFiles();
+       },
+       dir.File("search-index.js")},
+      {"the style sheet", 100,
+       [](HtmlGeneratorProbe& generator) { generator.WriteBinaryFiles(); }, dir.File("private.gif")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    HtmlGeneratorProbe generator(true);
+    generator.Units = &units;
+    generator.Settings.OutputDir = dir.Path();
+    generator.Settings.OutputBound = row.bound;
+    generator.AssignLinks();
+    std::string message;
+    try {
+      row.write(generator);
+      generator.CheckOutputBound();
+    } catch (const std::runtime_error& error) {
+      message = error.what();
+    }
+    EXPECT_EQ(message, stop_message(row.bound, row.stopped_at));
+    EXPECT_LE(written(), row.bound);
+    for (const std::string& name : platform::MatchFiles(dir.Path(), "*")) std::remove(dir.File(name).c_str());
+  }
+
+  // Standard output: each warning line and its line end; the rest is counted
+  // in one line, and the pages find the bound passed.
+  HtmlGeneratorProbe generator(true);
+  generator.Units = &units;
+  generator.Settings.OutputDir = dir.Path();
+  generator.Settings.OutputBound = 5000;
+  generator.AssignLinks();
+  TPipelineSettings settings;
+  settings.WarningKinds = wkUndocumented;
+  Diagnostics messages;
+  const std::string printed = CaptureOutput([&] { PrintPipelineReport(settings, units, generator, messages); });
+  const std::size_t last_line = printed.rfind('\n', printed.size() - 2) + 1;
+  EXPECT_LE(last_line, 5000u);
+  const std::size_t shown = std::count(printed.begin(), printed.end(), '\n') - 1;
+  EXPECT_EQ(printed.substr(last_line), "Warning: " + std::to_string(2001 - shown) +
+                                           " more lines left out: the output passed its bound of 5000 bytes.\n");
+  EXPECT_EQ(messages.Count(Severity::kSourceWarning), shown);
+  try {
+    generator.WriteDocumentation();
+    ADD_FAILURE() << "the pages were written";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), stop_message(5000, "standard output"));
+  }
+}
+
+// A name of 140 KB in every warning would make the messages grow with the
+// square of the input: messages show names of at most 256 bytes.
+TEST(ResourceBounds, MessagesShortenLongNames) {
+  TFileList units;
+  const std::string long_name(140000, 'U');
+  TFile* unit = AddUnit(units, long_name);
+  AddConstant(*unit, "C", "C = 1;");
+  AddClass(*unit, "T" + std::string(300, 'c'));
+  HtmlGeneratorProbe generator(true);
+  generator.Units = &units;
+  generator.AssignLinks();
+  TPipelineSettings settings;
+  settings.WarningKinds = wkUndocumented;
+  settings.Coverage = true;
+  Diagnostics messages;
+  const std::string printed = CaptureOutput([&] { PrintPipelineReport(settings, units, generator, messages); });
+  const std::string unit_shown = std::string(256, 'U') + "...";
+  EXPECT_EQ(printed, "(0,0) Warning: unit " + unit_shown + " is not documented\n"
+                     "(0,0) Warning: constant " + unit_shown + ".C is not documented\n"
+                     "(0,0) Warning: class " + unit_shown + ".T" + std::string(255, 'c') + "... is not documented\n"
+                     "Coverage: " + unit_shown + " 0/3 (0.0%)\n"
+                     "Coverage: total 0/3 (0.0%)\n");
+  EXPECT_EQ(CaptureOutput([&] { generator.SearchLink("1" + std::string(1000, 'x'), nullptr); }),
+            "Warning: the link \"1" + std::string(255, 'x') + "...\" is invalid\n");
 }
 
 // ---- Pending ------------------------------------------------------------------

@@ -94,7 +94,9 @@ def check_page(label, page):
         path = path.partition("?")[0]
         if path.startswith("/") or path == ".." or path.startswith("../"):
             continue
-        file = os.path.join(base, path) if path else os.path.abspath(page)
+        # Pages are read as Latin-1, byte for byte; a page name holds the
+        # bytes of its file name (UTF-8 names included).
+        file = os.path.join(base, os.fsdecode(path.encode("latin-1"))) if path else os.path.abspath(page)
         if not os.path.isfile(file):
             faults.append(f"{where}: no file \"{path}\"")
             continue

@@ -10,7 +10,7 @@
 
 struct Parsing {
   std::vector<std::string> include_paths;
-  std::vector<std::string> defines;
+  TConditionalSymbols defines;
   bool quiet = true;
   /// Each declaration also keeps its text as the source writes it.
   bool verbatim = false;
