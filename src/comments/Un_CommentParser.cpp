@@ -339,7 +339,18 @@ bool TCommentParser::GluedAt() const {
          std::string_view("@._-+%").find(before) != std::string_view::npos;
 }
 
+// A list item's mark: "-", "*", "+", or a number ended by ".".
+bool IsListMark(std::string_view text) {
+  if (text == "-" || text == "*" || text == "+") return true;
+  if (text.size() < 2 || text.size() > 10 || text.back() != '.') return false;
+  return std::all_of(text.begin(), text.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 void TCommentParser::AddToRun(std::string& acc) {
+  mark_run_size_ = FirstOnLine && IsListMark(std::string_view(Text).substr(SymbolStart, SymbolEnd - SymbolStart))
+                       ? acc.size()
+                       : kNowhere;
+  mark_end_ = SymbolEnd;
   if (Reading.AsWritten) {
     if (LastEnd != kNowhere) AppendGap(acc, LastEnd, SymbolStart, Reading.Markdown);
     acc.append(Text, SymbolStart, SymbolEnd - SymbolStart);
@@ -357,6 +368,7 @@ void TCommentParser::AddToRun(std::string& acc) {
 }
 
 void TCommentParser::FlushRun(TTextListPtr& list, std::string& acc, std::size_t next) {
+  mark_run_size_ = kNowhere;
   if (Reading.AsWritten && next != kNowhere && LastEnd != kNowhere) AppendGap(acc, LastEnd, next, Reading.Markdown);
   if (acc.empty()) return;
   if (Reading.AsWritten) {
@@ -452,6 +464,13 @@ TCommentTag TCommentParser::ReadTextList(TTextListPtr& list) {
     const TCommentTag tag = CommentTagIndex(SymbolText);
     const std::string tag_word = SymbolText;
     const std::size_t tag_end = SymbolEnd;
+    // "// - @param X ...": the mark that begins the tag's line is the tag's,
+    // not the end of the text before it.
+    if (Reading.Lenient && tag > tgTab && mark_run_size_ != kNowhere &&
+        std::string_view(Text).substr(mark_end_, at - mark_end_).find('\n') == std::string_view::npos) {
+      acc.resize(mark_run_size_);
+      while (!acc.empty() && IsWhiteSpace(acc.back())) acc.pop_back();
+    }
     FlushRun(list, acc, tag <= tgTab ? at : kNowhere);
     ReadSymbol();
     switch (tag) {

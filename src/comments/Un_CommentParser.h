@@ -253,6 +253,10 @@ class TCommentParser {
   // the start of a section: the source between it and the next symbol is
   // the blank that a text read as written keeps.
   std::size_t LastEnd = kNowhere;
+  // When the last symbol of the running text is a list item's mark that
+  // begins its line: the text's size before it, and the mark's end.
+  std::size_t mark_run_size_ = kNowhere;
+  std::size_t mark_end_ = 0;
   // Markdown: backtick runs of a length that has no closing run before
   // the given place.
   mutable std::vector<std::pair<std::size_t, std::size_t>> unclosed_runs_;

@@ -514,6 +514,9 @@ TEST(LenientComment, TagsKeepTheirMeaning) {
       {"/ Adds. @param A the first @return the sum", "Description='Adds.' | Param 'A'='the first' | Return='the sum'"},
       {"/ one@br two @tab three", "Description='one@br two' tab ' three'"},
       {"/ one @br two", "Description='one' br ' two'"},
+      // The mark of a "// - @param" line is the tag's.
+      {"/ Creates a note\n - the title\n - @param X foo\n 2. @return r", "Description='Creates a note - the title' | Param 'X'='foo' | Return='r'"},
+      {"/ a - @param X x", "Description='a -' | Param 'X'='x'"},
       // Several notes, versions and copyrights are all kept.
       {"/ @note one @note two @note", "Note='one' br 'two'"},
       {"/ @version 1 @version 2 @copyright a @copyright b", "Version='1; 2' | Copyright='a; b'"},

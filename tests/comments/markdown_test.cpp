@@ -97,6 +97,10 @@ TEST(MarkdownComment, TagsKeepTheirMeaningAndMarkdownShapesTheirText) {
       {"* See @see(TFoo, the foo) now @br then", "Description='See ' see(TFoo,'the foo') ' now ' br ' then'"},
       {"/ summary\n @param X the *x*\n - one\n @return `0`",
        "Description='summary' | Param 'X'='the ' i'x' list{ item{ 'one' }item }list | Return=code'0'"},
+      // A list mark that begins a tag's line is no empty item, nor makes the
+      // line before it a heading.
+      {"/ Creates a note\n - the title\n - @param X foo", "Description='Creates a note' list{ item{ 'the title' }item }list | Param 'X'='foo'"},
+      {"/ Creates a note\n - @param X foo", "Description='Creates a note' | Param 'X'='foo'"},
       // A code span and a fence keep their "@" words.
       {"* Write `@param X` to describe", "Description='Write ' code'@param X' ' to describe'"},
       {"* ```\n * code @param X", "Description=pre'code @param X'"},
