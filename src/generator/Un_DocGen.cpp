@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "comments/xml_doc.h"
 #include "resources/resources.h"
 
 using platform::SameName;
@@ -272,10 +273,26 @@ TItem* TDocGenerator::FindGlobal(const TLinkParts& parts) {
 TItem* TDocGenerator::SearchLink(std::string_view text, TItem* context) {
   TLinkParts parts;
   if (!SplitLink(text, parts)) {
-    Messages.Warning("Warning: the link \"" + platform::MessageName(text) + "\" is invalid");
+    WarnInvalidLink(text, context);
     return nullptr;
   }
   return FindLinked(parts, context);
+}
+
+TItem* TDocGenerator::SearchCommentLink(std::string_view text, TItem* context) {
+  const bool warns = Settings.ClassicLinkWarnings && !(context != nullptr && IsDocBlock(context->RawDescription));
+  if (warns) return SearchLink(text, context);
+  TLinkParts parts;
+  return SplitLink(text, parts) ? FindLinked(parts, context) : nullptr;
+}
+
+void TDocGenerator::WarnInvalidLink(std::string_view text, const TItem* context) {
+  const std::string warning = "the link \"" + platform::MessageName(text) + "\" is invalid";
+  SourcePosition at;
+  if (context != nullptr && Units != nullptr) {
+    at = {std::string(Units->Texts()->FileName(context->FileIndex)), context->Line, context->Column};
+  }
+  Messages.AtSource(Severity::kSourceWarning, at, warning, "Warning: " + warning);
 }
 
 TItem* TDocGenerator::FindLinked(const TLinkParts& parts, TItem* context) {
@@ -289,7 +306,7 @@ TItem* TDocGenerator::FindLinked(const TLinkParts& parts, TItem* context) {
 std::string TDocGenerator::ResolveLink(std::string_view text, TItem* context) {
   TLinkParts parts;
   if (!SplitLink(text, parts)) {
-    Messages.Warning("Warning: the link \"" + platform::MessageName(text) + "\" is invalid");
+    WarnInvalidLink(text, context);
     return "UNKNOWN";
   }
   TItem* found = nullptr;

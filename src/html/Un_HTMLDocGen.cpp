@@ -511,7 +511,7 @@ void THTMLDocGenerator::AppendTextItem(std::string& out, const TTextItem& item, 
   switch (item.Kind) {
     case tiSee:
       if (!own_blanks) out += ' ';
-      if (TItem* found = SearchLink(item.Target, context)) {
+      if (TItem* found = SearchCommentLink(item.Target, context)) {
         out += "<A href=\"" + found->LinkTarget() + "\">";
         AppendConverted(out, item.Text);
         out += "</A>";

@@ -203,14 +203,19 @@ std::string TDelphiParser::ParseTypeName() {
 
 // ---- Files -------------------------------------------------------------------
 
-// File = ("unit" | "program" | "library") QualifiedIdent ";" ...
+// File = ("unit" | "program" | "library" | "package") QualifiedIdent ";" ...
 std::unique_ptr<TFile> TDelphiParser::Parse() {
   std::unique_ptr<TFile> unit;
+  Keyword = Token();
   switch (Token()) {
     case tokUnit: unit = ParseUnit(); break;
     case tokProgram:
     case tokLibrary: unit = ParseProgramOrLibrary(Token()); break;
-    default: return nullptr;
+    // Its requires and contains clauses name packages and units, not files.
+    case tokPackage: unit = ParseFileHeader(tokPackage); break;
+    default:
+      Keyword = tokEndOfInput;
+      return nullptr;
   }
   // Declarations were added in the order of the source: the lists take
   // theirs once, now that the unit is complete.
@@ -220,10 +225,10 @@ std::unique_ptr<TFile> TDelphiParser::Parse() {
 
 std::unique_ptr<TFile> TDelphiParser::ParseFileHeader(TTokenKind keyword) {
   Expect(keyword);
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
-  auto unit = std::make_unique<TFile>(texts_, std::move(name), std::move(comment));
+  auto unit = std::make_unique<TFile>(texts_, std::move(name), comment.Text, comment.Place);
   unit->SetPlace(place);
   SkipHintDirectives();  // unit Foo deprecated 'use Bar';
   Expect(tokSemicolon);
@@ -285,7 +290,7 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
         bool after_keyword = false;
         do {
           auto prop = ParseProperty(after_keyword ? Mark() : mark, after_keyword);
-          auto item = std::make_unique<TItem>(Texts(), prop->Name, prop->RawDescription);
+          auto item = std::make_unique<TItem>(Texts(), prop->Name, prop->RawDescription, prop->RawDescription.Place());
           item->Line = prop->Line;
           item->Column = prop->Column;
           item->FileIndex = prop->FileIndex;
@@ -345,10 +350,10 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     if ((IsWord("operator") || IsWord("generic")) && !TTokenSet{tokEqual, tokColon}.Contains(PeekToken())) break;
     if (Verbatim) Lexer->DropVerbatim();
     const std::size_t mark = Mark();
-    std::string comment = TakeComment();
+    TRawComment comment = TakeComment();
     const TSourcePlace place = TokenPlace();
     std::string name = ParseQualifiedIdentifier();
-    auto item = std::make_unique<TItem>(Texts(), name, std::move(comment));
+    auto item = std::make_unique<TItem>(Texts(), name, comment.Text, comment.Place);
     item->SetPlace(place);
     if (Messages.Verbose()) Progress("Parsing constant " + name);
     TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip declaration of constant " + name);
@@ -386,7 +391,7 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
   std::string type_params;
   bool equal_follows = false;
   if (Token() == tokLess) type_params = ParseTypeParams(equal_follows);
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   if (Messages.Verbose()) Progress("Parsing type " + name);
   if (!equal_follows) {
     if (Token() == tokSemicolon) {
@@ -447,16 +452,16 @@ std::optional<TCIOType> TDelphiParser::ClassLikeType() {
 
 // OtherType = Rest ";" [ProceduralDirectives]
 void TDelphiParser::ParseOtherType(TFile& unit, const std::string& name, const std::string& type_params,
-                                   const std::string& comment, std::size_t mark) {
+                                   const TRawComment& comment, std::size_t mark) {
   const TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip rest of declaration");
   std::string text = name + type_params + " = " + rest.Text;
   if (rest.Procedural && !SkipProceduralDirectives(text, TDeclarationKind::kType))
     RaiseError("Could not skip rest of declaration");
   std::unique_ptr<TItem> item;
   if (type_params.empty()) {
-    item = std::make_unique<TItem>(Texts(), name, comment);
+    item = std::make_unique<TItem>(Texts(), name, comment.Text, comment.Place);
   } else {
-    auto generic = std::make_unique<TGenericType>(Texts(), name, comment);
+    auto generic = std::make_unique<TGenericType>(Texts(), name, comment.Text, comment.Place);
     generic->GenericParams.Assign(Texts(), type_params);
     item = std::move(generic);
   }
@@ -480,12 +485,12 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
     std::vector<std::string> written_names;
     std::size_t last_name = 0;
     do {
-      std::string comment = TakeComment();
+      TRawComment comment = TakeComment();
       const TSourcePlace place = TokenPlace();
       last_name = Mark();
       std::string name = ParseQualifiedIdentifier();
       if (Verbatim) written_names.push_back(VerbatimSince(last_name));
-      group.push_back(std::make_unique<TItem>(Texts(), std::move(name), std::move(comment)));
+      group.push_back(std::make_unique<TItem>(Texts(), std::move(name), comment.Text, comment.Place));
       group.back()->SetPlace(place);
       if (Token() == tokComma) Advance();
     } while (Token() != tokColon);
@@ -638,7 +643,7 @@ void TDelphiParser::ParseRoutineDirectives(std::string& text, TRoutineContext co
 std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, std::string keyword,
                                                       TRoutineContext context, std::size_t mark) {
   Advance();
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
   // The type parameters may hold ";" ("<K; V: class>"), which ends no header.
@@ -652,7 +657,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
     SkipDeclarationOrRaise("Declaration expected");
     return nullptr;
   }
-  auto method = std::make_unique<TMethod>(Texts(), name, std::move(comment));
+  auto method = std::make_unique<TMethod>(Texts(), name, comment.Text, comment.Place);
   method->SetPlace(place);
   if (SameName(keyword, "Constructor")) {
     method->MethodType = mtConstructor;
@@ -679,7 +684,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
 std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, TRoutineContext context,
                                                       std::size_t mark) {
   Advance();
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   std::string name;
   while (Token() != tokLParen && Token() != tokSemicolon && Token() != tokEndOfInput) {
@@ -687,7 +692,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
     Advance();
   }
   if (name.empty()) Lexer->CheckToken(TTokenSet{tokIdentifier});
-  auto method = std::make_unique<TMethod>(Texts(), name, std::move(comment));
+  auto method = std::make_unique<TMethod>(Texts(), name, comment.Text, comment.Place);
   method->SetPlace(place);
   method->MethodType = mtProcedureFunction;
   if (Messages.Verbose()) Progress("Parsing operator " + name);
@@ -819,7 +824,7 @@ bool TDelphiParser::SkipProceduralDirectives(std::string& text, TDeclarationKind
 
 // ClassType = ClassHeading ( ";" | ClassBody )
 void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
-                             const std::string& raw_description, TCIOType cio_type, std::size_t mark) {
+                             const TRawComment& raw_description, TCIOType cio_type, std::size_t mark) {
   if (Messages.Verbose()) Progress("Parsing class/interface/object " + name);
   std::unique_ptr<TCIO> cio = ParseCIOHeading(unit, name, type_params, raw_description, cio_type, mark);
   if (!cio) return;
@@ -839,7 +844,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
 // to the unit's types.
 std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::string& name,
                                                      const std::string& type_params,
-                                                     const std::string& raw_description, TCIOType cio_type,
+                                                     const TRawComment& raw_description, TCIOType cio_type,
                                                      std::size_t mark) {
   std::string kind_text;
   if (Token() == tokPacked) {
@@ -869,14 +874,14 @@ std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::str
   }
   if (cio_type == ctClass && plain_class && Token() == tokOf) {
     const std::string rest = SkipDeclarationOrRaise("Could not skip rest of declaration").Text;
-    auto item = std::make_unique<TItem>(Texts(), name, raw_description);
+    auto item = std::make_unique<TItem>(Texts(), name, raw_description.Text, raw_description.Place);
     item->SetPlace(type_place_);
     item->FullDeclaration.Assign(Texts(), name + " = class " + rest);
     SetVerbatim(*item, mark);
     unit.AddType(std::move(item));
     return nullptr;
   }
-  auto cio = std::make_unique<TCIO>(Texts(), name, raw_description);
+  auto cio = std::make_unique<TCIO>(Texts(), name, raw_description.Text, raw_description.Place);
   cio->SetPlace(type_place_);
   cio->CIOType = cio_type;
   cio->GenericParams.Assign(Texts(), type_params);
@@ -1065,12 +1070,12 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
   std::vector<std::string> written_names;
   std::size_t last_name = 0;
   for (;;) {
-    std::string comment = TakeComment();
+    TRawComment comment = TakeComment();
     const TSourcePlace place = TokenPlace();
     last_name = Mark();
     std::string name = ParseQualifiedIdentifier();
     if (Verbatim) written_names.push_back(VerbatimSince(last_name));
-    auto field = std::make_unique<TItem>(Texts(), name, std::move(comment));
+    auto field = std::make_unique<TItem>(Texts(), name, comment.Text, comment.Place);
     field->SetPlace(place);
     if (Messages.Verbose()) Progress("Parse field " + name);
     field->Visibility = visibility;
@@ -1114,10 +1119,10 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
 // Property = "property" QualifiedIdent [ "[" Params "]" ] [ ":" TypeName Specifiers ] ";"
 std::unique_ptr<TProperty> TDelphiParser::ParseProperty(std::size_t mark, bool after_keyword) {
   if (!after_keyword) Advance();
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
-  auto prop = std::make_unique<TProperty>(Texts(), name, std::move(comment));
+  auto prop = std::make_unique<TProperty>(Texts(), name, comment.Text, comment.Place);
   prop->SetPlace(place);
   if (Messages.Verbose()) Progress("Parsing property " + name);
   if (Token() == tokLBracket) {

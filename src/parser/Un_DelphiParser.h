@@ -29,9 +29,14 @@ class TDelphiParser {
   /// Parses what `lexer` reads (for texts held in memory).
   TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, Diagnostics& messages);
 
-  /// The unit, program or library; none when the file starts with none of
-  /// them. Errors leave as exceptions and nothing of the file is kept.
+  /// The unit, program, library or package (Keyword tells which; a program
+  /// or library keeps its uses clause, a package only its name); none when
+  /// the file starts with none of them. Errors leave as exceptions and
+  /// nothing of the file is kept.
   std::unique_ptr<TFile> Parse();
+  /// After Parse: the word the file begins with (tokUnit, tokProgram,
+  /// tokLibrary or tokPackage); tokEndOfInput for none of them.
+  TTokenKind Keyword = tokEndOfInput;
 
   /// Gives every declaration its text as the source writes it as well
   /// (VerbatimDeclaration). Call before Parse.
@@ -95,7 +100,7 @@ class TDelphiParser {
   bool ParseTypeEntry(TFile& unit);
   std::optional<TCIOType> ClassLikeType();
   void ParseOtherType(TFile& unit, const std::string& name, const std::string& type_params,
-                      const std::string& comment, std::size_t mark);
+                      const TRawComment& comment, std::size_t mark);
   void ParseVariableSection(TFile& unit);
   void ParseLabelSection();
   /// `mark`: where the declaration begins in the lexer's kept text (its
@@ -117,9 +122,9 @@ class TDelphiParser {
   void SkipHintDirectives();
   [[noreturn]] void RaiseError(std::string_view message);
   void ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
-                const std::string& raw_description, TCIOType cio_type, std::size_t mark);
+                const TRawComment& raw_description, TCIOType cio_type, std::size_t mark);
   std::unique_ptr<TCIO> ParseCIOHeading(TFile& unit, const std::string& name, const std::string& type_params,
-                                        const std::string& raw_description, TCIOType cio_type, std::size_t mark);
+                                        const TRawComment& raw_description, TCIOType cio_type, std::size_t mark);
   void ParseCIOBody(TFile& unit, std::unique_ptr<TCIO> cio);
   TMemberStep ParseCIOMember(TFile& unit, TCIO& cio, TMemberState& state);
   TMemberStep ParseCIOWordMember(TFile& unit, TCIO& cio, TMemberState& state);
@@ -165,7 +170,13 @@ class TDelphiParser {
   const std::string& TokenText() const { return Lexer->TokenText; }
   void Advance() { Lexer->NextToken(); }
   void Expect(TTokenKind kind) { Lexer->ExpectToken(kind); }
-  std::string TakeComment() { return Lexer->TakeComment(); }
+  /// The pending documentation comment and where it begins.
+  TRawComment TakeComment() {
+    SourcePosition at;
+    TRawComment comment{Lexer->TakeComment(&at), {}};
+    if (!comment.Text.empty()) comment.Place = {Texts().InternFileName(at.File), at.Line, at.Column};
+    return comment;
+  }
   /// Where the current token stands.
   TSourcePlace TokenPlace() {
     if (Lexer->FileName != place_file_name_) {

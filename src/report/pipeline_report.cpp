@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <tuple>
+#include <optional>
 
 #include "comments/Un_CommentParser.h"
 #include "comments/xml_doc.h"
@@ -28,22 +28,10 @@ constexpr std::pair<std::string_view, TWarningKind> kKindNames[] = {
 // stands for none.
 constexpr std::string_view kListWords[] = {"", "constant", "variable", "type"};
 
-// Where a warning stands.
-struct TPlace {
-  uint16_t FileIndex;
-  uint32_t Line;
-  uint32_t Column;
-};
-
-TPlace PlaceOf(const TItem& item) { return {item.FileIndex, item.Line, item.Column}; }
-
-TPlace PlaceOf(const TFinding& finding) {
-  if (finding.Line == 0) return PlaceOf(*finding.Item);
-  return {finding.Item->FileIndex, finding.Line, finding.Column};
-}
+TSourcePlace PlaceOf(const TItem& item) { return {item.FileIndex, item.Line, item.Column}; }
 
 // True when `a` stands before `b`: by file name, line, column.
-bool PlaceBefore(const TTextStore& files, const TPlace& a, const TPlace& b) {
+bool PlaceBefore(const TTextStore& files, const TSourcePlace& a, const TSourcePlace& b) {
   if (a.FileIndex != b.FileIndex) {
     const int order = files.FileName(a.FileIndex).compare(files.FileName(b.FileIndex));
     if (order != 0) return order < 0;
@@ -52,31 +40,33 @@ bool PlaceBefore(const TTextStore& files, const TPlace& a, const TPlace& b) {
   return a.Column < b.Column;
 }
 
-// Line and column (from 1, in bytes) of `offset` in `text`.
-std::pair<uint32_t, uint32_t> LineAndColumn(std::string_view text, std::size_t offset) {
-  const std::size_t line_start = offset == 0 ? 0 : text.rfind('\n', offset - 1) + 1;
-  const auto line = static_cast<uint32_t>(std::count(text.begin(), text.begin() + static_cast<long>(line_start), '\n') + 1);
-  return {line, static_cast<uint32_t>(offset - line_start + 1)};
+// Where the comment of `item` begins; the declaration's place for a comment
+// whose place is unknown (one made by hand).
+TSourcePlace CommentPlace(const TItem& item) {
+  const TSourcePlace place = item.RawDescription.Place();
+  return place.Line != 0 ? place : PlaceOf(item);
 }
 
-// Where the `earlier`-th next `word` of the comment `raw`, written before
-// the declaration at `item_line`, stands in `source`; npos when the
-// comment is not found there (the declaration's file holds no such text
-// before it).
-std::size_t WordInComment(std::string_view source, std::string_view raw, uint32_t item_line, std::string_view word,
-                          std::size_t earlier) {
-  std::size_t item_offset = 0;
-  for (uint32_t line = 1; line < item_line && item_offset != std::string_view::npos; ++line)
-    item_offset = source.find('\n', item_offset) + 1;
-  if (item_offset == 0 && item_line > 1) return std::string_view::npos;
-  // The comment's first line is the source as written ("///" blocks lose
-  // their slashes only on the lines after it).
-  const std::string_view first_line = raw.substr(0, raw.find('\n'));
-  const std::size_t start = source.rfind(first_line, item_offset);
-  if (start == std::string_view::npos || first_line.empty()) return std::string_view::npos;
-  std::size_t at = source.find(word, start);
+// Where `word` stands for the time `earlier` + 1 in `source` from `comment`
+// (where a comment begins) on; none when it does not.
+std::optional<TSourcePlace> WordPlace(std::string_view source, const TSourcePlace& comment, std::string_view word,
+                                      std::size_t earlier) {
+  std::size_t line_start = 0;
+  for (uint32_t line = 1; line < comment.Line; ++line) {
+    line_start = source.find('\n', line_start);
+    if (line_start == std::string_view::npos) return std::nullopt;
+    ++line_start;
+  }
+  std::size_t at = source.find(word, line_start + (comment.Column > 0 ? comment.Column - 1 : 0));
   for (std::size_t i = 0; i < earlier && at != std::string_view::npos; ++i) at = source.find(word, at + 1);
-  return at < item_offset ? at : std::string_view::npos;
+  if (at == std::string_view::npos) return std::nullopt;
+  TSourcePlace place = comment;
+  for (std::size_t p = source.find('\n', line_start); p < at; p = source.find('\n', p + 1)) {
+    ++place.Line;
+    line_start = p + 1;
+  }
+  place.Column = static_cast<uint32_t>(at - line_start + 1);
+  return place;
 }
 
 // `visit` gets each item and the kind word of its list ("constant",
@@ -255,9 +245,26 @@ TItem* ResolveReference(TDocGenerator& generator, const TItem& context, std::str
   return generator.FindGlobal(parts);
 }
 
+std::string ReferenceProblem(TDocGenerator& generator, const TItem& context, std::string_view written, bool cref) {
+  if (platform::Trim(written).empty()) return cref ? "empty cref" : "empty reference";
+  const std::string target = cref ? CrefTarget(std::string(written)) : std::string(written);
+  if (ResolveReference(generator, context, target) != nullptr) return {};
+  TLinkParts parts;
+  const std::string quoted = "\"" + platform::MessageName(written) + "\"";
+  if (!TDocGenerator::SplitLink(target, parts)) return "reference " + quoted + " is invalid";
+  return "reference " + quoted + " names nothing documented";
+}
+
 void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8_t kinds,
                             TFindings& findings) const {
-  auto add = [&item, &findings](std::string text) { findings.WithText.push_back(TFinding{&item, std::move(text)}); };
+  auto add = [&item, &findings](std::string text) {
+    findings.WithText.push_back(TFinding{&item, PlaceOf(item), std::move(text)});
+  };
+  // A reference is reported once, where the comment that holds it begins.
+  auto add_reference = [&item, &findings](const std::string& problem) {
+    if (!problem.empty())
+      findings.WithText.push_back(TFinding{&item, CommentPlace(item), MessageQualifiedName(item) + ": " + problem});
+  };
   const TComment* comment = item.Description.get();
   if (comment == nullptr) {
     TCommentNotes notes;
@@ -274,23 +281,17 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
   }
   if (kinds & wkComments) CheckSuspectTags(item, findings);
   if (kinds & wkReferences) {
+    const std::string_view raw = item.RawDescription;
+    const bool xml = IsDocBlock(raw) && HoldsXmlDocTag(raw.substr(1));
     ForEachTextList(*comment, [&](const TTextList& list) {
       for (const TTextItem& piece : list.All()) {
-        if (piece.Kind != tiSee) continue;
-        if (ResolveReference(generator_, item, piece.Target) == nullptr)
-          add(MessageQualifiedName(item) + ": reference \"" + platform::MessageName(piece.Target) +
-              "\" names nothing documented");
+        if (piece.Kind == tiSee) add_reference(ReferenceProblem(generator_, item, piece.Target, xml));
       }
     });
     // An <exception cref> of XML documentation names a declaration too; the
     // names of @raises are words.
-    const std::string_view raw = item.RawDescription;
-    if (comment->RaisesNames && raw.starts_with('/') && HoldsXmlDocTag(raw.substr(1))) {
-      for (const std::string& name : *comment->RaisesNames) {
-        if (ResolveReference(generator_, item, CrefTarget(name)) == nullptr)
-          add(MessageQualifiedName(item) + ": reference \"" + platform::MessageName(name) +
-              "\" names nothing documented");
-      }
+    if (comment->RaisesNames && xml) {
+      for (const std::string& name : *comment->RaisesNames) add_reference(ReferenceProblem(generator_, item, name, true));
     }
   }
   if ((kinds & wkParams) && dynamic_cast<const TMethod*>(&item) != nullptr) {
@@ -324,24 +325,23 @@ void TPipelineReport::CheckSuspectTags(const TItem& item, TFindings& findings) c
   TCommentNotes notes;
   TCommentParser::ParseComment(raw, generator_.Settings.Comments, &notes);
   if (notes.SuspectTags.empty()) return;
-  // The comment is found again in its file (an include's comment before a
-  // declaration of the unit stays at the declaration's place).
+  // Each word is found again in the comment's file, from where the comment
+  // begins; at the comment's place when the file cannot be read.
+  const TSourcePlace comment = CommentPlace(item);
   std::string source;
-  const bool read = platform::ReadWholeFile(std::string(units_.Texts()->FileName(item.FileIndex)), source);
+  const bool read = platform::ReadWholeFile(std::string(units_.Texts()->FileName(comment.FileIndex)), source);
   for (const TSuspectTag& suspect : notes.SuspectTags) {
-    TFinding finding{&item, "documentation comment of " + MessageQualifiedName(item) + ": \"" +
-                                 platform::MessageName(suspect.Word) + "\" "};
-    const std::string_view word = platform::Trim(std::string_view(suspect.Word).substr(1));
-    const TCommentTag tag = CommentTagIndex(word);
+    std::string text = "documentation comment of " + MessageQualifiedName(item) + ": \"" +
+                       platform::MessageName(suspect.Word) + "\" ";
+    const TCommentTag tag = CommentTagIndex(platform::Trim(std::string_view(suspect.Word).substr(1)));
     if (tag == tgSee || tag == tgLink) {
-      finding.Text += tag == tgSee ? "is not written @see(Name, caption)" : "is not written @link(address)";
+      text += tag == tgSee ? "is not written @see(Name, caption)" : "is not written @link(address)";
     } else {
-      finding.Text += "looks like a misspelt tag";
+      text += "looks like a misspelt tag";
     }
-    finding.Text += "; it is shown as text";
-    const std::size_t at = read ? WordInComment(source, raw, item.Line, suspect.Word, suspect.Earlier) : std::string_view::npos;
-    if (at != std::string_view::npos) std::tie(finding.Line, finding.Column) = LineAndColumn(source, at);
-    findings.WithText.push_back(std::move(finding));
+    text += "; it is shown as text";
+    const std::optional<TSourcePlace> place = read ? WordPlace(source, comment, suspect.Word, suspect.Earlier) : std::nullopt;
+    findings.WithText.push_back(TFinding{&item, place.value_or(comment), std::move(text)});
   }
 }
 
@@ -363,7 +363,7 @@ TFindings TPipelineReport::Findings(uint8_t kinds) const {
     unit.ReleaseIndexes();
   }
   std::stable_sort(findings.WithText.begin(), findings.WithText.end(),
-                   [&files](const TFinding& a, const TFinding& b) { return PlaceBefore(files, PlaceOf(a), PlaceOf(b)); });
+                   [&files](const TFinding& a, const TFinding& b) { return PlaceBefore(files, a.Place, b.Place); });
   std::stable_sort(findings.Undocumented.begin(), findings.Undocumented.end(), [&files](TUndocumented a, TUndocumented b) {
     return PlaceBefore(files, PlaceOf(*a.Item()), PlaceOf(*b.Item()));
   });
@@ -396,23 +396,24 @@ std::string TPipelineReport::FormatPercent(double percent) {
 void TFindings::ForEachLine(const std::function<void(const SourcePosition&, std::string_view)>& print) const {
   const TTextStore& files = *Files;
   SourcePosition at;
-  auto place = [&files, &at](const TPlace& where) -> const SourcePosition& {
-    at.File.assign(files.FileName(where.FileIndex));
-    at.Line = where.Line;
-    at.Column = where.Column;
+  auto position = [&files, &at](const TSourcePlace& place) -> const SourcePosition& {
+    at.File.assign(files.FileName(place.FileIndex));
+    at.Line = place.Line;
+    at.Column = place.Column;
     return at;
   };
   std::string text;
   auto with_text = WithText.begin();
   for (const TUndocumented undocumented : Undocumented) {
     const TItem& item = *undocumented.Item();
-    for (; with_text != WithText.end() && !PlaceBefore(files, PlaceOf(item), PlaceOf(*with_text)); ++with_text)
-      print(place(PlaceOf(*with_text)), with_text->Text);
+    const TSourcePlace place = PlaceOf(item);
+    for (; with_text != WithText.end() && !PlaceBefore(files, place, with_text->Place); ++with_text)
+      print(position(with_text->Place), with_text->Text);
     text.assign(KindWord(item, kListWords[undocumented.ListWord()]));
     text.append(" ").append(MessageQualifiedName(item)).append(" is not documented");
-    print(place(PlaceOf(item)), text);
+    print(position(place), text);
   }
-  for (; with_text != WithText.end(); ++with_text) print(place(PlaceOf(*with_text)), with_text->Text);
+  for (; with_text != WithText.end(); ++with_text) print(position(with_text->Place), with_text->Text);
 }
 
 std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {
