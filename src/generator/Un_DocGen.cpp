@@ -94,7 +94,7 @@ void TDocGenerator::AssignLinks() {
   if (Units == nullptr || Units->Empty()) return;
   const std::string extension = GetFileExtension();
   for (const std::string& name : ReservedPageNames()) page_targets_.insert(name + extension);
-  const int counter = FinishModel(*Units, *this);
+  const int counter = FinishModel(*Units, *this, Settings.Comments);
   for (TFile& unit : *Units) {
     unit.OutputFileName = Settings.OutputDir + unit.LinkTarget();
     if (!unit.CIOs) continue;

@@ -30,6 +30,10 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   /// A type name as `written` (type arguments and all), each part of its
   /// dotted name linked to what `targets` says it names.
   std::string TypeLinks(std::string_view written, const std::vector<TItem*>& targets, const TItem* context);
+  /// Where the first sentence ends in the words of items[index]: just past
+  /// a full stop followed by white space (or by nothing on the page) that
+  /// ends no abbreviation; npos when it does not end there.
+  static std::size_t SentenceEnd(const std::vector<TTextItem>& items, std::size_t index, bool own_blanks);
 
   /// The style sheet, the icons and (with the search field) its files.
   void WriteBinaryFiles();
@@ -78,7 +82,14 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   void WriteEmptySummary();
   void WriteSummaryEnd();
   void WriteItemDescription(TItem* item, bool indented);
+  /// The remarks, example and see-also rows of XML documentation.
+  void WriteXmlSections(const TComment& d, TItem* item);
   void WriteTextList(const TTextList* list, bool in_definition, TItem* context);
+  /// Appends the markup of words, a reference or a link of `context`'s
+  /// comment; of words, the first `length` characters.
+  void AppendTextItem(std::string& out, const TTextItem& item, std::size_t length, TItem* context);
+  /// Writes a break, tab, preformatted block, or a part of a Markdown block.
+  void WriteBlockItem(const TTextItem& item);
   void WriteHierarchy(TCIO* cio);
   void WriteDescendants(const TCIO* cio);
   void WriteCIODeclaration(TCIO* cio);
@@ -125,6 +136,8 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
 
 
  private:
+  // Markup of one text item, reused from item to item.
+  std::string scratch_;
   /// Which members a summary table lists.
   enum class TMemberKind : uint8_t { Fields, Methods, Properties };
 

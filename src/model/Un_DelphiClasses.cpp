@@ -7,6 +7,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "model/declared_names.h"
+
 using platform::CompareNames;
 using platform::SameName;
 
@@ -61,7 +63,15 @@ void TItem::SetPlace(const TSourcePlace& place) {
   FileIndex = place.FileIndex;
 }
 
-void TItem::ParseDescription() { Description = TCommentParser::ParseComment(RawDescription); }
+void TItem::ParseDescription(const TCommentOptions& options) {
+  Description = TCommentParser::ParseComment(RawDescription, options, nullptr);
+  if (!Description || !Description->Xml || !Description->ParamNames) return;
+  const auto* routine = dynamic_cast<const TMethod*>(this);
+  std::vector<std::string> declared = TypeParameterNames(routine != nullptr ? routine->GenericParams.view() : TypeParams());
+  if (routine != nullptr)
+    for (const TParameter& parameter : routine->Params()) declared.emplace_back(parameter.Name.view());
+  OrderParameters(*Description, declared);
+}
 
 TItem* TItem::FindItem(std::string_view) { return nullptr; }
 

@@ -6,7 +6,8 @@ namespace {
 
 // Numbers the items of `list` on from `counter` and gives each its owners,
 // link target and parsed comment.
-void NumberList(TFile& unit, TCIO* cio, TItemList* list, int& counter, TPageNamer& namer) {
+void NumberList(TFile& unit, TCIO* cio, TItemList* list, int& counter, TPageNamer& namer,
+                const TCommentOptions& comments) {
   if (list == nullptr) return;
   for (TItem& item : *list) {
     // The link target is made from the number and the owners: they come
@@ -15,36 +16,36 @@ void NumberList(TFile& unit, TCIO* cio, TItemList* list, int& counter, TPageName
     item.OwnerCIO = cio;
     item.OwnerUnit = &unit;
     item.SetLinkTarget(*unit.Texts, namer.LinkTarget(item));
-    item.ParseDescription();
+    item.ParseDescription(comments);
   }
 }
 
 }  // namespace
 
-int FinishModel(TFileList& units, TPageNamer& namer) {
+int FinishModel(TFileList& units, TPageNamer& namer, const TCommentOptions& comments) {
   units.SortLists();
   int counter = 0;
   for (TFile& unit : units) {
     unit.Number = ++counter;
     unit.SetLinkTarget(*unit.Texts, namer.LinkTarget(unit));
-    unit.ParseDescription();
-    NumberList(unit, nullptr, unit.Constants.get(), counter, namer);
-    NumberList(unit, nullptr, unit.Variables.get(), counter, namer);
-    NumberList(unit, nullptr, unit.Types.get(), counter, namer);
-    NumberList(unit, nullptr, unit.FuncsProcs.get(), counter, namer);
+    unit.ParseDescription(comments);
+    NumberList(unit, nullptr, unit.Constants.get(), counter, namer, comments);
+    NumberList(unit, nullptr, unit.Variables.get(), counter, namer, comments);
+    NumberList(unit, nullptr, unit.Types.get(), counter, namer, comments);
+    NumberList(unit, nullptr, unit.FuncsProcs.get(), counter, namer, comments);
     if (!unit.CIOs) continue;
     for (TCIO& cio : *unit.CIOs) {
       cio.Number = ++counter;
       cio.OwnerUnit = &unit;
       cio.SetLinkTarget(*unit.Texts, namer.LinkTarget(cio));
-      cio.ParseDescription();
+      cio.ParseDescription(comments);
       // A class takes two numbers: the second is the class page's own
       // anchor, and its members count on from it, so the numbers of every
       // item after a class depend on this step.
       ++counter;
-      NumberList(unit, &cio, cio.Fields.get(), counter, namer);
-      NumberList(unit, &cio, cio.Methods.get(), counter, namer);
-      NumberList(unit, &cio, cio.Properties.get(), counter, namer);
+      NumberList(unit, &cio, cio.Fields.get(), counter, namer, comments);
+      NumberList(unit, &cio, cio.Methods.get(), counter, namer, comments);
+      NumberList(unit, &cio, cio.Properties.get(), counter, namer, comments);
     }
   }
   TResolver(units).ResolveModel();

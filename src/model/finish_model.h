@@ -18,6 +18,7 @@ class TPageNamer {
 /// Sorts every list, numbers every item (a unit, then its constants,
 /// variables, types and routines, then each class-like type with its
 /// fields, methods and properties; a class takes two numbers), sets owners
-/// and link targets, parses every documentation comment and resolves every
-/// name of every declaration and comment. Returns the last number given.
-int FinishModel(TFileList& units, TPageNamer& namer);
+/// and link targets, parses every documentation comment as `comments` say
+/// and resolves every name of every declaration and comment. Returns the
+/// last number given.
+int FinishModel(TFileList& units, TPageNamer& namer, const TCommentOptions& comments);

@@ -37,22 +37,6 @@ const TFile* UnitOf(const TItem& item) {
   return item.OwnerUnit;
 }
 
-template <typename Visit>
-void ForEachTextList(TComment& comment, Visit&& visit) {
-  auto visit_lists = [&visit](std::optional<TTextLists>& lists) {
-    if (!lists) return;
-    for (TTextListPtr& list : *lists) {
-      if (list) visit(*list);
-    }
-  };
-  if (comment.Description) visit(*comment.Description);
-  visit_lists(comment.Authors);
-  visit_lists(comment.RaisesTexts);
-  visit_lists(comment.ParamTexts);
-  visit_lists(comment.Returns);
-  if (comment.Note) visit(*comment.Note);
-}
-
 }  // namespace
 
 TResolver::TResolver(const TFileList& units) : units_(units) {
@@ -365,7 +349,7 @@ void TResolver::ResolveReferences(const TItem& context, TTextList& list) const {
 void TResolver::ResolveComment(TItem& item) const {
   if (!item.Description) return;
   TComment& comment = *item.Description;
-  ForEachTextList(comment, [this, &item](TTextList& list) { ResolveReferences(item, list); });
+  TComment::ForEachTextList(comment, [this, &item](TTextList& list) { ResolveReferences(item, list); });
   // An <exception cref> of XML documentation names a declaration too; the
   // names of @raises are words.
   const std::string_view raw = item.RawDescription;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "comments/Un_CommentParser.h"
 #include "comments/xml_doc.h"
@@ -46,6 +47,28 @@ TSourcePlace CommentPlace(const TItem& item) {
   return place.Line != 0 ? place : PlaceOf(item);
 }
 
+// Where `word` stands for the time `earlier` + 1 in `source` from `comment`
+// (where a comment begins) on; none when it does not.
+std::optional<TSourcePlace> WordPlace(std::string_view source, const TSourcePlace& comment, std::string_view word,
+                                      std::size_t earlier) {
+  std::size_t line_start = 0;
+  for (uint32_t line = 1; line < comment.Line; ++line) {
+    line_start = source.find('\n', line_start);
+    if (line_start == std::string_view::npos) return std::nullopt;
+    ++line_start;
+  }
+  std::size_t at = source.find(word, line_start + (comment.Column > 0 ? comment.Column - 1 : 0));
+  for (std::size_t i = 0; i < earlier && at != std::string_view::npos; ++i) at = source.find(word, at + 1);
+  if (at == std::string_view::npos) return std::nullopt;
+  TSourcePlace place = comment;
+  for (std::size_t p = source.find('\n', line_start); p < at; p = source.find('\n', p + 1)) {
+    ++place.Line;
+    line_start = p + 1;
+  }
+  place.Column = static_cast<uint32_t>(at - line_start + 1);
+  return place;
+}
+
 // `visit` gets each item and the kind word of its list ("constant",
 // "variable", "type"; empty where the item itself tells).
 template <typename Visit>
@@ -66,23 +89,6 @@ void ForEachDocumented(const TFile& unit, Visit&& visit) {
     visit_list(cio.Methods.get(), {});
     visit_list(cio.Properties.get(), {});
   }
-}
-
-// Every running text of a comment.
-template <typename Visit>
-void ForEachTextList(const TComment& comment, Visit&& visit) {
-  auto visit_lists = [&visit](const std::optional<TTextLists>& lists) {
-    if (!lists) return;
-    for (const TTextListPtr& list : *lists) {
-      if (list) visit(*list);
-    }
-  };
-  if (comment.Description) visit(*comment.Description);
-  visit_lists(comment.Authors);
-  visit_lists(comment.RaisesTexts);
-  visit_lists(comment.ParamTexts);
-  visit_lists(comment.Returns);
-  if (comment.Note) visit(*comment.Note);
 }
 
 bool IsUnit(const TItem& item) { return item.OwnerUnit == nullptr && item.OwnerCIO == nullptr && dynamic_cast<const TFile*>(&item) != nullptr; }
@@ -213,11 +219,11 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
   };
   const TComment* comment = item.Description.get();
   if (comment == nullptr) {
-    std::string reason;
+    TCommentNotes notes;
     const bool ignored = !item.RawDescription.empty() &&
-                         TCommentParser::ParseComment(item.RawDescription, &reason) == nullptr;
+                         TCommentParser::ParseComment(item.RawDescription, comments_, &notes) == nullptr;
     if ((kinds & wkComments) && ignored)
-      add("documentation comment of " + MessageQualifiedName(item) + " ignored: " + platform::MessageName(reason));
+      add("documentation comment of " + MessageQualifiedName(item) + " ignored: " + platform::MessageName(notes.Reason));
     if (kinds & wkUndocumented) {
       const auto word = std::find(std::begin(kListWords), std::end(kListWords), list_word);
       findings.Undocumented.emplace_back(&item,
@@ -225,10 +231,11 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     }
     return;
   }
+  if (kinds & wkComments) CheckSuspectTags(item, findings);
   if (kinds & wkReferences) {
     const std::string_view raw = item.RawDescription;
     const bool xml = IsDocBlock(raw) && HoldsXmlDocTag(raw.substr(1));
-    ForEachTextList(*comment, [&](const TTextList& list) {
+    TComment::ForEachTextList(*comment, [&](const TTextList& list) {
       for (const TTextItem& piece : list.All()) {
         if (piece.Kind == tiSee) add_reference(ReferenceProblem(piece.Resolved, piece.Target, xml));
       }
@@ -254,7 +261,8 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
         if (holds(parameters, name)) {
           any_described = true;
         } else {
-          add(MessageQualifiedName(item) + ": @param \"" + platform::MessageName(name) + "\" names no parameter");
+          add(MessageQualifiedName(item) + (comment->Xml ? ": <param> \"" : ": @param \"") + platform::MessageName(name) +
+              "\" names no parameter");
         }
       }
     }
@@ -264,6 +272,32 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
           add(MessageQualifiedName(item) + ": parameter \"" + platform::MessageName(parameter) + "\" is not described");
       }
     }
+  }
+}
+
+void TPipelineReport::CheckSuspectTags(const TItem& item, TFindings& findings) const {
+  const std::string_view raw = item.RawDescription;
+  if (raw.find('@') == std::string_view::npos) return;
+  TCommentNotes notes;
+  TCommentParser::ParseComment(raw, comments_, &notes);
+  if (notes.SuspectTags.empty()) return;
+  // Each word is found again in the comment's file, from where the comment
+  // begins; at the comment's place when the file cannot be read.
+  const TSourcePlace comment = CommentPlace(item);
+  std::string source;
+  const bool read = platform::ReadWholeFile(std::string(units_.Texts()->FileName(comment.FileIndex)), source);
+  for (const TSuspectTag& suspect : notes.SuspectTags) {
+    std::string text = "documentation comment of " + MessageQualifiedName(item) + ": \"" +
+                       platform::MessageName(suspect.Word) + "\" ";
+    const TCommentTag tag = CommentTagIndex(platform::Trim(std::string_view(suspect.Word).substr(1)));
+    if (tag == tgSee || tag == tgLink) {
+      text += tag == tgSee ? "is not written @see(Name, caption)" : "is not written @link(address)";
+    } else {
+      text += "looks like a misspelt tag";
+    }
+    text += "; it is shown as text";
+    const std::optional<TSourcePlace> place = read ? WordPlace(source, comment, suspect.Word, suspect.Earlier) : std::nullopt;
+    findings.WithText.push_back(TFinding{&item, place.value_or(comment), std::move(text)});
   }
 }
 
@@ -343,10 +377,11 @@ std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {
          std::to_string(coverage.Total) + " (" + FormatPercent(coverage.Percent()) + "%)";
 }
 
-TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units, Diagnostics& messages,
+TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units,
+                                   const TCommentOptions& comments, Diagnostics& messages,
                                    platform::OutputBudget& budget) {
   TReportOutcome outcome;
-  const TPipelineReport report(units);
+  const TPipelineReport report(units, comments);
   // What is printed counts toward the run's output bound, as the files do:
   // a model can hold a declaration for every few bytes of source. Past the
   // bound one line tells how many lines were left out.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comments/Un_CommentParser.h"
 #include "diagnostics/diagnostics.h"
 #include "model/Un_DelphiClasses.h"
 #include "platform/platform.h"
@@ -117,7 +118,9 @@ struct TCoverage {
 /// Reads a finished model.
 class TPipelineReport {
  public:
-  explicit TPipelineReport(const TFileList& units) : units_(units) {}
+  /// `comments`: how the run read the comments (ignored ones are read again
+  /// to say why).
+  TPipelineReport(const TFileList& units, const TCommentOptions& comments) : units_(units), comments_(comments) {}
 
   /// The findings of the kinds in `kinds`, sorted by file, line, column.
   TFindings Findings(uint8_t kinds) const;
@@ -131,7 +134,10 @@ class TPipelineReport {
 
  private:
   void Check(const TItem& item, std::string_view list_word, uint8_t kinds, TFindings& findings) const;
+  /// The "@" words of the item's comment that look like misspelt tags.
+  void CheckSuspectTags(const TItem& item, TFindings& findings) const;
   const TFileList& units_;
+  const TCommentOptions& comments_;
 };
 
 /// Prints the warnings and the coverage lines the settings ask for to
@@ -139,7 +145,8 @@ class TPipelineReport {
 struct TReportOutcome {
   double TotalPercent = 100.0;
 };
-TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units, Diagnostics& messages,
+TReportOutcome PrintPipelineReport(const TPipelineSettings& settings, const TFileList& units,
+                                   const TCommentOptions& comments, Diagnostics& messages,
                                    platform::OutputBudget& budget);
 /// After the pages are written: the --fail-under error when the coverage
 /// is below it.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "parser/declaration_reader.h"
+
 namespace {
 
 // The store of the texts of the items these tests make.
@@ -670,4 +672,47 @@ TEST(ItemNameIndex, KeepsTheFirstItemOfANameThroughGrowth) {
   EXPECT_EQ(index.Find(""), nullptr);
   index.Clear();
   EXPECT_EQ(index.Find("Item0"), nullptr);
+}
+
+// ---- Comments --------------------------------------------------------------
+
+TEST(Item, XmlParametersFollowTheDeclarationsOrder) {
+  struct Row {
+    const char* declaration;
+    const char* type_params;
+    const char* comment;
+    const char* names;
+  };
+  const Row rows[] = {
+      // Declared names in their order, names declared nowhere after them.
+      {"procedure P(A, B: Integer; C: string);", "",
+       "/ <param name=\"C\">c</param><param name=\"X\"/><param name=\"b\">b</param><param name=\"Y\"/>", "b C X Y"},
+      // Type parameters stand before the parameters.
+      {"function Max<T>(const A, B: T): T;", "<T>",
+       "/ <param name=\"B\"/><param name=\"A\"/><typeparam name=\"T\"/>", "T A B"},
+      // The @tag syntax keeps the comment's own order.
+      {"procedure P(A, B: Integer);", "", "* @param B b @param A a", "B A"},
+      {"procedure P;", "", "/ @param B b @param A a", "B A"},
+  };
+  for (const Row& row : rows) {
+    TMethod method(Texts(), "P", row.comment);
+    // The parameters as the parser gives them.
+    const TDeclText text = LexDeclaration(row.declaration);
+    TDeclReading reading;
+    ReadDeclaration(text, TDeclKind::kRoutine, "P", {}, reading);
+    ApplyReading(reading, method, Texts(), false);
+    method.GenericParams.Assign(Texts(), row.type_params);
+    method.ParseDescription();
+    ASSERT_NE(method.Description, nullptr) << row.comment;
+    std::string names;
+    for (std::size_t i = 0; i < method.Description->ParamNames->size(); ++i) {
+      names += (i > 0 ? " " : "") + (*method.Description->ParamNames)[i];
+      // Each text moved with its name.
+      const TTextList* text = (*method.Description->ParamTexts)[i].get();
+      if (text != nullptr) {
+        EXPECT_TRUE(platform::SameName(text->All()[0].Text, (*method.Description->ParamNames)[i]));
+      }
+    }
+    EXPECT_EQ(names, row.names) << row.comment;
+  }
 }

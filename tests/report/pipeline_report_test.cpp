@@ -13,7 +13,6 @@
 
 namespace {
 
-using Strings = std::vector<std::string>;
 
 std::unique_ptr<TFile> ParseUnit(std::string text, const std::string& name = "Places.pas") {
   static const std::vector<std::string> include_paths;

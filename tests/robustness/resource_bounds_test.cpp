@@ -409,7 +409,7 @@ TEST(ResourceBounds, EveryFileAndEveryWarningCountsTowardTheOutputBound) {
   TPipelineSettings settings;
   settings.WarningKinds = wkUndocumented;
   Diagnostics messages;
-  const std::string printed = CaptureOutput([&] { PrintPipelineReport(settings, units, messages, generator.Budget()); });
+  const std::string printed = CaptureOutput([&] { PrintPipelineReport(settings, units, generator.Settings.Comments, messages, generator.Budget()); });
   const std::size_t last_line = printed.rfind('\n', printed.size() - 2) + 1;
   EXPECT_LE(last_line, 5000u);
   const std::size_t shown = std::count(printed.begin(), printed.end(), '\n') - 1;
@@ -439,7 +439,7 @@ TEST(ResourceBounds, MessagesShortenLongNames) {
   settings.WarningKinds = wkUndocumented;
   settings.Coverage = true;
   Diagnostics messages;
-  const std::string printed = CaptureOutput([&] { PrintPipelineReport(settings, units, messages, generator.Budget()); });
+  const std::string printed = CaptureOutput([&] { PrintPipelineReport(settings, units, generator.Settings.Comments, messages, generator.Budget()); });
   const std::string unit_shown = std::string(256, 'U') + "...";
   EXPECT_EQ(printed, "(0,0) Warning: unit " + unit_shown + " is not documented\n"
                      "(0,0) Warning: constant " + unit_shown + ".C is not documented\n"

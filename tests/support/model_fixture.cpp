@@ -39,7 +39,7 @@ TestModel& TestModel::Unit(std::string source, bool verbatim) {
 
 TestModel& TestModel::Finish() {
   TestPages pages;
-  FinishModel(Units, pages);
+  FinishModel(Units, pages, {});
   return *this;
 }
 
