@@ -1,6 +1,9 @@
 #pragma once
 // The index of the search field: every documented declaration with its kind,
 // owner and link target, as the script search-index.js.
+#include <string>
+#include <string_view>
+
 #include "languages/Un_Languages.h"
 
 class TFileList;
@@ -14,3 +17,10 @@ class OutputFile;
 /// name can end its string or carry markup, whatever the page's character
 /// set.
 void WriteSearchIndex(const TFileList& units, TLanguage language, platform::OutputFile& file);
+
+/// Appends `text` as the inside of a JavaScript string: ASCII letters,
+/// digits and harmless punctuation as they are, everything else as \uXXXX.
+/// UTF-8 sequences become their code points; a byte that begins none
+/// stands for itself (as in Latin-1). Control characters become blanks, so
+/// that a text never spans lines of a script.
+void AppendJsText(std::string& out, std::string_view text);
