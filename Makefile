@@ -57,6 +57,11 @@ corpus: build
 	  bash tools/corpus.sh $(BUILD)/corvane ../shared/corpora/$$list.txt; \
 	done
 	@cmake --build $(BUILD) --target corvane_members > /dev/null && python3 tools/member_oracle.py $(BUILD)/corvane_members ../shared/corpora/medium.txt ../shared/corpora/large.txt
+	@cmake --build $(BUILD) --target corvane_comments > /dev/null
+	@for list in medium large; do \
+	  echo "== $$list list: words of comments against their pages"; \
+	  WORD_CHECK="--markdown --xmldoc" bash tools/corpus.sh $(BUILD)/corvane ../shared/corpora/$$list.txt; \
+	done
 
 # Fuzz targets (libFuzzer, clang++) in a tree of their own; each crash or
 # timeout found is minimised into tests/fuzz_regressions/.

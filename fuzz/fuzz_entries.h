@@ -25,6 +25,7 @@
 #include "comments/Un_CommentParser.h"
 #include "driver/Un_Main.h"
 #include "html/Un_HTMLDocGen.h"
+#include "html/html_text.h"
 #include "languages/Un_Languages.h"
 #include "lexer/Un_DelphiLexAn.h"
 #include "parser/Un_DelphiParser.h"
@@ -300,7 +301,7 @@ namespace detail {
 /// `raw` as the comment of a unit, a class, a method and a constant of the
 /// small model, whose unit and class pages are then written (links resolved,
 /// text rendered). True when the unit got a parsed comment.
-inline bool RenderInModel(const std::string& raw) {
+inline bool RenderInModel(const std::string& raw, const TCommentOptions& options = {}) {
   const std::string out = FixtureDir() + "out/comment/";
   MakeDirectory(out);
   TFileList units;
@@ -313,6 +314,7 @@ inline bool RenderInModel(const std::string& raw) {
   TGeneratorSettings settings;
   settings.OutputDir = out;
   settings.ProjectName = "Fuzz";
+  settings.Comments = options;
   FuzzGenerator generator(std::move(settings), Silent());
   generator.Units = &units;
   generator.AssignLinks();
@@ -326,6 +328,56 @@ inline bool SectionsPaired(const TComment& comment) {
     return names.has_value() == texts.has_value() && (!names || names->size() == texts->size());
   };
   return paired(comment.ParamNames, comment.ParamTexts) && paired(comment.RaisesNames, comment.RaisesTexts);
+}
+
+/// Every opening block item of `list` closed by its own closing item, in
+/// order (the pages nest them as they come).
+inline bool BlocksNested(const TTextList* list) {
+  if (list == nullptr) return true;
+  std::vector<TTextItemKind> open;
+  for (const TTextItem& item : list->All()) {
+    switch (item.Kind) {
+      case tiListOpen: case tiItemOpen: case tiQuoteOpen: case tiTableOpen: case tiRowOpen: case tiCellOpen:
+        open.push_back(item.Kind);
+        break;
+      case tiListClose: case tiItemClose: case tiQuoteClose: case tiTableClose: case tiRowClose: case tiCellClose:
+        // Each closing kind follows its opening kind in the enumeration.
+        if (open.empty() || open.back() + 1 != item.Kind) return false;
+        open.pop_back();
+        break;
+      default:
+        break;
+    }
+  }
+  return open.empty();
+}
+
+inline bool AllBlocksNested(const TComment& comment) {
+  bool nested = BlocksNested(comment.Description.get()) && BlocksNested(comment.Note.get());
+  for (const auto* lists : {&comment.Authors, &comment.ParamTexts, &comment.RaisesTexts, &comment.Returns}) {
+    if (!*lists) continue;
+    for (const auto& list : **lists) nested = nested && BlocksNested(list.get());
+  }
+  return nested;
+}
+
+/// What the pages of the small model hold that a comment must never put
+/// there: a script element, or a link to an address of another scheme than
+/// http, https and mailto.
+inline std::string InjectedMarkup() {
+  for (const char* name : {"Model.html", "TWidget.html"}) {
+    std::string page;
+    if (!platform::ReadWholeFile(FixtureDir() + "out/comment/" + name, page)) return std::string("no page ") + name;
+    std::string lower;
+    for (char c : page) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    if (lower.find("<script") != std::string::npos) return "<script";
+    for (std::size_t at = lower.find("href=\""); at != std::string::npos; at = lower.find("href=\"", at + 1)) {
+      const std::size_t end = lower.find('"', at + 6);
+      const std::string address = page.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6);
+      if (!IsSafeAddress(address)) return "href " + address;
+    }
+  }
+  return {};
 }
 
 }  // namespace detail
@@ -385,6 +437,28 @@ inline Outcome RunXmlDoc(std::string_view bytes) {
   outcome.kind = alone ? "comment" : "none";
   outcome.documented = (!alone || detail::SectionsPaired(*alone)) &&
                        detail::RenderInModel(expected) == (alone != nullptr);
+  return outcome;
+}
+
+// ---- Markdown -----------------------------------------------------------------
+
+/// The bytes as a comment read as Markdown: after a first byte that picks
+/// the form (odd: a "///" block, even: a star comment), the rest is the
+/// comment's text. Read on its own, then in the small model with its pages
+/// written: the two agree, names and texts pair, blocks nest, and the pages
+/// hold no markup the comment brought.
+inline Outcome RunMarkdown(std::string_view bytes) {
+  if (bytes.empty()) return {"none", "", true};
+  const std::string raw = std::string((bytes[0] & 1) ? "/" : "*") + std::string(bytes.substr(1));
+  const TCommentOptions options{.AsWritten = true, .Markdown = true};
+  const std::unique_ptr<TComment> alone = TCommentParser::ParseComment(raw, options, nullptr);
+  Outcome outcome{alone ? "comment" : "none", "", true};
+  if (alone && !(detail::SectionsPaired(*alone) && detail::AllBlocksNested(*alone))) {
+    return {"comment", "sections unpaired or blocks unnested", false};
+  }
+  if (detail::RenderInModel(raw, options) != (alone != nullptr)) return {outcome.kind, "model disagrees", false};
+  outcome.detail = detail::InjectedMarkup();
+  outcome.documented = outcome.detail.empty();
   return outcome;
 }
 

@@ -16,7 +16,7 @@ build=$(cd "$1" && pwd)
 total=${2:-240}
 shift 2 || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(parser comment contents cmdline xmldoc)
+[ ${#targets[@]} -gt 0 ] || targets=(parser comment contents cmdline xmldoc markdown)
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 # The targets write small files on every run; memory-backed storage keeps
@@ -26,7 +26,7 @@ regressions=$root/tests/fuzz_regressions
 per_target=$((total / ${#targets[@]}))
 [ "$per_target" -ge 10 ] || per_target=10
 
-declare -A max_len=([parser]=16384 [comment]=4096 [contents]=4096 [cmdline]=1024 [xmldoc]=4096)
+declare -A max_len=([parser]=16384 [comment]=4096 [contents]=4096 [cmdline]=1024 [xmldoc]=4096 [markdown]=8192)
 
 # A fixture listed in PENDING (one file name at the start of a line) still
 # fails; it is no seed, or every run would stop on it at once.
@@ -78,6 +78,23 @@ for name in sys.argv[2:]:
     for m in re.finditer(rb"(?m)^[ \t]*///(?!/).*(?:\n[ \t]*//.*)*", text):
         lines = [re.sub(rb"^[ \t]*///? ?", b"", l) for l in m.group(0).split(b"\n")]
         body = b"\n".join(lines)
+        open(out + "/" + hashlib.md5(body).hexdigest()[:16], "wb").write(body)
+' "$seeds"
+      ;;
+    markdown)
+      # Star comments (first byte "*", even) and "///" blocks (first byte
+      # "/", odd) of the same files, and the Markdown of the golden cases.
+      find "$root/examples" "$root/tests/golden" -type f \( -name '*.pas' -o -name '*.pp' -o -name '*.inc' \) -print0 |
+        xargs -0 python3 -c '
+import hashlib, re, sys
+out = sys.argv[1]
+for name in sys.argv[2:]:
+    text = open(name, "rb").read()
+    bodies = [m.group(1) or m.group(2) for m in re.finditer(rb"\{(\*[^}]*)\}|\(\*(\*.*?)\*\)", text, re.S)]
+    for m in re.finditer(rb"(?m)^[ \t]*///(?!/).*(?:\n[ \t]*//.*)*", text):
+        lines = [re.sub(rb"^[ \t]*//", b"", l) for l in m.group(0).split(b"\n")]
+        bodies.append(b"\n".join(lines))
+    for body in bodies:
         open(out + "/" + hashlib.md5(body).hexdigest()[:16], "wb").write(body)
 ' "$seeds"
       ;;

@@ -5,6 +5,10 @@
 #
 #   tools/corpus.sh CORVANE LIST [OUTPUT_DIR]
 #
+# With WORD_CHECK=OPTIONS (e.g. "--markdown --xmldoc") it then runs the word
+# check (tools/word_check.py, corvane_comments beside CORVANE) on the list
+# with those options and every include folder.
+#
 # It runs twice. First with the include directories the listed packages
 # need: every folder of their package that holds include files, and the
 # run-time library's. Then with only the folders a new user would guess
@@ -14,6 +18,7 @@
 # and classes/, rtl/unix, rtl/linux, rtl/linux/x86_64, rtl/x86_64).
 set -u
 program=$(realpath "$1")
+tools=$(cd "$(dirname "$0")" && pwd)
 list=$(realpath "$2")
 out=${3:-}
 
@@ -54,6 +59,16 @@ report() {
       for (i = 1; i <= n; i++) { f = order[i]; msg = failed[f]; sub(/^[^:]*: /, "", msg); g = f; sub(root, "", g); printf "  %s: %s\n", g, msg }
     }' "$work/stdout.txt"
 }
+if [ -n "${WORD_CHECK:-}" ]; then
+  args=()
+  while read -r dir; do args+=("-I$dir"); done < "$work/includes.txt"
+  echo "-- word check with $WORD_CHECK"
+  # shellcheck disable=SC2086
+  (cd "$work" && python3 "$tools/word_check.py" "$(dirname "$program")/corvane_comments" "$program" \
+     $WORD_CHECK -S"$work/files.txt" "${args[@]}")
+  exit $?
+fi
+
 for folders in includes guessed; do
   if [ "$folders" = includes ]; then
     echo "-- with every include folder of the listed packages"

@@ -12,6 +12,8 @@ command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 command -v ninja >/dev/null 2>&1 || missing+=(ninja-build)
 # The JSON model (--json) is written with RapidJSON's streaming writer.
 [ -f /usr/include/rapidjson/writer.h ] || missing+=(rapidjson-dev)
+# --markdown reads comments as CommonMark with md4c.
+[ -f /usr/include/md4c.h ] || missing+=(libmd4c-dev)
 if [ "$mode" = test ]; then
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   # The browser test renders pages with Debian's chromium.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "comments/markdown.h"
 #include "platform/text.h"
 
 namespace {
@@ -72,31 +73,12 @@ bool DecodeNumber(std::string_view digits, std::string& out) {
   return true;
 }
 
-// The entity at text[at] ("&"): appends its character and returns its
-// length, or 0 (nothing appended) when it is no entity this reader knows.
-std::size_t DecodeEntity(std::string_view text, std::size_t at, std::string& out) {
-  constexpr std::size_t kLongest = 12;  // "&#x10FFFF;" and a little more
-  const std::size_t semicolon = text.substr(at, kLongest).find(';');
-  if (semicolon == std::string_view::npos) return 0;
-  const std::string_view name = text.substr(at + 1, semicolon - 1);
-  static constexpr std::pair<std::string_view, char> kNamed[] = {
-      {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
-  for (const auto& [entity, character] : kNamed) {
-    if (name == entity) {
-      out += character;
-      return semicolon + 1;
-    }
-  }
-  if (!name.empty() && name[0] == '#' && DecodeNumber(name.substr(1), out)) return semicolon + 1;
-  return 0;
-}
-
 std::string DecodeEntities(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == '&') {
-      if (const std::size_t length = DecodeEntity(text, i, out)) {
+      if (const std::size_t length = DecodeEntityAt(text, i, out)) {
         i += length;
         continue;
       }
@@ -243,8 +225,16 @@ std::string PreformattedText(std::string_view raw) {
 // blank before styled words stands in a plain text item of its own.
 class TSectionText {
  public:
+  /// `markdown`: the words keep their white space as written, to be read as
+  /// Markdown when the section is finished.
+  explicit TSectionText(bool markdown = false) : markdown_(markdown) {}
+
   /// Words of the given kind (tiText, tiCode, tiBold, tiItalic).
   void Words(std::string_view piece, TTextItemKind kind) {
+    if (markdown_) {
+      MarkdownWords(piece, kind);
+      return;
+    }
     for (char c : piece) {
       if (IsSpace(c)) {
         space_ = true;
@@ -284,6 +274,7 @@ class TSectionText {
   /// The running text, none when there is none.
   TTextListPtr Finish() {
     Flush();
+    if (markdown_) return ApplyMarkdown(std::move(list_), true);
     return std::move(list_);
   }
 
@@ -318,6 +309,20 @@ class TSectionText {
       space_ = false;
     }
   }
+  // White space stays as written, but none opens a section.
+  void MarkdownWords(std::string_view piece, TTextItemKind kind) {
+    if (!HasContent()) piece.remove_prefix(std::min(piece.find_first_not_of(" \t\n\r"), piece.size()));
+    if (piece.find_first_not_of(" \t\n\r") != std::string_view::npos) TakePending();
+    if (piece.empty()) return;
+    if (space_ && !run_.empty()) run_ += ' ';
+    space_ = false;
+    if (kind != run_kind_ || run_closed_) {
+      Flush();
+      run_kind_ = kind;
+      run_closed_ = false;
+    }
+    run_ += piece;
+  }
   void Begin(TTextItemKind kind) {
     TakePending();
     if (space_) {
@@ -347,13 +352,15 @@ class TSectionText {
   bool break_pending_ = false;
   bool item_pending_ = false;
   bool run_closed_ = false;  // the styled run's element has closed
+  bool markdown_ = false;
 };
 
 // ---- The reader --------------------------------------------------------------
 
 class TXmlDocReader {
  public:
-  explicit TXmlDocReader(std::string_view text) : text_(text) {}
+  TXmlDocReader(std::string_view text, bool markdown)
+      : text_(text), markdown_(markdown), description_(markdown), note_(markdown), remarks_(markdown), example_(markdown) {}
 
   std::unique_ptr<TComment> Read() {
     TXmlTagToken tag;
@@ -361,6 +368,7 @@ class TXmlDocReader {
     while (i < text_.size()) {
       const char c = text_[i];
       if (c == '<' && ScanTag(text_, i, tag)) {
+        const std::string_view written = text_.substr(i, tag.End - i);
         i = tag.End;
         if (tag.Id == TXmlTag::kCode && !tag.Closing && !tag.Empty) {
           // Everything up to </code> is the block, markup included.
@@ -373,15 +381,15 @@ class TXmlDocReader {
           }
           i = resume;
         } else if (tag.Closing) {
-          Close(tag.Id);
+          Close(tag.Id, written);
         } else {
-          Open(tag);
+          Open(tag, written);
         }
         continue;
       }
       if (c == '&') {
         std::string decoded;
-        if (const std::size_t length = DecodeEntity(text_, i, decoded)) {
+        if (const std::size_t length = DecodeEntityAt(text_, i, decoded)) {
           Words(decoded);
           i += length;
           continue;
@@ -394,10 +402,16 @@ class TXmlDocReader {
     }
     while (!open_.empty()) CloseTop();
 
+    comment_->Xml = true;
+    comment_->AsWritten = markdown_;
     comment_->Description = description_.Finish();
     comment_->Note = note_.Finish();
+    comment_->Remarks = remarks_.Finish();
+    comment_->Example = example_.Finish();
     const TComment& c = *comment_;
-    if (!c.Description && !c.Note && !c.ParamNames && !c.RaisesNames && !c.Returns) return nullptr;
+    if (!c.Description && !c.Note && !c.Remarks && !c.Example && !c.SeeAlso && !c.ParamNames && !c.RaisesNames &&
+        !c.Returns)
+      return nullptr;
     return std::move(comment_);
   }
 
@@ -412,8 +426,9 @@ class TXmlDocReader {
     std::unique_ptr<TSectionText> Own;
     TDestination Destination = TDestination::kNone;
     std::size_t Index = 0;  // the entry of the destination list
-    // A reference gathering its caption.
+    // A reference gathering its caption; a <seealso> goes to its own row.
     bool Captures = false;
+    bool SeeAlso = false;
     bool Link = false;
     std::string Target;
     std::string Caption;
@@ -442,12 +457,15 @@ class TXmlDocReader {
     }
   }
 
-  void Reference(bool link, const std::string& target, std::string caption) {
-    if (link) {
-      Section().Reference(tiLink, std::move(caption), target);
+  void Reference(bool link, const std::string& target, std::string caption, bool see_also) {
+    if (!link && caption.empty()) caption = target;
+    TTextItem item{link ? tiLink : tiSee, std::move(caption), link ? target : CrefTarget(target)};
+    if (see_also) {
+      auto entry = std::make_unique<TTextList>();
+      entry->AddItem(item.Kind, std::move(item.Text), std::move(item.Target));
+      Append(comment_->SeeAlso, std::move(entry));
     } else {
-      if (caption.empty()) caption = target;
-      Section().Reference(tiSee, std::move(caption), CrefTarget(target));
+      Section().Reference(item.Kind, std::move(item.Text), std::move(item.Target));
     }
   }
 
@@ -466,7 +484,7 @@ class TXmlDocReader {
 
   // A new element with running text of its own.
   TElement& PushSection(TXmlTag id, TDestination destination, std::size_t index) {
-    auto own = std::make_unique<TSectionText>();
+    auto own = std::make_unique<TSectionText>(markdown_);
     TElement& element = PushInto(id, own.get());
     element.Own = std::move(own);
     element.Destination = destination;
@@ -486,7 +504,7 @@ class TXmlDocReader {
     return value != nullptr ? *value : std::string();
   }
 
-  void Open(const TXmlTagToken& tag) {
+  void Open(const TXmlTagToken& tag, std::string_view written) {
     switch (tag.Id) {
       case TXmlTag::kOther:
         return;
@@ -498,13 +516,17 @@ class TXmlDocReader {
         return;
       case TXmlTag::kRemarks:
       case TXmlTag::kNote:
-      case TXmlTag::kExample:
-        // Several notes are one, each on a line of its own.
-        note_.BreakBeforeNext();
-        if (!tag.Empty) PushInto(tag.Id, &note_);
+      case TXmlTag::kExample: {
+        // Several of a kind are one, each on a line of its own.
+        TSectionText& text = tag.Id == TXmlTag::kRemarks ? remarks_ : tag.Id == TXmlTag::kNote ? note_ : example_;
+        text.BreakBeforeNext();
+        if (!tag.Empty) PushInto(tag.Id, &text);
         return;
+      }
       case TXmlTag::kParam:
       case TXmlTag::kTypeParam:
+        OpenParameter(tag, written);
+        return;
       case TXmlTag::kException:
       case TXmlTag::kReturns:
       case TXmlTag::kValue:
@@ -556,6 +578,20 @@ class TXmlDocReader {
     }
   }
 
+  // A parameter is an element of the block itself, with its name. Without
+  // a name the tag is a word of the text; inside another element, its words
+  // are that element's.
+  void OpenParameter(const TXmlTagToken& tag, std::string_view written) {
+    if (tag.Attribute("name") == nullptr) {
+      Words(written);
+      if (!tag.Empty) ++written_params_;
+    } else if (!open_.empty()) {
+      if (!tag.Empty) Push(tag.Id);
+    } else {
+      OpenSection(tag);
+    }
+  }
+
   // <param>, <typeparam>, <exception>, <returns>, <value>: an entry of the
   // comment's list for the tag, whose text the element gathers.
   void OpenSection(const TXmlTagToken& tag) {
@@ -592,12 +628,14 @@ class TXmlDocReader {
       return;
     }
     const bool link = cref == nullptr;
+    const bool see_also = tag.Id == TXmlTag::kSeeAlso;
     if (tag.Empty) {
-      Reference(link, link ? *href : *cref, std::string());
+      Reference(link, link ? *href : *cref, std::string(), see_also);
       return;
     }
     TElement& reference = Push(tag.Id);
     reference.Captures = true;
+    reference.SeeAlso = see_also;
     reference.Link = link;
     reference.Target = link ? *href : *cref;
     capture_ = open_.size() - 1;
@@ -605,8 +643,13 @@ class TXmlDocReader {
 
   // A closing tag closes the latest open element of its name and every
   // element opened inside it; one that matches nothing is dropped.
-  void Close(TXmlTag id) {
+  void Close(TXmlTag id, std::string_view written) {
     if (id == TXmlTag::kOther) return;
+    if ((id == TXmlTag::kParam || id == TXmlTag::kTypeParam) && written_params_ > 0) {
+      --written_params_;
+      Words(written);
+      return;
+    }
     for (std::size_t i = open_.size(); i-- > 0;) {
       if (open_[i].Id != id) continue;
       while (open_.size() > i) CloseTop();
@@ -619,7 +662,7 @@ class TXmlDocReader {
     open_.pop_back();
     if (capture_ == open_.size()) capture_ = kNone;
     if (element.Captures) {
-      Reference(element.Link, element.Target, std::move(element.Caption));
+      Reference(element.Link, element.Target, std::move(element.Caption), element.SeeAlso);
       return;
     }
     switch (element.Id) {
@@ -651,15 +694,37 @@ class TXmlDocReader {
   }
 
   std::string_view text_;
+  bool markdown_;
   std::unique_ptr<TComment> comment_ = std::make_unique<TComment>();
   TSectionText description_;
   TSectionText note_;
+  TSectionText remarks_;
+  TSectionText example_;
+  // Parameter tags written as words whose closing tag is a word too.
+  std::size_t written_params_ = 0;
   std::vector<TElement> open_;
   std::size_t capture_ = kNone;  // the open reference whose caption the words fill
   std::vector<TTextItemKind> styles_;
 };
 
 }  // namespace
+
+std::size_t DecodeEntityAt(std::string_view text, std::size_t at, std::string& out) {
+  constexpr std::size_t kLongest = 12;  // "&#x10FFFF;" and a little more
+  const std::size_t semicolon = text.substr(at, kLongest).find(';');
+  if (semicolon == std::string_view::npos) return 0;
+  const std::string_view name = text.substr(at + 1, semicolon - 1);
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+  for (const auto& [entity, character] : kNamed) {
+    if (name == entity) {
+      out += character;
+      return semicolon + 1;
+    }
+  }
+  if (!name.empty() && name[0] == '#' && DecodeNumber(name.substr(1), out)) return semicolon + 1;
+  return 0;
+}
 
 std::string CrefTarget(const std::string& cref) {
   std::string_view text = cref;
@@ -687,4 +752,6 @@ bool HoldsXmlDocTag(std::string_view text) {
   return false;
 }
 
-std::unique_ptr<TComment> ReadXmlDoc(std::string_view text) { return TXmlDocReader(text).Read(); }
+std::unique_ptr<TComment> ReadXmlDoc(std::string_view text, bool markdown) {
+  return TXmlDocReader(text, markdown).Read();
+}

@@ -24,5 +24,11 @@ std::string CrefTarget(const std::string& cref);
 /// Reads `text` as XML documentation. Malformed markup never loses a word:
 /// a "<" or "&" that starts no tag or entity stays as written, an unclosed
 /// element runs to the end, an unknown tag is dropped with its words kept.
+/// With `markdown` the running text inside the tags is read as Markdown.
 /// None when nothing of the text is left to show.
-std::unique_ptr<TComment> ReadXmlDoc(std::string_view text);
+std::unique_ptr<TComment> ReadXmlDoc(std::string_view text, bool markdown = false);
+
+/// The entity at text[at] ("&lt;", "&#65;", "&#x42;" and XML's other named
+/// ones): appends its character (UTF-8) to `out` and returns its length, or
+/// returns 0 and appends nothing.
+std::size_t DecodeEntityAt(std::string_view text, std::size_t at, std::string& out);

@@ -292,8 +292,11 @@ constexpr TOption kLongOptions[] = {
      .Description = "Read /// comments as documentation (XML or @tags)",
      .Apply = SetExtension<&TExtensionSettings::XmlDoc>},
     {.Name = "verbatim",
-     .Description = "Show declarations as the source writes them",
+     .Description = "Show declarations and comment text as written",
      .Apply = SetExtension<&TExtensionSettings::Verbatim>},
+    {.Name = "markdown",
+     .Description = "Read the text of documentation comments as Markdown",
+     .Apply = SetExtension<&TExtensionSettings::Markdown>},
     {.Name = "hierarchy",
      .Description = "Write a class hierarchy page and each class's descendants",
      .Apply = SetExtension<&TExtensionSettings::Hierarchy>},
@@ -589,6 +592,7 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   settings.ProjectName = EffectiveProjectName();
   settings.Title = Title;
   settings.VerbatimDeclarations = Extensions.Verbatim;
+  settings.Comments = TCommentOptions{.AsWritten = Extensions.Verbatim, .Markdown = Extensions.Markdown};
   settings.HierarchyPage = Extensions.Hierarchy;
   settings.InheritedMembers = Extensions.Inherited;
   settings.SearchField = Extensions.Search;

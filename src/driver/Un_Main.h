@@ -29,8 +29,11 @@ constexpr TOutputFormat DefaultOutputFormat = ofHtml;
 struct TExtensionSettings {
   /// "///" comments are documentation comments.
   bool XmlDoc = false;
-  /// Declarations are shown as the source writes them.
+  /// Declarations, and the running text of comments, are shown as the
+  /// source writes them.
   bool Verbatim = false;
+  /// The running text of documentation comments is Markdown.
+  bool Markdown = false;
   /// A class hierarchy page and the direct descendants on class pages.
   bool Hierarchy = false;
   /// Inherited members after each class's own.

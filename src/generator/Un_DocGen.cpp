@@ -87,7 +87,7 @@ void TDocGenerator::AssignItemList(TFile* unit, TCIO* cio, TItemList* list, int&
     item->OwnerCIO = cio;
     item->OwnerUnit = unit;
     item->SetLinkTarget(*unit->Texts, CreateLinkTarget(item));
-    item->ParseDescription();
+    item->ParseDescription(Settings.Comments);
   }
 }
 
@@ -108,7 +108,7 @@ void TDocGenerator::AssignLinks() {
     unit->SetLinkTarget(*unit->Texts, CreateLinkTarget(unit));
     page_targets_.insert(unit->LinkTarget().str());
     unit->OutputFileName = Settings.OutputDir + unit->LinkTarget();
-    unit->ParseDescription();
+    unit->ParseDescription(Settings.Comments);
     AssignItemList(unit, nullptr, unit->Constants.get(), counter);
     AssignItemList(unit, nullptr, unit->Variables.get(), counter);
     AssignItemList(unit, nullptr, unit->Types.get(), counter);
@@ -121,7 +121,7 @@ void TDocGenerator::AssignLinks() {
       cio->SetLinkTarget(*unit->Texts, CreateLinkTarget(cio));
       page_targets_.insert(cio->LinkTarget().str());
       cio->OutputFileName = Settings.OutputDir + cio->LinkTarget();
-      cio->ParseDescription();
+      cio->ParseDescription(Settings.Comments);
       // A class takes two numbers: the second is the class page's own
       // anchor, and its members count on from it, so the numbers of every
       // item after a class depend on this step.

@@ -80,6 +80,8 @@ struct TGeneratorSettings {
   /// Declarations as the source writes them (VerbatimDeclaration), and the
   /// properties of object types.
   bool VerbatimDeclarations = false;
+  /// How documentation comments are read (--verbatim, --markdown).
+  TCommentOptions Comments;
   /// The design's console warning for an invalid link text in a classic
   /// comment, each time the text is written. Off with --warnings, whose
   /// report names each reference once, at its comment.

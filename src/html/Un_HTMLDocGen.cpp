@@ -451,68 +451,182 @@ void THTMLDocGenerator::WriteSearchFiles() {
 
 // ---- Comments and declarations --------------------------------------------
 
-// A hyperlink shows its caption (XML documentation may give one) or else
-// its address.
-static std::string_view LinkCaption(const TTextItem& item) {
-  return item.Text.empty() ? std::string_view(item.Target) : std::string_view(item.Text);
+
+namespace {
+
+// Abbreviations whose full stop ends no sentence: "values e.g. x".
+bool EndsAbbreviation(std::string_view text, std::size_t dot) {
+  std::size_t start = dot;
+  while (start > 0 && (platform::IsAsciiLetter(text[start - 1]) || text[start - 1] == '.')) --start;
+  const std::string_view word = text.substr(start, dot - start);
+  return platform::SameName(word, "e.g") || platform::SameName(word, "i.e") || platform::SameName(word, "cf");
+}
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Whether the page shows white space (or nothing) right after the item
+// before `next`: the following words' first character, or the blank the
+// page puts before a reference.
+bool SpaceFollows(const std::vector<TTextItem>& items, std::size_t next, bool own_blanks) {
+  if (next >= items.size()) return true;
+  const TTextItem& item = items[next];
+  switch (item.Kind) {
+    case tiText:
+    case tiCode:
+    case tiBold:
+    case tiItalic:
+      return item.Text.empty() || IsBlank(item.Text[0]);
+    case tiSee:
+    case tiLink:
+      return !own_blanks;
+    default:
+      // A break, tab or block is space.
+      return true;
+  }
+}
+
+// Whether the running text of `context`'s comment carries its own blanks.
+bool OwnBlanks(const TItem* context) {
+  return context != nullptr && context->Description && context->Description->AsWritten;
+}
+
+constexpr std::string_view kTab = "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
+
+}  // namespace
+
+std::size_t THTMLDocGenerator::SentenceEnd(const std::vector<TTextItem>& items, std::size_t index, bool own_blanks) {
+  const std::string& text = items[index].Text;
+  for (std::size_t dot = text.find('.'); dot != std::string::npos; dot = text.find('.', dot + 1)) {
+    const bool space = dot + 1 < text.size() ? IsBlank(text[dot + 1]) : SpaceFollows(items, index + 1, own_blanks);
+    if (space && !EndsAbbreviation(text, dot)) return dot + 1;
+  }
+  return std::string::npos;
+}
+
+// A hyperlink shows its caption (XML documentation and Markdown may give
+// one) or else its address; an address of another scheme than http, https
+// and mailto is shown, not followed.
+void THTMLDocGenerator::AppendTextItem(std::string& out, const TTextItem& item, std::size_t length, TItem* context) {
+  const bool own_blanks = OwnBlanks(context);
+  switch (item.Kind) {
+    case tiSee:
+      if (!own_blanks) out += ' ';
+      if (TItem* found = SearchCommentLink(item.Target, context)) {
+        out += "<A href=\"" + found->LinkTarget() + "\">";
+        AppendConverted(out, item.Text);
+        out += "</A>";
+      } else {
+        AppendConverted(out, item.Text);
+      }
+      return;
+    case tiLink: {
+      if (!own_blanks) out += ' ';
+      const std::string_view caption = item.Text.empty() ? std::string_view(item.Target) : std::string_view(item.Text);
+      if (!IsSafeAddress(item.Target)) {
+        AppendConverted(out, caption);
+        return;
+      }
+      out += "<A href=\"" + EscapeHtml(item.Target) + "\">";
+      AppendConverted(out, caption);
+      out += "</A>";
+      return;
+    }
+    case tiCode:
+    case tiBold:
+    case tiItalic: {
+      const std::string_view tag = item.Kind == tiCode ? "CODE>" : item.Kind == tiBold ? "B>" : "I>";
+      out += '<';
+      out += tag;
+      AppendConverted(out, std::string_view(item.Text).substr(0, length));
+      out += "</";
+      out += tag;
+      return;
+    }
+    default:
+      AppendConverted(out, std::string_view(item.Text).substr(0, length));
+      return;
+  }
 }
 
 std::string THTMLDocGenerator::GetAbstract(TItem* item) {
   std::string result;
   if (item == nullptr || !item->Description || !item->Description->Description) return result;
-  for (const TTextItem& text_item : item->Description->Description->All()) {
+  const std::vector<TTextItem>& items = item->Description->Description->All();
+  const bool own_blanks = OwnBlanks(item);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const TTextItem& text_item = items[i];
     switch (text_item.Kind) {
-      case tiText: {
-        const std::size_t dot = text_item.Text.find('.');
-        if (dot != std::string::npos) {
-          AppendConverted(result, std::string_view(text_item.Text).substr(0, dot + 1));
-          return result;
-        }
-        AppendConverted(result, text_item.Text);
+      case tiText:
+      case tiBold:
+      case tiItalic: {
+        const std::size_t end = SentenceEnd(items, i, own_blanks);
+        AppendTextItem(result, text_item, end, item);
+        if (end != std::string::npos) return result;
         break;
       }
       case tiSee:
-        if (TItem* found = SearchCommentLink(text_item.Target, item)) {
-          result += " <A href=\"" + found->LinkTarget() + "\">";
-          AppendConverted(result, text_item.Text);
-          result += "</A>";
-        } else {
-          result += ' ';
-          AppendConverted(result, text_item.Text);
-        }
-        break;
       case tiLink:
-        result += " <A href=\"" + EscapeHtml(text_item.Target) + "\">";
-        AppendConverted(result, LinkCaption(text_item));
-        result += "</A>";
-        break;
-      case tiBreak:
-      case tiPre:
-        return result;
-      case tiTab:
-        result += "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
-        break;
       case tiCode:
-        // A full stop in code (a qualified name) ends no sentence.
-        result += "<CODE>";
-        AppendConverted(result, text_item.Text);
-        result += "</CODE>";
+        // A full stop in code (a qualified name) or in a reference ends no
+        // sentence.
+        AppendTextItem(result, text_item, std::string::npos, item);
         break;
-      case tiBold:
-      case tiItalic: {
-        const std::string_view tag = text_item.Kind == tiBold ? "B>" : "I>";
-        const std::size_t dot = text_item.Text.find('.');
-        result += '<';
-        result += tag;
-        AppendConverted(result, std::string_view(text_item.Text).substr(0, dot == std::string::npos ? dot : dot + 1));
-        result += "</";
-        result += tag;
-        if (dot != std::string::npos) return result;
+      case tiTab:
+        result += kTab;
         break;
-      }
+      default:
+        // A break, or a block: the first sentence is over.
+        return result;
     }
   }
   return result;
+}
+
+void THTMLDocGenerator::WriteBlockItem(const TTextItem& item) {
+  switch (item.Kind) {
+    case tiBreak: WriteLine("<BR>"); break;
+    case tiTab: WriteLine(kTab); break;
+    case tiPre: {
+      // Its own lines, ended like every line of the page.
+      WriteString("<PRE>");
+      std::size_t start = 0;
+      for (std::size_t lf; (lf = item.Text.find('\n', start)) != std::string::npos; start = lf + 1) {
+        WriteConverted(std::string_view(item.Text).substr(start, lf - start));
+        WriteString("\r\n");
+      }
+      WriteConverted(std::string_view(item.Text).substr(start));
+      WriteLine("</PRE>");
+      break;
+    }
+    case tiParagraph:
+      WriteLine("");
+      WriteString("<P>");
+      break;
+    case tiListOpen:
+      if (item.Text.empty() || item.Text == "1") {
+        WriteLine(item.Text.empty() ? "<UL>" : "<OL>");
+      } else {
+        WriteLine("<OL start=\"" + EscapeHtml(item.Text) + "\">");
+      }
+      break;
+    case tiListClose: WriteLine(item.Text.empty() ? "</UL>" : "</OL>"); break;
+    case tiItemOpen: WriteString("<LI>"); break;
+    case tiItemClose: WriteLine("</LI>"); break;
+    case tiQuoteOpen: WriteLine("<BLOCKQUOTE>"); break;
+    case tiQuoteClose: WriteLine("</BLOCKQUOTE>"); break;
+    case tiRule: WriteLine("<HR>"); break;
+    case tiTableOpen: WriteLine("<TABLE border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"); break;
+    case tiTableClose: WriteLine("</TABLE>"); break;
+    case tiRowOpen: WriteString("<TR>"); break;
+    case tiRowClose: WriteLine("</TR>"); break;
+    case tiCellOpen:
+      WriteString(item.Text == "h" ? "<TH" : "<TD");
+      if (!item.Target.empty()) WriteString(" align=\"" + EscapeHtml(item.Target) + "\"");
+      WriteString(">");
+      break;
+    case tiCellClose: WriteString(item.Text == "h" ? "</TH>" : "</TD>"); break;
+    default: break;
+  }
 }
 
 void THTMLDocGenerator::WriteTextList(const TTextList* list, bool in_definition, TItem* context) {
@@ -524,48 +638,17 @@ void THTMLDocGenerator::WriteTextList(const TTextList* list, bool in_definition,
         WriteConverted(text_item.Text);
         break;
       case tiSee:
-        if (TItem* found = SearchCommentLink(text_item.Target, context)) {
-          WriteString(" <A href=\"" + found->LinkTarget() + "\">");
-          WriteConverted(text_item.Text);
-          WriteString("</A>");
-        } else {
-          WriteConverted(" " + text_item.Text);
-        }
-        break;
       case tiLink:
-        WriteString(" <A href=\"" + EscapeHtml(text_item.Target) + "\">");
-        WriteConverted(LinkCaption(text_item));
-        WriteString("</A>");
-        break;
-      case tiBreak:
-        WriteLine("<BR>");
-        break;
-      case tiTab:
-        WriteLine("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
-        break;
       case tiCode:
       case tiBold:
-      case tiItalic: {
-        const std::string_view tag = text_item.Kind == tiCode ? "CODE>" : text_item.Kind == tiBold ? "B>" : "I>";
-        WriteString("<");
-        WriteString(tag);
-        WriteConverted(text_item.Text);
-        WriteString("</");
-        WriteString(tag);
+      case tiItalic:
+        scratch_.clear();
+        AppendTextItem(scratch_, text_item, std::string::npos, context);
+        WriteString(scratch_);
         break;
-      }
-      case tiPre: {
-        // Its own lines, ended like every line of the page.
-        WriteString("<PRE>");
-        std::size_t start = 0;
-        for (std::size_t lf; (lf = text_item.Text.find('\n', start)) != std::string::npos; start = lf + 1) {
-          WriteConverted(std::string_view(text_item.Text).substr(start, lf - start));
-          WriteString("\r\n");
-        }
-        WriteConverted(std::string_view(text_item.Text).substr(start));
-        WriteLine("</PRE>");
+      default:
+        WriteBlockItem(text_item);
         break;
-      }
     }
   }
   if (in_definition) {
@@ -603,13 +686,15 @@ void THTMLDocGenerator::WriteItemDescription(TItem* item, bool indented) {
     WriteConverted(d.Copyright);
     WriteString("</DD>");
   }
-  auto write_named = [this, item](TPhrase caption, const std::vector<std::string>& names, const TTextLists* texts) {
+  auto write_named = [this, item, &d](TPhrase caption, const std::vector<std::string>& names, const TTextLists* texts) {
     WriteString("<DT><B>" + Phrase(caption) + ":</B>");
     for (std::size_t i = 0; i < names.size(); ++i) {
+      const TTextList* text = texts != nullptr && i < texts->size() ? (*texts)[i].get() : nullptr;
       // A name is any word of the comment ("<T>", a quoted text): keep it
-      // as written, but not readable as markup.
-      WriteString("<DD><CODE>" + EscapeHtml(names[i]) + "</CODE> - ");
-      if (texts != nullptr && i < texts->size()) WriteTextList((*texts)[i].get(), false, item);
+      // as written, but not readable as markup. An XML entry without
+      // text shows its name alone.
+      WriteString("<DD><CODE>" + EscapeHtml(names[i]) + (text == nullptr && d.Xml ? "</CODE>" : "</CODE> - "));
+      WriteTextList(text, false, item);
       WriteString("</DD>");
     }
     WriteLine("");
@@ -627,10 +712,24 @@ void THTMLDocGenerator::WriteItemDescription(TItem* item, bool indented) {
     WriteString("<DT><B>" + Phrase(phNote) + ":</B>");
     WriteTextList(d.Note.get(), true, item);
   }
+  WriteXmlSections(d, item);
   WriteString("</DL>");
   if (indented) {
     WriteString("</DD>");
     WriteLine("</DL>");
+  }
+}
+
+void THTMLDocGenerator::WriteXmlSections(const TComment& d, TItem* item) {
+  for (const auto& [phrase, list] : {std::pair{phRemarks, d.Remarks.get()}, std::pair{phExample, d.Example.get()}}) {
+    if (list == nullptr) continue;
+    WriteString("<DT><B>" + Phrase(phrase) + ":</B>");
+    WriteTextList(list, true, item);
+  }
+  if (d.SeeAlso) {
+    WriteString("<DT><B>" + Phrase(phSeeAlso) + ":</B>");
+    for (const auto& entry : *d.SeeAlso) WriteTextList(entry.get(), true, item);
+    WriteLine("");
   }
 }
 

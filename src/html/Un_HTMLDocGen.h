@@ -26,6 +26,10 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   std::string FormatCode(std::string_view text);
   /// The first sentence of the item's description, as markup.
   std::string GetAbstract(TItem* item);
+  /// Where the first sentence ends in the words of items[index]: just past
+  /// a full stop followed by white space (or by nothing on the page) that
+  /// ends no abbreviation; npos when it does not end there.
+  static std::size_t SentenceEnd(const std::vector<TTextItem>& items, std::size_t index, bool own_blanks);
   /// ResolveLink for a type name that may carry type arguments.
   std::string ResolveTypeLink(std::string_view name, TItem* context);
 
@@ -76,7 +80,14 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   void WriteEmptySummary();
   void WriteSummaryEnd();
   void WriteItemDescription(TItem* item, bool indented);
+  /// The remarks, example and see-also rows of XML documentation.
+  void WriteXmlSections(const TComment& d, TItem* item);
   void WriteTextList(const TTextList* list, bool in_definition, TItem* context);
+  /// Appends the markup of words, a reference or a link of `context`'s
+  /// comment; of words, the first `length` characters.
+  void AppendTextItem(std::string& out, const TTextItem& item, std::size_t length, TItem* context);
+  /// Writes a break, tab, preformatted block, or a part of a Markdown block.
+  void WriteBlockItem(const TTextItem& item);
   void WriteHierarchy(TCIO* cio);
   void WriteDescendants(const TCIO* cio);
   void WriteCIODeclaration(TCIO* cio);
@@ -128,6 +139,8 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   TItem* FindAncestor(TCIO& type, std::string_view written, TAncestorLookup lookup);
 
  private:
+  // Markup of one text item, reused from item to item.
+  std::string scratch_;
   /// Which members a summary table lists.
   enum class TMemberKind : uint8_t { Fields, Methods, Properties };
 

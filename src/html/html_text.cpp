@@ -1,6 +1,7 @@
 #include "html/html_text.h"
 
 #include "platform/platform.h"
+#include "platform/text.h"
 #include "program/program_texts.h"
 
 std::string EscapeHtml(std::string_view text) {
@@ -39,3 +40,21 @@ std::string GeneratorComment() {
 }
 
 std::string GeneratorMeta() { return "<META name=\"GENERATOR\" content=\"" + ProgramName + "\">"; }
+
+bool IsSafeAddress(std::string_view address) {
+  std::string seen;
+  for (char c : address) {
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    if (seen.empty() && static_cast<unsigned char>(c) <= ' ') continue;
+    seen += c;
+  }
+  // scheme = letter { letter | digit | "+" | "-" | "." } ":"
+  auto in_scheme = [](char c) { return platform::IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; };
+  std::size_t end = 0;
+  if (!seen.empty() && platform::IsAsciiLetter(seen[0])) {
+    while (end < seen.size() && in_scheme(seen[end])) ++end;
+  }
+  if (end == 0 || end == seen.size() || seen[end] != ':') return true;
+  const std::string_view scheme = std::string_view(seen).substr(0, end);
+  return platform::SameName(scheme, "http") || platform::SameName(scheme, "https") || platform::SameName(scheme, "mailto");
+}

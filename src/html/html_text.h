@@ -8,6 +8,11 @@
 
 /// Escapes "&", "<", ">" and the double quote for HTML text and attributes.
 std::string EscapeHtml(std::string_view text);
+/// Whether a page may link to `address`: http, https and mailto addresses,
+/// and those without a scheme (relative ones, anchors). Browsers drop tabs
+/// and line ends anywhere in an address and control characters before it,
+/// so none of them hide a scheme here either.
+bool IsSafeAddress(std::string_view address);
 /// The name as the pages show it: with a generic type's parameters.
 std::string DisplayName(const TItem* item);
 /// A type name as written ("TList<Integer>"), arguments escaped.

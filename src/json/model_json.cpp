@@ -1,5 +1,7 @@
 #include "json/model_json.h"
 
+#include <cstdlib>
+
 // The writer's scan for characters to escape uses SSE2, which every x86-64
 // processor has.
 #if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
@@ -263,6 +265,10 @@ class ModelWriter {
           String("link");
           Key("url");
           String(piece.Target);
+          if (!piece.Text.empty()) {
+            Key("text");
+            String(piece.Text);
+          }
           break;
         case tiBreak: String("break"); break;
         case tiTab: String("tab"); break;
@@ -276,10 +282,42 @@ class ModelWriter {
           Key("text");
           String(piece.Text);
           break;
+        default:
+          BlockPiece(piece);
+          break;
       }
       writer_.EndObject();
     }
     writer_.EndArray();
+  }
+
+  // The parts of Markdown's blocks, each opening part paired with its
+  // closing one.
+  void BlockPiece(const TTextItem& piece) {
+    static constexpr std::pair<TTextItemKind, std::string_view> kNames[] = {
+        {tiParagraph, "paragraph"}, {tiListOpen, "listStart"},   {tiListClose, "listEnd"},
+        {tiItemOpen, "itemStart"},  {tiItemClose, "itemEnd"},    {tiQuoteOpen, "quoteStart"},
+        {tiQuoteClose, "quoteEnd"}, {tiRule, "rule"},            {tiTableOpen, "tableStart"},
+        {tiTableClose, "tableEnd"}, {tiRowOpen, "rowStart"},     {tiRowClose, "rowEnd"},
+        {tiCellOpen, "cellStart"},  {tiCellClose, "cellEnd"}};
+    for (const auto& [kind, name] : kNames) {
+      if (kind == piece.Kind) String(name);
+    }
+    if (piece.Kind == tiListOpen || piece.Kind == tiListClose) {
+      Key("start");
+      if (piece.Text.empty()) {
+        writer_.Null();
+      } else {
+        writer_.Uint64(std::strtoull(piece.Text.c_str(), nullptr, 10));
+      }
+    } else if (piece.Kind == tiCellOpen || piece.Kind == tiCellClose) {
+      Key("header");
+      writer_.Bool(piece.Text == "h");
+      if (piece.Kind == tiCellOpen) {
+        Key("align");
+        StringOrNull(piece.Target);
+      }
+    }
   }
 
   void PieceLists(std::string_view key, const std::optional<TTextLists>& lists, const TItem& context) {
@@ -327,6 +365,16 @@ class ModelWriter {
     StringOrNull(comment->Version);
     Key("copyright");
     StringOrNull(comment->Copyright);
+    // Only XML documentation has these.
+    if (comment->Remarks) {
+      Key("remarks");
+      Pieces(comment->Remarks.get(), item);
+    }
+    if (comment->Example) {
+      Key("example");
+      Pieces(comment->Example.get(), item);
+    }
+    if (comment->SeeAlso) PieceLists("seeAlso", comment->SeeAlso, item);
     writer_.EndObject();
   }
 

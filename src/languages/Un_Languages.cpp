@@ -60,6 +60,9 @@ constexpr std::array<std::string_view, kPhraseCount> kEnglish = {
     "Direct descendants: ",
     "Inherited from ",
     "Search",
+    "See also",
+    "Remarks",
+    "Example",
 };
 
 constexpr std::array<std::string_view, kPhraseCount> kCzech = {
@@ -118,6 +121,9 @@ constexpr std::array<std::string_view, kPhraseCount> kCzech = {
     "P\xF8\xEDm\xED potomci: ",
     "Zd\xEC" "d\xEC" "no z ",
     "Hledat",
+    "Viz tak\xE9",
+    "Pozn\xE1mky",
+    "P\xF8\xEDklad",
 };
 
 }  // namespace

@@ -65,9 +65,12 @@ enum TPhrase : uint8_t {
   phDirectDescendants,
   phInheritedFrom,
   phSearch,
+  phSeeAlso,
+  phRemarks,
+  phExample,
 };
-constexpr int kPhraseCount = 55;
-static_assert(phSearch + 1 == kPhraseCount);
+constexpr int kPhraseCount = 58;
+static_assert(phExample + 1 == kPhraseCount);
 
 /// The text of every phrase in one language, indexed by TPhrase.
 using TPhrases = std::array<std::string, kPhraseCount>;

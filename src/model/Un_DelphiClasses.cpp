@@ -7,6 +7,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "model/declared_names.h"
+
 using platform::CompareNames;
 using platform::SameName;
 
@@ -61,7 +63,15 @@ void TItem::SetPlace(const TSourcePlace& place) {
   FileIndex = place.FileIndex;
 }
 
-void TItem::ParseDescription() { Description = TCommentParser::ParseComment(RawDescription); }
+void TItem::ParseDescription(const TCommentOptions& options) {
+  Description = TCommentParser::ParseComment(RawDescription, options, nullptr);
+  if (!Description || !Description->Xml || !Description->ParamNames) return;
+  std::string_view type_params = TypeParams();
+  if (type_params.empty()) type_params = RoutineTypeParams(FullDeclaration);
+  std::vector<std::string> declared = TypeParameterNames(type_params);
+  for (std::string& name : ParameterNames(FullDeclaration)) declared.push_back(std::move(name));
+  OrderParameters(*Description, declared);
+}
 
 TItem* TItem::FindItem(std::string_view) { return nullptr; }
 

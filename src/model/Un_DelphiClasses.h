@@ -118,7 +118,9 @@ class TItem {
   /// for Number is kept as just that fact: it follows the owner's target and
   /// Number, which must not change after.
   void SetLinkTarget(TTextStore& texts, std::string_view target);
-  void ParseDescription();
+  /// Reads RawDescription into Description as `options` ask; the
+  /// parameters of XML documentation in the order the declaration has them.
+  void ParseDescription(const TCommentOptions& options = {});
 
   /// The type parameters of a generic type as written ("<T>", "<K, V>"),
   /// shown after the name, never part of look-ups or file names; empty for

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "comments/Un_CommentParser.h"
 #include "comments/xml_doc.h"
 #include "generator/Un_DocGen.h"
+#include "model/declared_names.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 
@@ -43,6 +45,28 @@ bool PlaceBefore(const TTextStore& files, const TSourcePlace& a, const TSourcePl
 TSourcePlace CommentPlace(const TItem& item) {
   const TSourcePlace place = item.RawDescription.Place();
   return place.Line != 0 ? place : PlaceOf(item);
+}
+
+// Where `word` stands for the time `earlier` + 1 in `source` from `comment`
+// (where a comment begins) on; none when it does not.
+std::optional<TSourcePlace> WordPlace(std::string_view source, const TSourcePlace& comment, std::string_view word,
+                                      std::size_t earlier) {
+  std::size_t line_start = 0;
+  for (uint32_t line = 1; line < comment.Line; ++line) {
+    line_start = source.find('\n', line_start);
+    if (line_start == std::string_view::npos) return std::nullopt;
+    ++line_start;
+  }
+  std::size_t at = source.find(word, line_start + (comment.Column > 0 ? comment.Column - 1 : 0));
+  for (std::size_t i = 0; i < earlier && at != std::string_view::npos; ++i) at = source.find(word, at + 1);
+  if (at == std::string_view::npos) return std::nullopt;
+  TSourcePlace place = comment;
+  for (std::size_t p = source.find('\n', line_start); p < at; p = source.find('\n', p + 1)) {
+    ++place.Line;
+    line_start = p + 1;
+  }
+  place.Column = static_cast<uint32_t>(at - line_start + 1);
+  return place;
 }
 
 // `visit` gets each item and the kind word of its list ("constant",
@@ -82,6 +106,9 @@ void ForEachTextList(const TComment& comment, Visit&& visit) {
   visit_lists(comment.ParamTexts);
   visit_lists(comment.Returns);
   if (comment.Note) visit(*comment.Note);
+  if (comment.Remarks) visit(*comment.Remarks);
+  if (comment.Example) visit(*comment.Example);
+  visit_lists(comment.SeeAlso);
 }
 
 bool IsUnit(const TItem& item) { return item.OwnerUnit == nullptr && item.OwnerCIO == nullptr && dynamic_cast<const TFile*>(&item) != nullptr; }
@@ -209,68 +236,6 @@ std::string_view KindWord(const TItem& item, std::string_view list_word) {
   return list_word.empty() ? std::string_view("type") : list_word;
 }
 
-std::vector<std::string> ParameterNames(std::string_view declaration) {
-  std::vector<std::string> names;
-  // The list starts at the first "(" before any ":" or ";" outside quotes.
-  std::size_t open = std::string_view::npos;
-  bool quoted = false;
-  for (std::size_t i = 0; i < declaration.size(); ++i) {
-    const char c = declaration[i];
-    if (c == '\'') quoted = !quoted;
-    if (quoted) continue;
-    if (c == ':' || c == ';' || c == '=') return names;
-    if (c == '(') {
-      open = i;
-      break;
-    }
-  }
-  if (open == std::string_view::npos) return names;
-  // Groups end at ";" at depth 1; names stand before the group's ":".
-  int depth = 0;
-  bool in_names = true;
-  std::string group;
-  auto flush_group = [&names, &group]() {
-    std::size_t start = 0;
-    while (start <= group.size()) {
-      const std::size_t comma = std::min(group.find(',', start), group.size());
-      std::string_view name = platform::Trim(std::string_view(group).substr(start, comma - start));
-      // A modifier stands before the first name of its group.
-      for (std::string_view modifier : {"const", "var", "out", "constref"}) {
-        if (name.size() > modifier.size() && platform::SameName(name.substr(0, modifier.size()), modifier) &&
-            static_cast<unsigned char>(name[modifier.size()]) <= ' ')
-          name = platform::Trim(name.substr(modifier.size()));
-      }
-      if (!name.empty() && name.find_first_of(" []") == std::string_view::npos) names.emplace_back(name);
-      start = comma + 1;
-    }
-    group.clear();
-  };
-  quoted = false;
-  for (std::size_t i = open; i < declaration.size(); ++i) {
-    const char c = declaration[i];
-    if (c == '\'') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '(' || c == '[' || c == '<') {
-      if (depth++ == 0) continue;
-    } else if (c == ')' || c == ']' || c == '>') {
-      if (--depth == 0) {
-        if (in_names) flush_group();
-        break;
-      }
-    } else if (depth == 1 && c == ';') {
-      if (in_names) flush_group();
-      in_names = true;
-      continue;
-    } else if (depth == 1 && c == ':' && in_names) {
-      flush_group();
-      in_names = false;
-      continue;
-    }
-    if (in_names && depth == 1) group.push_back(c);
-  }
-  return names;
-}
-
 TItem* ResolveReference(TDocGenerator& generator, const TItem& context, std::string_view target) {
   TLinkParts parts;
   if (!TDocGenerator::SplitLink(target, parts)) return nullptr;
@@ -302,11 +267,11 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
   };
   const TComment* comment = item.Description.get();
   if (comment == nullptr) {
-    std::string reason;
+    TCommentNotes notes;
     const bool ignored = !item.RawDescription.empty() &&
-                         TCommentParser::ParseComment(item.RawDescription, &reason) == nullptr;
+                         TCommentParser::ParseComment(item.RawDescription, generator_.Settings.Comments, &notes) == nullptr;
     if ((kinds & wkComments) && ignored)
-      add("documentation comment of " + MessageQualifiedName(item) + " ignored: " + platform::MessageName(reason));
+      add("documentation comment of " + MessageQualifiedName(item) + " ignored: " + platform::MessageName(notes.Reason));
     if (kinds & wkUndocumented) {
       const auto word = std::find(std::begin(kListWords), std::end(kListWords), list_word);
       findings.Undocumented.emplace_back(&item,
@@ -314,6 +279,7 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     }
     return;
   }
+  if (kinds & wkComments) CheckSuspectTags(item, findings);
   if (kinds & wkReferences) {
     const std::string_view raw = item.RawDescription;
     const bool xml = IsDocBlock(raw) && HoldsXmlDocTag(raw.substr(1));
@@ -339,7 +305,8 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
         if (holds(parameters, name)) {
           any_described = true;
         } else {
-          add(MessageQualifiedName(item) + ": @param \"" + platform::MessageName(name) + "\" names no parameter");
+          add(MessageQualifiedName(item) + (comment->Xml ? ": <param> \"" : ": @param \"") + platform::MessageName(name) +
+              "\" names no parameter");
         }
       }
     }
@@ -349,6 +316,32 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
           add(MessageQualifiedName(item) + ": parameter \"" + platform::MessageName(parameter) + "\" is not described");
       }
     }
+  }
+}
+
+void TPipelineReport::CheckSuspectTags(const TItem& item, TFindings& findings) const {
+  const std::string_view raw = item.RawDescription;
+  if (raw.find('@') == std::string_view::npos) return;
+  TCommentNotes notes;
+  TCommentParser::ParseComment(raw, generator_.Settings.Comments, &notes);
+  if (notes.SuspectTags.empty()) return;
+  // Each word is found again in the comment's file, from where the comment
+  // begins; at the comment's place when the file cannot be read.
+  const TSourcePlace comment = CommentPlace(item);
+  std::string source;
+  const bool read = platform::ReadWholeFile(std::string(units_.Texts()->FileName(comment.FileIndex)), source);
+  for (const TSuspectTag& suspect : notes.SuspectTags) {
+    std::string text = "documentation comment of " + MessageQualifiedName(item) + ": \"" +
+                       platform::MessageName(suspect.Word) + "\" ";
+    const TCommentTag tag = CommentTagIndex(platform::Trim(std::string_view(suspect.Word).substr(1)));
+    if (tag == tgSee || tag == tgLink) {
+      text += tag == tgSee ? "is not written @see(Name, caption)" : "is not written @link(address)";
+    } else {
+      text += "looks like a misspelt tag";
+    }
+    text += "; it is shown as text";
+    const std::optional<TSourcePlace> place = read ? WordPlace(source, comment, suspect.Word, suspect.Earlier) : std::nullopt;
+    findings.WithText.push_back(TFinding{&item, place.value_or(comment), std::move(text)});
   }
 }
 

@@ -121,10 +121,6 @@ struct TCoverage {
   double Percent() const { return Total == 0 ? 100.0 : 100.0 * Documented / Total; }
 };
 
-/// The parameter names of a routine's declaration ("procedure P(const A, B:
-/// Integer; var C)" gives A, B, C).
-std::vector<std::string> ParameterNames(std::string_view declaration);
-
 /// Works on a model whose links are assigned (and comments parsed) by
 /// `generator`.
 class TPipelineReport {
@@ -143,6 +139,8 @@ class TPipelineReport {
 
  private:
   void Check(const TItem& item, std::string_view list_word, uint8_t kinds, TFindings& findings) const;
+  /// The "@" words of the item's comment that look like misspelt tags.
+  void CheckSuspectTags(const TItem& item, TFindings& findings) const;
   const TFileList& units_;
   TDocGenerator& generator_;
 };

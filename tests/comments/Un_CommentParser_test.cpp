@@ -6,68 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "support/comment_outline.h"
+
 namespace {
-
-// Test-only outline of a parsed comment, so that a whole result is checked in
-// one comparison. Texts are quoted to show their blanks; "none" is an absent
-// list or entry, "?" an entry missing from a partner list.
-std::string Show(const TTextList* list) {
-  if (list == nullptr) return "none";
-  if (list->Count() == 0) return "empty";
-  std::string out;
-  for (const TTextItem& item : list->All()) {
-    if (!out.empty()) out += ' ';
-    switch (item.Kind) {
-      case tiText: out += "'" + item.Text + "'"; break;
-      case tiSee: out += "see(" + item.Target + ",'" + item.Text + "')"; break;
-      case tiLink: out += "link(" + item.Target + (item.Text.empty() ? ")" : ",'" + item.Text + "')"); break;
-      case tiBreak: out += "br"; break;
-      case tiTab: out += "tab"; break;
-      case tiCode: out += "code'" + item.Text + "'"; break;
-      case tiBold: out += "b'" + item.Text + "'"; break;
-      case tiItalic: out += "i'" + item.Text + "'"; break;
-      case tiPre: out += "pre'" + item.Text + "'"; break;
-    }
-    if ((item.Kind == tiBreak || item.Kind == tiTab) && !item.Text.empty()) out += "!text";
-    if (item.Kind != tiSee && item.Kind != tiLink && !item.Target.empty()) out += "!target";
-  }
-  return out;
-}
-
-void ShowNamed(std::vector<std::string>& parts, const char* label,
-               const std::optional<std::vector<std::string>>& names,
-               const std::optional<TTextLists>& texts) {
-  if (names.has_value() != texts.has_value()) parts.push_back(std::string(label) + " lists unpaired");
-  const std::size_t n = std::max(names ? names->size() : 0, texts ? texts->size() : 0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string name = names && i < names->size() ? "'" + (*names)[i] + "'" : "?";
-    const std::string text = texts && i < texts->size() ? Show((*texts)[i].get()) : "?";
-    parts.push_back(std::string(label) + " " + name + "=" + text);
-  }
-  if (names && n == 0) parts.push_back(std::string(label) + "=[]");
-}
-
-std::string Show(const TComment* comment) {
-  if (comment == nullptr) return "none";
-  std::vector<std::string> parts;
-  if (comment->Description) parts.push_back("Description=" + Show(comment->Description.get()));
-  if (comment->Authors) {
-    for (const auto& entry : *comment->Authors) parts.push_back("Author=" + Show(entry.get()));
-    if (comment->Authors->empty()) parts.push_back("Authors=[]");
-  }
-  if (!comment->Version.empty()) parts.push_back("Version='" + comment->Version + "'");
-  if (!comment->Copyright.empty()) parts.push_back("Copyright='" + comment->Copyright + "'");
-  ShowNamed(parts, "Raises", comment->RaisesNames, comment->RaisesTexts);
-  ShowNamed(parts, "Param", comment->ParamNames, comment->ParamTexts);
-  if (comment->Returns) {
-    for (const auto& entry : *comment->Returns) parts.push_back("Return=" + Show(entry.get()));
-    if (comment->Returns->empty()) parts.push_back("Returns=[]");
-  }
-  if (comment->Note) parts.push_back("Note=" + Show(comment->Note.get()));
-  std::string out;
-  for (const std::string& part : parts) out += (out.empty() ? "" : " | ") + part;
-  return out.empty() ? "no content" : out;
-}
 
 std::string Parse(std::string_view raw) { return Show(TCommentParser::ParseComment(raw).get()); }
 
@@ -78,6 +19,23 @@ struct Row {
 
 void CheckRows(const std::vector<Row>& rows) {
   for (const Row& row : rows) EXPECT_EQ(Parse(row.raw), row.expected) << "raw: " << row.raw;
+}
+
+void CheckRowsWith(const TCommentOptions& options, const std::vector<Row>& rows) {
+  for (const Row& row : rows) {
+    EXPECT_EQ(Show(TCommentParser::ParseComment(row.raw, options, nullptr).get()), row.expected) << "raw: " << row.raw;
+  }
+}
+
+// The "@" words a lenient reading notes, each with how often it came before.
+std::string Suspects(std::string_view raw, const TCommentOptions& options = {}) {
+  TCommentNotes notes;
+  TCommentParser::ParseComment(raw, options, &notes);
+  std::string out;
+  for (const TSuspectTag& suspect : notes.SuspectTags) {
+    out += (out.empty() ? "" : " ") + suspect.Word + "#" + std::to_string(suspect.Earlier);
+  }
+  return out;
 }
 
 }  // namespace
@@ -445,9 +403,9 @@ TEST(XmlDocComment, FillsEachPartOfTheComment) {
   CheckRows({
       {"/ <summary>Adds two numbers.</summary>", "Description='Adds two numbers.'"},
       {"/ before <summary>inside</summary> after", "Description='before inside after'"},
-      {"/ <remarks>Slow.</remarks>", "Note='Slow.'"},
-      {"/ <remarks>One.</remarks><note type=\"caution\">Two.</note><example>Three.</example>",
-       "Note='One.' br 'Two.' br 'Three.'"},
+      {"/ <remarks>Slow.</remarks>", "Remarks='Slow.'"},
+      {"/ <remarks>One.</remarks><note type=\"caution\">Two.</note><example>Three.</example><remarks>Four.</remarks>",
+       "Note='Two.' | Remarks='One.' br 'Four.' | Example='Three.'"},
       {"/ <param name=\"A\">the first</param>\n <typeparam name=\"T\">item type</typeparam>",
        "Param 'A'='the first' | Param 'T'='item type'"},
       {"/ <param name=\"A\"/><param name='B'></param>", "Param 'A'=none | Param 'B'=none"},
@@ -476,15 +434,15 @@ TEST(XmlDocComment, ReadsReferencesAndLinks) {
       {"/ <summary>See <see cref=\"TList.Add\"/> now</summary>", "Description='See' see(TList.Add,'TList.Add') ' now'"},
       {"/ <summary>See <see cref=\"TList\">the  list</see>.</summary>",
        "Description='See' see(TList,'the list') '.'"},
-      {"/ <summary>x</summary><seealso cref=\"TOther\"/>", "Description='x' see(TOther,'TOther')"},
+      {"/ <summary>x</summary><seealso cref=\"TOther\"/>", "Description='x' | SeeAlso=see(TOther,'TOther')"},
       {"/ <summary>At <see href=\"http://a.b/c\"/></summary>", "Description='At' link(http://a.b/c)"},
       {"/ <summary>At <a href=\"http://a.b/?x=1&amp;y=2\">the site</a></summary>",
        "Description='At' link(http://a.b/?x=1&y=2,'the site')"},
       {"/ <summary>Is <see langword=\"nil\"/></summary>", "Description='Is ' code'nil'"},
       // The target drops what the look-up cannot read; the caption stays as written.
       {"/ <see cref=\"T:Lib.TList{T}\"/> <see cref=\"M:TList`1.Add(Integer)\"/> <seealso cref=\"TMap<K, V>.Find\"/>",
-       "Description=see(Lib.TList,'T:Lib.TList{T}') see(TList`1.Add,'M:TList`1.Add(Integer)') "
-       "see(TMap.Find,'TMap<K, V>.Find')"},
+       "Description=see(Lib.TList,'T:Lib.TList{T}') see(TList`1.Add,'M:TList`1.Add(Integer)') | "
+       "SeeAlso=see(TMap.Find,'TMap<K, V>.Find')"},
   });
 }
 
@@ -499,7 +457,7 @@ TEST(XmlDocComment, BreaksLinesForParagraphsListsAndBlocks) {
        "Description='- head' br '- a'"},
       {"/ <summary>Call:<code>\n   X := 1;\n     if X < 2 then Y;\n</code>done</summary>",
        "Description='Call:' pre'X := 1;\n  if X < 2 then Y;' 'done'"},
-      {"/ <example><code>A &amp; B</code></example>", "Note=pre'A & B'"},
+      {"/ <example><code>A &amp; B</code></example>", "Example=pre'A & B'"},
   });
 }
 
@@ -520,5 +478,95 @@ TEST(XmlDocComment, ReadsMalformedMarkupWithoutLosingWords) {
       // Tag names are lower case; other spellings are no tags of the vocabulary.
       {"/ <SUMMARY>Upper</SUMMARY>", "Description='<SUMMARY>Upper</SUMMARY>'"},
       {"/ <summary>x <Summary>y</Summary></summary>", "Description='x y'"},
+  });
+}
+
+// ---- The lenient reading: "///" blocks and Markdown ----------------------------
+// An "@" that begins no well-formed tag is a word; nothing of the text is lost.
+
+TEST(LenientComment, KeepsEveryAtThatBeginsNoTag) {
+  CheckRows({
+      {"/ see @https://example.com/page for details",
+       "Description='see @' link(https://example.com/page) ' for details'"},
+      {"/ - TSocket(@self) is used, mail admin@example.com",
+       "Description='- TSocket (@self) is used, mail admin@example.com'"},
+      {"/ @@var, a@@b and @UNKNOWN word", "Description='@@var, a@@b and @UNKNOWN word'"},
+      {"/ mail me @ home", "Description='mail me @ home'"},
+      {"/ the end @", "Description='the end @'"},
+      {"/ a BSD mark @(#) here", "Description='a BSD mark @(#) here'"},
+      {"/ @text stays", "Description='@text stays'"},
+  });
+}
+
+TEST(LenientComment, KeepsTheWordsOfMalformedReferences) {
+  CheckRows({
+      {"/ see @see(TFoo for more", "Description='see @see (TFoo for more'"},
+      {"/ see @see TFoo.Bar", "Description='see @see TFoo.Bar'"},
+      {"/ @link(http://x.y/ unclosed", "Description='@link (' link(http://x.y/) ' unclosed'"},
+      // A reference without a caption shows its target.
+      {"/ see @see(TFoo) now", "Description='see' see(TFoo,'TFoo') ' now'"},
+      {"/ @see(A, the a) and @link(../b.html)", "Description=see(A,'the a') ' and' link(../b.html)"},
+  });
+}
+
+TEST(LenientComment, TagsKeepTheirMeaning) {
+  CheckRows({
+      {"/ Adds. @param A the first @return the sum", "Description='Adds.' | Param 'A'='the first' | Return='the sum'"},
+      {"/ one@br two @tab three", "Description='one@br two' tab ' three'"},
+      {"/ one @br two", "Description='one' br ' two'"},
+      // The mark of a "// - @param" line is the tag's.
+      {"/ Creates a note\n - the title\n - @param X foo\n 2. @return r", "Description='Creates a note - the title' | Param 'X'='foo' | Return='r'"},
+      {"/ a - @param X x", "Description='a -' | Param 'X'='x'"},
+      // Several notes, versions and copyrights are all kept.
+      {"/ @note one @note two @note", "Note='one' br 'two'"},
+      {"/ @version 1 @version 2 @copyright a @copyright b", "Version='1; 2' | Copyright='a; b'"},
+      // A value ends only at a section tag: no word of it is dropped.
+      {"/ @version 1.0 @br more, mail a@b.c @param A x", "Version='1.0 @br more , mail a@b.c' | Param 'A'='x'"},
+  });
+}
+
+TEST(LenientComment, LinksWebAddresses) {
+  CheckRows({
+      {"/ list 'https://a,https://b' here", "Description='list '' link(https://a,https://b) '' here'"},
+      {"/ (see https://en.wikipedia.org/wiki/A_(b)). Next",
+       "Description='(see' link(https://en.wikipedia.org/wiki/A_(b)) ') . Next'"},
+      {"/ write to mailto:x@y.z, or HTTP://X.Y/.", "Description='write to' link(mailto:x@y.z) ', or' link(HTTP://X.Y/) '.'"},
+      {"/ http:// alone, ftp://x", "Description='http:// alone, ftp://x'"},
+  });
+}
+
+TEST(LenientComment, NotesAtWordsThatLookLikeMisspeltTags) {
+  EXPECT_EQ(Suspects("/ Adds.\n @retrun the sum\n @seee(X, y) and @self, a@b.c"), "@retrun#0 @seee#0");
+  EXPECT_EQ(Suspects("/ @returns one\n @returns two"), "@returns#0 @returns#1");
+  EXPECT_EQ(Suspects("/ see @see TFoo\n @link(x"), "@see#0 @link#0");
+  // Classic comments follow the design: no lenient reading, nothing noted.
+  EXPECT_EQ(Suspects("* @retrun x"), "");
+  EXPECT_EQ(Suspects("* @retrun x", TCommentOptions{.Markdown = true}), "@retrun#0");
+}
+
+// ---- Running text as written (--verbatim) -----------------------------------------
+
+TEST(AsWrittenComment, KeepsTheAuthorsSpacingAndQuotes) {
+  CheckRowsWith(TCommentOptions{.AsWritten = true}, {
+      {"* call f(x,y); then g('a,b')  \"quoted  text\"", "Description='call f(x,y); then g('a,b')  \"quoted  text\"'"},
+      // Line breaks, with the star column and indentation, are one blank.
+      {"*\n * line one\r\n   *  line   two\n\tend", "Description='line one line   two end'"},
+      {"* see @link(x) here, @br then", "Description='see ' link(x) ' here, ' br ' then'"},
+      {"* @link(x), then", "Description=link(x) ', then'"},
+      {"* @version 1.0,  beta (rc)", "Version='1.0,  beta (rc)'"},
+      {"* @see(A,  the  a) x", "Description=see(A,'the  a') ' x'"},
+      {"* d @param A  first,  second", "Description='d' | Param 'A'='first,  second'"},
+  });
+}
+
+TEST(AsWrittenComment, ClassicCommentsKeepTheirTagSyntax) {
+  CheckRowsWith(TCommentOptions{.AsWritten = true}, {
+      {"* keep @UNKNOWNTAG word; mail a@b.com now", "Description='keep' ' word; mail a' ' now'"},
+      {"* text @see x", "none"},
+      {"* \"@\" in quotes", "Description='\"@\" in quotes'"},
+  });
+  CheckRowsWith(TCommentOptions{.AsWritten = true}, {
+      {"/ mail admin@example.com  now", "Description='mail admin@example.com  now'"},
+      {"/ see @https://x.y/", "Description='see @' link(https://x.y/)"},
   });
 }

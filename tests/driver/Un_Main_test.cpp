@@ -235,7 +235,8 @@ TEST(Main, LongHelpAndVersionStopLikeTheirSwitches) {
   EXPECT_EQ(help.output,
             classic + "\nExtensions:\n"
                       " --xmldoc                     Read /// comments as documentation (XML or @tags)\n"
-                      " --verbatim                   Show declarations as the source writes them\n"
+                      " --verbatim                   Show declarations and comment text as written\n"
+                " --markdown                   Read the text of documentation comments as Markdown\n"
                       " --hierarchy                  Write a class hierarchy page and each class's descendants\n"
                       " --inherited                  List the members each class inherits\n"
                       " --search                     Put a search field on every page (HTML output)\n"

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "html/html_text.h"
 #include "program/program_texts.h"
 #include "platform/platform.h"
 #include "resources/resources.h"
@@ -386,7 +387,7 @@ TEST_F(HtmlComments, AbstractIsTheDescriptionUpToItsFirstFullStopOrBreak) {
   };
   std::vector<Row> rows;
   rows.push_back({"two sentences", Describe({Words("Returns the sum. Uses the cache.")}), "Returns the sum."});
-  rows.push_back({"version number", Describe({Words("Version 2.1 of the parser")}), "Version 2."});
+  rows.push_back({"version number", Describe({Words("Version 2.1 of the parser")}), "Version 2.1 of the parser"});
   rows.push_back({"break first", Describe({Break(), Words("Later.")}), ""});
   rows.push_back({"no full stop", Describe({Words("Adds one"), Break(), Words("Then more.")}), "Adds one"});
   rows.push_back({"stop inside a reference",
@@ -405,6 +406,41 @@ TEST_F(HtmlComments, AbstractIsTheDescriptionUpToItsFirstFullStopOrBreak) {
     EXPECT_EQ(gen.GetAbstract(add), row.abstract) << row.name;
     EXPECT_EQ(Render([&] { gen.WriteAbstractCell(add); }), row.abstract.empty() ? "<BR>" : kNbsp10 + row.abstract)
         << row.name;
+  }
+}
+
+// A full stop ends the abstract only where a sentence ends: followed by
+// white space, or by nothing at all.
+TEST_F(HtmlComments, AbstractNeverEndsInsideAWord) {
+  struct Row {
+    const char* name;
+    std::unique_ptr<TComment> comment;
+    std::string abstract;
+  };
+  std::vector<Row> rows;
+  rows.push_back({"file name", Describe({Words("handled in mormot.core.fmt.pas for now. Rest")}),
+                  "handled in mormot.core.fmt.pas for now."});
+  rows.push_back({"number", Describe({Words("about 1.5 times faster. Rest")}), "about 1.5 times faster."});
+  rows.push_back({"e.g.", Describe({Words("values e.g. x and y. Rest")}), "values e.g. x and y."});
+  rows.push_back({"i.e. and cf.", Describe({Words("one, i.e. the first (cf. Two). Rest")}),
+                  "one, i.e. the first (cf. Two)."});
+  rows.push_back({"capital E.g.", Describe({Words("E.g. this. Rest")}), "E.g. this."});
+  rows.push_back({"word ending in cf", Describe({Words("a leaf. Rest")}), "a leaf."});
+  rows.push_back({"stop before a bracket", Describe({Words("(see foo.) Next. Rest")}), "(see foo.) Next."});
+  rows.push_back({"ellipsis", Describe({Words("Wait... then go. Rest")}), "Wait..."});
+  rows.push_back({"the end of the text", Describe({Words("Ends here.")}), "Ends here."});
+  rows.push_back({"tab after the stop", Describe({Words("Ends.\tRest")}), "Ends."});
+  rows.push_back({"stop at the end of its words, a reference after",
+                  Describe({Words("One."), See("TList", "list"), Words(" more.")}), "One."});
+  rows.push_back({"stop at the end of its words, a letter after",
+                  Describe({Words("Call X."), Code("Y"), Words(" now. Rest")}), "Call X.<CODE>Y</CODE> now."});
+  rows.push_back({"stop at the end of its words, a break after", Describe({Words("One."), Break(), Words("Two")}),
+                  "One."});
+  rows.push_back({"bold sentence", Describe({Bold("Note."), Words(" Rest")}), "<B>Note.</B>"});
+  rows.push_back({"bold with a dotted name", Describe({Bold("a.b"), Words(" rest. More")}), "<B>a.b</B> rest."});
+  for (Row& row : rows) {
+    add->Description = std::move(row.comment);
+    EXPECT_EQ(gen.GetAbstract(add), row.abstract) << row.name;
   }
 }
 
@@ -481,6 +517,77 @@ TEST_F(HtmlComments, TextListRendersEveryKindOfItem) {
             " <A href=\"http://h/&quot;q&quot;\">http://h/&quot;q&quot;</A>\xC3\xA9\r\n");
   EXPECT_EQ(Render([&] { gen.WriteTextList(TextList({Words("w")}).get(), true, add); }), "<DD>w</DD>\r\n");
   EXPECT_EQ(Render([&] { gen.WriteTextList(nullptr, true, add); }), "");
+}
+
+TEST_F(HtmlComments, LinksLeadOnlyToSafeAddresses) {
+  struct Row {
+    const char* address;
+    bool linked;
+  };
+  const Row rows[] = {
+      {"http://x/", true},          {"HTTPS://x/", true},         {"mailto:a@b.c", true},
+      {"page.html#top", true},      {"#anchor", true},            {"../a/b.html", true},
+      {"//host/path", true},        {"a/b:c", true},              {"javascript:alert(1)", false},
+      {"JavaScript:x", false},      {" javascript:x", false},     {"java\tscript:x", false},
+      {"jav\na\rscript:x", false},  {"\x01javascript:x", false}, {"data:text/html,x", false},
+      {"vbscript:x", false},        {"ftp://x/", false},          {"file:///etc/passwd", false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(IsSafeAddress(row.address), row.linked) << row.address;
+    const std::string page = Render([&] { gen.WriteTextList(TextList({Link(row.address)}).get(), false, add); });
+    EXPECT_EQ(page.find("href") != std::string::npos, row.linked) << page;
+  }
+  EXPECT_EQ(Render([&] { gen.WriteTextList(TextList({Link("javascript:x")}).get(), false, add); }), " javascript:x\r\n");
+}
+
+TEST_F(HtmlComments, TextReadAsWrittenCarriesItsOwnBlanks) {
+  auto comment = Describe({Words("see "), See("TList", "the list"), Words(", "), Link("http://x/"), Words(".")});
+  comment->AsWritten = true;
+  add->Description = std::move(comment);
+  EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, false); }),
+            "see <A href=\"TList.html\">the list</A>, <A href=\"http://x/\">http://x/</A>.\r\n<DL>\r\n<DD></DD></DL>");
+  EXPECT_EQ(gen.GetAbstract(add), "see <A href=\"TList.html\">the list</A>, <A href=\"http://x/\">http://x/</A>.");
+}
+
+TEST_F(HtmlComments, MarkdownBlocksBecomeTheirElements) {
+  auto comment = Describe({Words("Kinds:"), {tiListOpen, "", ""}, {tiItemOpen, "", ""}, Bold("one"),
+                           {tiItemClose, "", ""}, {tiItemOpen, "", ""}, Code("two"), {tiItemClose, "", ""},
+                           {tiListClose, "", ""}, {tiListOpen, "3", ""}, {tiItemOpen, "", ""}, Words("x"),
+                           {tiItemClose, "", ""}, {tiListClose, "3", ""}, Words("More."), {tiParagraph, "", ""},
+                           Words("Then"), {tiQuoteOpen, "", ""}, Words("q"), {tiQuoteClose, "", ""},
+                           {tiRule, "", ""}, {tiTableOpen, "", ""}, {tiRowOpen, "", ""}, {tiCellOpen, "h", ""},
+                           Words("a"), {tiCellClose, "h", ""}, {tiCellOpen, "", "right"}, Words("1"),
+                           {tiCellClose, "", ""}, {tiRowClose, "", ""}, {tiTableClose, "", ""}});
+  add->Description = std::move(comment);
+  EXPECT_EQ(Render([&] { gen.WriteTextList(add->Description->Description.get(), true, add); }),
+            "<DD>Kinds:<UL>\r\n<LI><B>one</B></LI>\r\n<LI><CODE>two</CODE></LI>\r\n</UL>\r\n"
+            "<OL start=\"3\">\r\n<LI>x</LI>\r\n</OL>\r\nMore.\r\n<P>Then<BLOCKQUOTE>\r\nq</BLOCKQUOTE>\r\n<HR>\r\n"
+            "<TABLE border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\r\n<TR><TH>a</TH><TD align=\"right\">1</TD>"
+            "</TR>\r\n</TABLE>\r\n</DD>\r\n");
+  // The abstract is the first sentence: a block ends it.
+  EXPECT_EQ(gen.GetAbstract(add), "Kinds:");
+  add->Description = Describe({Words("One "), {tiItalic, "two", ""}, Words(" three"), {tiParagraph, "", ""}, Words("x")});
+  EXPECT_EQ(gen.GetAbstract(add), "One <I>two</I> three");
+}
+
+TEST_F(HtmlComments, XmlDocumentationHasRowsOfItsOwn) {
+  auto comment = Describe({Words("Adds.")});
+  comment->Xml = true;
+  comment->ParamNames = std::vector<std::string>{"Cells", "Rows"};
+  comment->ParamTexts.emplace();
+  comment->ParamTexts->push_back(nullptr);
+  comment->ParamTexts->push_back(TextList({Words("how many")}));
+  comment->Remarks = TextList({Words("Slow.")});
+  comment->Example = TextList({{tiPre, "X := 1;", ""}});
+  comment->SeeAlso.emplace();
+  comment->SeeAlso->push_back(TextList({See("TList", "TList")}));
+  comment->SeeAlso->push_back(TextList({Link("http://x/")}));
+  add->Description = std::move(comment);
+  EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, false); }),
+            "Adds.\r\n<DL>\r\n<DT><B>Parameters:</B><DD><CODE>Cells</CODE></DD><DD><CODE>Rows</CODE> - how many\r\n"
+            "</DD>\r\n<DD></DD><DT><B>Remarks:</B><DD>Slow.</DD>\r\n<DT><B>Example:</B><DD><PRE>X := 1;</PRE>\r\n</DD>\r\n"
+            "<DT><B>See also:</B><DD> <A href=\"TList.html\">TList</A></DD>\r\n<DD> <A href=\"http://x/\">http://x/</A></DD>"
+            "\r\n\r\n</DL>");
 }
 
 TEST_F(HtmlComments, InvalidReferenceWarnsAndShowsItsWords) {

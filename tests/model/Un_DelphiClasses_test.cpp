@@ -671,3 +671,39 @@ TEST(ItemNameIndex, KeepsTheFirstItemOfANameThroughGrowth) {
   index.Clear();
   EXPECT_EQ(index.Find("Item0"), nullptr);
 }
+
+// ---- Comments --------------------------------------------------------------
+
+TEST(Item, XmlParametersFollowTheDeclarationsOrder) {
+  struct Row {
+    const char* declaration;
+    const char* comment;
+    const char* names;
+  };
+  const Row rows[] = {
+      // Declared names in their order, names declared nowhere after them.
+      {"procedure P(A, B: Integer; C: string);",
+       "/ <param name=\"C\">c</param><param name=\"X\"/><param name=\"b\">b</param><param name=\"Y\"/>", "b C X Y"},
+      // Type parameters stand before the parameters.
+      {"function Max<T>(const A, B: T): T;", "/ <param name=\"B\"/><param name=\"A\"/><typeparam name=\"T\"/>", "T A B"},
+      // The @tag syntax keeps the comment's own order.
+      {"procedure P(A, B: Integer);", "* @param B b @param A a", "B A"},
+      {"/// not XML", "/ @param B b @param A a", "B A"},
+  };
+  for (const Row& row : rows) {
+    TMethod method(Texts(), "P", row.comment);
+    method.FullDeclaration.Assign(Texts(), row.declaration);
+    method.ParseDescription();
+    ASSERT_NE(method.Description, nullptr) << row.comment;
+    std::string names;
+    for (std::size_t i = 0; i < method.Description->ParamNames->size(); ++i) {
+      names += (i > 0 ? " " : "") + (*method.Description->ParamNames)[i];
+      // Each text moved with its name.
+      const TTextList* text = (*method.Description->ParamTexts)[i].get();
+      if (text != nullptr) {
+        EXPECT_TRUE(platform::SameName(text->All()[0].Text, (*method.Description->ParamNames)[i]));
+      }
+    }
+    EXPECT_EQ(names, row.names) << row.comment;
+  }
+}

@@ -13,7 +13,6 @@
 
 namespace {
 
-using Strings = std::vector<std::string>;
 
 std::unique_ptr<TFile> ParseUnit(std::string text, const std::string& name = "Places.pas") {
   static const std::vector<std::string> include_paths;
@@ -106,29 +105,6 @@ TEST(PipelineOptions, ValuesAreCheckedWhole) {
   ASSERT_EQ(ApplyPipelineOption(settings, "fail-under", "77.5"), TOptionResult::kApplied);
   EXPECT_EQ(settings.FailUnderText, "77.5");
   EXPECT_DOUBLE_EQ(*settings.FailUnder, 77.5);
-}
-
-TEST(ParameterNames, ReadFromTheDeclaration) {
-  struct Case {
-    const char* declaration;
-    Strings names;
-  };
-  const Case cases[] = {
-      {"procedure P;", {}},
-      {"function F: Integer;", {}},
-      {"procedure P(A: Integer);", {"A"}},
-      {"procedure P(const A, B: Integer; var C; out D: string; constref E: T);", {"A", "B", "C", "D", "E"}},
-      {"function F(S: string = 'a;b:c'; N: Integer = Ord(';')): Boolean;", {"S", "N"}},
-      {"procedure P(M: TDictionary<string, Integer>; Arr: array of Byte);", {"M", "Arr"}},
-      {"procedure P(Callback: procedure(X: Integer) of object);", {"Callback"}},
-      {"function Items(Index: Integer): TItem; overload;", {"Index"}},
-      {"operator +(A, B: TVec) R: TVec;", {"A", "B"}},
-      {"constructor Create(AOwner: TComponent); override;", {"AOwner"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.declaration);
-    EXPECT_EQ(ParameterNames(c.declaration), c.names);
-  }
 }
 
 TEST(Places, NamesAreFoundByLineAndByteColumn) {

@@ -114,6 +114,12 @@ TEST(FuzzRegressions, XmlDocFixturesLexReadAndRender) {
       [](const std::string& bytes) { return fuzz_entry::RunXmlDoc(bytes); });
 }
 
+TEST(FuzzRegressions, MarkdownFixturesReadNestAndRenderSafely) {
+  Replay(
+      "markdown", [](const std::string&) { return true; },
+      [](const std::string& bytes) { return fuzz_entry::RunMarkdown(bytes); });
+}
+
 TEST(FuzzRegressions, ContentsFixturesFinishOrStopAtAnInvalidLevel) {
   Replay(
       "contents", [](const std::string&) { return true; },
@@ -147,6 +153,9 @@ TEST(FuzzEntries, ReachEveryKindOfOutcome) {
        "comment", ""},
       {[] { return fuzz_entry::RunXmlDoc("Shows @param A a"); }, "comment", ""},
       {[] { return fuzz_entry::RunXmlDoc("<b></b>\n \t"); }, "none", ""},
+      {[] { return fuzz_entry::RunMarkdown("* Shows:\n - one <script>x</script>\n - [two](javascript:x) @param A a"); },
+       "comment", ""},
+      {[] { return fuzz_entry::RunMarkdown("/\n\n   "); }, "none", ""},
       {[] { return fuzz_entry::RunContents("Intro=intro.html\n Units=@Units\n"); }, "finished", ""},
       {[] { return fuzz_entry::RunContents("A=a.html\n  Deep=d.html\n"); }, "stopped", ""},
       {[] { return fuzz_entry::RunCommandLine({"-OHtmlHelp", "-Slist.txt", "*.pas"}); }, "run", "7 source files"},

@@ -2,7 +2,8 @@
 # A real browser renders the pages: headless Chromium opens a unit page and a
 # class page of the example units' documentation, class pages written
 # with --xmldoc (HTML and HtmlHelp) whose comments use every kind of XML
-# markup, and class pages written with --xmldoc --verbatim, and takes a
+# markup, class pages written with --xmldoc --verbatim, and a class page
+# whose comments are Markdown (--markdown), and takes a
 # screenshot of each. The --verbatim pages must show their declarations'
 # specifiers and GUID as text. On the --xmldoc pages the parsed
 # document must hold the markup as elements (pre, code, b, i). The browser must exit normally and each screenshot must be a
@@ -57,6 +58,15 @@ if ! (cd "$work/verbatim" && SOURCE_DATE_EPOCH=1700000000 "$program_abs" --xmldo
   echo "corvane --verbatim failed:"; cat "$work/corvane.out"; exit 1
 fi
 
+# Comments read as Markdown, with raw HTML and a javascript: link in them.
+markdown_input=$source_dir/tests/golden/markdown_both_styles/input/Notes.pas
+mkdir -p "$work/markdown"
+cp "$markdown_input" "$work/markdown/"
+if ! (cd "$work/markdown" && SOURCE_DATE_EPOCH=1700000000 "$program_abs" --markdown --xmldoc -E../Markdown \
+        Notes.pas > "$work/corvane.out" 2>&1 < /dev/null); then
+  echo "corvane --markdown failed:"; cat "$work/corvane.out"; exit 1
+fi
+
 # Renders FILE into PNG with a fresh profile; prints the browser's output on
 # failure.
 screenshot() {
@@ -103,7 +113,7 @@ dom_of() {
 
 failed=0
 for page in Documentation/Shapes.html Documentation/TShape.html XmlDoc/TShapeList.html XmlHelp/TCodec.html \
-            Verbatim/TWidget.html Verbatim/IWidget.html; do
+            Verbatim/TWidget.html Verbatim/IWidget.html Markdown/TNote.html; do
   file=$work/$page
   png=$work/${page//\//_}.png
   case $page in
@@ -115,6 +125,18 @@ for page in Documentation/Shapes.html Documentation/TShape.html XmlDoc/TShapeLis
       grep -q '^- ' <<< "$dom" || { echo "$page: the browser's document holds no list line"; failed=1; }
       if grep -qE '&lt;/?(summary|remarks|param|returns|see|para|list|item|c|b|i|code)\b' <<< "$dom"; then
         echo "$page: markup of the comments shows as text"; failed=1
+      fi
+      ;;
+    Markdown/*)
+      # Lists, a table and a code block became elements; the comment's own
+      # script stayed text and its javascript: link no link.
+      dom=$(dom_of "$file")
+      for element in '<ul>' '<ol>' '<table border="1"' '<pre>' '<code>'; do
+        grep -qF "$element" <<< "$dom" || { echo "$page: the browser's document holds no $element"; failed=1; }
+      done
+      grep -q '&lt;script&gt;alert' <<< "$dom" || { echo "$page: the comment's script does not show as text"; failed=1; }
+      if grep -qiE '<script|href="javascript' <<< "$dom"; then
+        echo "$page: the comment put markup into the page"; failed=1
       fi
       ;;
     Verbatim/*)

@@ -93,6 +93,8 @@ inline TextPiece See(std::string target, std::string caption) { return {tiSee, s
 inline TextPiece Link(std::string address) { return {tiLink, {}, std::move(address)}; }
 inline TextPiece Break() { return {tiBreak, {}, {}}; }
 inline TextPiece Tab() { return {tiTab, {}, {}}; }
+inline TextPiece Code(std::string text) { return {tiCode, std::move(text), {}}; }
+inline TextPiece Bold(std::string text) { return {tiBold, std::move(text), {}}; }
 
 TTextListPtr TextList(std::initializer_list<TextPiece> pieces);
 /// A comment that has only a description.

@@ -29,7 +29,8 @@ type
     property Name: string read FName;
   end;
 
-  /// <summary>Holds shapes of one kind <typeparam name="T">the shape class</typeparam></summary>
+  /// <summary>Holds shapes of one kind</summary>
+  /// <typeparam name="T">the shape class</typeparam>
   TShapeList = class
   public
     /// <summary>Adds a shape and returns its index.</summary>
