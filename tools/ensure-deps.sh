@@ -26,6 +26,9 @@ if [ "$mode" = test ]; then
   # on Java) and axe-core (npm, run in chromium): npm and a Java runtime.
   command -v npm >/dev/null 2>&1 || optional+=(npm)
   command -v java >/dev/null 2>&1 || optional+=(default-jre-headless)
+  # The symbols of --target's Free Pascal targets are checked against what
+  # Free Pascal's compiler reports it defines.
+  command -v fpc >/dev/null 2>&1 || optional+=(fp-compiler)
 fi
 if [ "$mode" = test ] || [ "$mode" = package ]; then
   # The Debian package reads its dependencies off the binary with
