@@ -201,7 +201,7 @@ const std::string_view kSiteScript = R"js(
     }
     return {hits: ranks[0].concat(ranks[1], ranks[2], ranks[3]).slice(0, MAX), total: total};
   }
-  function closeHits() { if (box) box.hidden = true; links = []; active = -1; if (q) q.setAttribute("aria-expanded", "false"); }
+  function closeHits() { if (box) box.hidden = true; links = []; active = -1; }
   function show(result) {
     while (box.firstChild) box.removeChild(box.firstChild);
     links = []; active = -1;
@@ -221,7 +221,6 @@ const std::string_view kSiteScript = R"js(
       box.appendChild(ul);
     }
     box.hidden = false;
-    q.setAttribute("aria-expanded", "true");
   }
   function update() {
     if (!index) { loadIndex(); return; }
@@ -239,7 +238,6 @@ const std::string_view kSiteScript = R"js(
   function search() {
     q = d.getElementById("q"); box = d.getElementById("hits");
     if (!q || !box) return;
-    q.setAttribute("aria-expanded", "false");
     q.setAttribute("aria-controls", "hits");
     q.addEventListener("focus", loadIndex);
     q.addEventListener("input", update);

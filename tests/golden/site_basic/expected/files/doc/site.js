@@ -191,7 +191,7 @@
     }
     return {hits: ranks[0].concat(ranks[1], ranks[2], ranks[3]).slice(0, MAX), total: total};
   }
-  function closeHits() { if (box) box.hidden = true; links = []; active = -1; if (q) q.setAttribute("aria-expanded", "false"); }
+  function closeHits() { if (box) box.hidden = true; links = []; active = -1; }
   function show(result) {
     while (box.firstChild) box.removeChild(box.firstChild);
     links = []; active = -1;
@@ -211,7 +211,6 @@
       box.appendChild(ul);
     }
     box.hidden = false;
-    q.setAttribute("aria-expanded", "true");
   }
   function update() {
     if (!index) { loadIndex(); return; }
@@ -229,7 +228,6 @@
   function search() {
     q = d.getElementById("q"); box = d.getElementById("hits");
     if (!q || !box) return;
-    q.setAttribute("aria-expanded", "false");
     q.setAttribute("aria-controls", "hits");
     q.addEventListener("focus", loadIndex);
     q.addEventListener("input", update);
