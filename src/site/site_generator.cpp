@@ -113,6 +113,20 @@ void TSiteGenerator::ClosePage(std::string_view shown_name) {
   if (!CloseStream()) Messages.Error("Error: Could not create file \"" + platform::MessageName(shown_name) + "\".");
 }
 
+namespace {
+
+char KindLetter(TCIOType type) {
+  switch (type) {
+    case ctClass: return 'c';
+    case ctDispInterface: return 'd';
+    case ctInterface: return 'i';
+    case ctObject: return 'o';
+  }
+  return 't';
+}
+
+}  // namespace
+
 // The sidebar's data: CorvaneNav({"units": [[name, page, type...], ...],
 // "phrases": {...}}), each type its kind letter and name, and "|" and its
 // page when that is not the name's; a page left empty when it is the
@@ -136,9 +150,8 @@ void TSiteGenerator::WriteNavigationData() {
     out += '"';
     if (unit.CIOs) {
       for (const TCIO& cio : *unit.CIOs) {
-        static constexpr char kKinds[] = {'c', 'd', 'i', 'o'};
         out += ",\"";
-        out += kKinds[cio.CIOType];
+        out += KindLetter(cio.CIOType);
         AppendJsText(out, cio.Name);
         if (const std::string page = page_of(cio); !page.empty()) {
           out += '|';

@@ -14,8 +14,11 @@ using site::AppendText;
 
 namespace {
 
-// Inherited members a section lists at most; real classes stay far below.
+// Inherited members a section lists at most, and members of ancestors it
+// looks at: real classes stay far below both, while a long chain of large
+// made-up classes would otherwise cost the square of its size on every page.
 constexpr std::size_t kMaxInheritedNames = 1000;
+constexpr std::size_t kMaxInheritedExamined = 20000;
 
 // The anchor of an item on its page: its target after "#".
 std::string_view AnchorOf(const LinkTargetText& target) {
@@ -349,9 +352,12 @@ void TSiteGenerator::WriteInherited(const TCIO& cio, std::string_view id) {
   }
   std::string& out = Out();
   std::size_t written = 0;
+  std::size_t examined = 0;
   for (const TCIO* ancestor : DocumentedAncestors(cio)) {
     const TItemList* members = MembersOf(*ancestor, id);
     if (members == nullptr) continue;
+    if (examined > kMaxInheritedExamined) break;
+    examined += static_cast<std::size_t>(members->Count());
     std::vector<const TItem*> row;
     for (const TItem& member : *members) {
       if (shown.insert(member.Name).second) row.push_back(&member);
