@@ -634,9 +634,12 @@ void THTMLDocGenerator::WriteItemDescription(TItem* item, bool indented) {
   }
 }
 
-std::string_view THTMLDocGenerator::DeclarationText(const TItem& item) const {
-  if (Settings.VerbatimDeclarations && !item.VerbatimDeclaration.empty()) return item.VerbatimDeclaration;
-  return item.FullDeclaration;
+std::string_view THTMLDocGenerator::DeclarationText(const TItem& item, std::string& buffer) const {
+  if (Settings.VerbatimDeclarations) {
+    const std::string_view verbatim = item.Verbatim(buffer);
+    if (!verbatim.empty()) return verbatim;
+  }
+  return item.Declaration(buffer);
 }
 
 void THTMLDocGenerator::WriteOwnName(std::string_view name, std::string_view own_link) {
@@ -833,7 +836,8 @@ void THTMLDocGenerator::WriteFuncsProcsSummary(bool is_methods, TItemList* items
         WriteCodeStart();
         if (is_methods) WriteVisibilityImage(routine);
         WriteCodeEnd();
-        WriteDeclaration(routine, DeclarationText(*routine), routine->LinkTarget());
+        std::string buffer;
+        WriteDeclaration(routine, DeclarationText(*routine, buffer), routine->LinkTarget());
       });
     }
   }
@@ -882,7 +886,8 @@ void THTMLDocGenerator::WriteItemsDetailed(int heading_level, std::string_view h
     WriteCodeStart();
     if (show_visibility) WriteVisibilityImage(item);
     WriteCodeEnd();
-    WriteDeclaration(item, DeclarationText(*item), {});
+    std::string buffer;
+    WriteDeclaration(item, DeclarationText(*item, buffer), {});
     WriteLine("<BR>");
     WriteItemDescription(item, true);
   }

@@ -82,8 +82,9 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   void WriteCIODeclaration(TCIO* cio);
   void WriteDeclaration(TItem* item, std::string_view declaration, std::string_view own_link);
   /// The text shown for the item's declaration: the verbatim one when the
-  /// run shows those and the item has one.
-  std::string_view DeclarationText(const TItem& item) const;
+  /// run shows those and the item has one. A view of the item's text, or of
+  /// `buffer` where the declaration is joined from parts.
+  std::string_view DeclarationText(const TItem& item, std::string& buffer) const;
 
   // ---- Markup ----
   void WriteAnchorStart(std::string_view name);

@@ -131,11 +131,14 @@ class ModelWriter {
     Key("qualifiedName");
     String(QualifiedName(item));
     Key("declaration");
-    String(item.FullDeclaration);
+    std::string buffer;
+    const std::string_view declaration = item.Declaration(buffer);
+    String(declaration);
     // The declaration as the source writes it, kept with --verbatim.
-    if (!item.VerbatimDeclaration.empty()) {
+    std::string verbatim_buffer;
+    if (const std::string_view verbatim = item.Verbatim(verbatim_buffer); !verbatim.empty()) {
       Key("verbatimDeclaration");
-      String(item.VerbatimDeclaration);
+      String(verbatim);
     }
     Key("visibility");
     static constexpr std::string_view kVisibility[] = {"public", "protected", "private", "published", "automated"};
@@ -147,7 +150,7 @@ class ModelWriter {
     Key("column");
     writer_.Uint(item.Column);
     Target(item.LinkTarget());
-    Hints(item.FullDeclaration);
+    Hints(declaration);
     Key("comment");
     Comment(item);
   }
@@ -338,7 +341,12 @@ class ModelWriter {
 
   void List(const TItemList* list, std::string_view list_word) {
     if (list == nullptr) return;
-    for (const TItem& entry : *list) Item(entry, list_word);
+    // Written out item by item: the names of one group repeat their
+    // declaration, which may be long.
+    for (const TItem& entry : *list) {
+      Item(entry, list_word);
+      Flush();
+    }
   }
 
   void Class(const TCIO& cio) {

@@ -79,9 +79,11 @@ class TItem {
   TCIO* OwnerCIO = nullptr;
   TFile* OwnerUnit = nullptr;
   CompactText Name;
+  /// The declaration; for a name of a group, only its own start (see
+  /// Declaration).
   CompactText FullDeclaration;
   /// The declaration as the source writes it; kept only when the run asks
-  /// for it, empty otherwise.
+  /// for it, empty otherwise. For a name of a group, its own start.
   CompactText VerbatimDeclaration;
 
  private:
@@ -118,6 +120,18 @@ class TItem {
   void SetLinkTarget(TTextStore& texts, std::string_view target);
   void ParseDescription();
 
+  /// What a name of a group ("var A, B: T;", a list of fields) shares with
+  /// the other names: its declaration after FullDeclaration (or
+  /// VerbatimDeclaration), stored once for the group. Empty for a
+  /// declaration of its own.
+  virtual std::string_view SharedDeclaration() const { return {}; }
+  virtual std::string_view SharedVerbatim() const { return {}; }
+  /// The whole declaration, FullDeclaration and SharedDeclaration: a view of
+  /// the item's text, or of `buffer` when the two are joined there.
+  std::string_view Declaration(std::string& buffer) const;
+  /// The same for VerbatimDeclaration and SharedVerbatim.
+  std::string_view Verbatim(std::string& buffer) const;
+
   /// The type parameters of a generic type as written ("<T>", "<K, V>"),
   /// shown after the name, never part of look-ups or file names; empty for
   /// everything else. Generic types are few: only their classes hold them.
@@ -147,6 +161,17 @@ class TGenericType : public TItem {
   using TItem::TItem;
   CompactText GenericParams;
   std::string_view TypeParams() const override { return GenericParams; }
+};
+
+/// A name declared with others in one group: a type of any length written
+/// once for thousands of names is stored once.
+class TGroupedItem : public TItem {
+ public:
+  using TItem::TItem;
+  CompactText GroupDeclaration;
+  CompactText GroupVerbatim;
+  std::string_view SharedDeclaration() const override { return GroupDeclaration; }
+  std::string_view SharedVerbatim() const override { return GroupVerbatim; }
 };
 
 class TProperty : public TItem {

@@ -485,7 +485,7 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
       last_name = Mark();
       std::string name = ParseQualifiedIdentifier();
       if (Verbatim) written_names.push_back(VerbatimSince(last_name));
-      group.push_back(std::make_unique<TItem>(Texts(), std::move(name), std::move(comment)));
+      group.push_back(NewGroupMember(std::move(name), std::move(comment), !group.empty()));
       group.back()->SetPlace(place);
       if (Token() == tokComma) Advance();
     } while (Token() != tokColon);
@@ -513,12 +513,37 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
     }
     if (!other_words) text = last_part;
     const std::string rest = Verbatim ? VerbatimSince(last_name).substr(written_names.back().size()) : std::string();
-    for (std::size_t i = 0; i < group.size(); ++i) {
-      auto& item = group[i];
-      item->FullDeclaration.Assign(Texts(), item->Name + ": " + text);
-      if (Verbatim) item->VerbatimDeclaration.Assign(Texts(), written_names[i] + rest);
-      unit.AddVariable(std::move(item));
+    SetGroupDeclarations(group, ": " + text, written_names, rest);
+    for (auto& item : group) unit.AddVariable(std::move(item));
+  }
+}
+
+std::unique_ptr<TItem> TDelphiParser::NewGroupMember(std::string name, std::string comment, bool after_others) {
+  if (after_others || Token() == tokComma)
+    return std::make_unique<TGroupedItem>(Texts(), std::move(name), std::move(comment));
+  return std::make_unique<TItem>(Texts(), std::move(name), std::move(comment));
+}
+
+void TDelphiParser::SetGroupDeclarations(std::vector<std::unique_ptr<TItem>>& group, std::string_view shared,
+                                         const std::vector<std::string>& verbatim_heads,
+                                         std::string_view verbatim_shared) {
+  CompactText stored;
+  CompactText stored_verbatim;
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    auto* member = group.size() > 1 ? dynamic_cast<TGroupedItem*>(group[i].get()) : nullptr;
+    if (member == nullptr) {
+      TItem& item = *group[i];
+      item.FullDeclaration.Assign(Texts(), item.Name + shared);
+      if (Verbatim) item.VerbatimDeclaration.Assign(Texts(), verbatim_heads[i] + std::string(verbatim_shared));
+      continue;
     }
+    if (stored.empty()) stored.Assign(Texts(), shared);
+    member->FullDeclaration = member->Name;
+    member->GroupDeclaration = stored;
+    if (!Verbatim) continue;
+    if (stored_verbatim.empty()) stored_verbatim.Assign(Texts(), verbatim_shared);
+    member->VerbatimDeclaration.Assign(Texts(), verbatim_heads[i]);
+    member->GroupVerbatim = stored_verbatim;
   }
 }
 
@@ -1070,7 +1095,7 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
     last_name = Mark();
     std::string name = ParseQualifiedIdentifier();
     if (Verbatim) written_names.push_back(VerbatimSince(last_name));
-    auto field = std::make_unique<TItem>(Texts(), name, std::move(comment));
+    std::unique_ptr<TItem> field = NewGroupMember(name, std::move(comment), !group.empty());
     field->SetPlace(place);
     if (Messages.Verbose()) Progress("Parse field " + name);
     field->Visibility = visibility;
@@ -1098,17 +1123,14 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
     Advance();
   }
   std::string rest;
-  if (Verbatim) rest = VerbatimSince(last_name).substr(written_names.back().size());
-  for (std::size_t i = 0; i < group.size(); ++i) {
-    auto& field = group[i];
-    field->FullDeclaration.Assign(Texts(), field->Name + text);
-    if (Verbatim) {
-      field->VerbatimDeclaration.Assign(Texts(), section_words.empty()
-                                                     ? written_names[i] + rest
-                                                     : std::string(section_words) + ' ' + written_names[i] + rest);
+  if (Verbatim) {
+    rest = VerbatimSince(last_name).substr(written_names.back().size());
+    if (!section_words.empty()) {
+      for (std::string& written : written_names) written.insert(0, std::string(section_words) + ' ');
     }
-    cio.AddField(std::move(field));
   }
+  SetGroupDeclarations(group, text, written_names, rest);
+  for (auto& field : group) cio.AddField(std::move(field));
 }
 
 // Property = "property" QualifiedIdent [ "[" Params "]" ] [ ":" TypeName Specifiers ] ";"

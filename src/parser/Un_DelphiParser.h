@@ -97,6 +97,14 @@ class TDelphiParser {
   void ParseOtherType(TFile& unit, const std::string& name, const std::string& type_params,
                       const std::string& comment, std::size_t mark);
   void ParseVariableSection(TFile& unit);
+  /// A name read in a group of variables or fields: a TGroupedItem when the
+  /// group holds other names (`after_others`, or a "," follows).
+  std::unique_ptr<TItem> NewGroupMember(std::string name, std::string comment, bool after_others);
+  /// Each name's declaration: its name, then `shared` (with --verbatim its
+  /// verbatim head, then `verbatim_shared`); the shared texts are stored
+  /// once for a group of several names.
+  void SetGroupDeclarations(std::vector<std::unique_ptr<TItem>>& group, std::string_view shared,
+                            const std::vector<std::string>& verbatim_heads, std::string_view verbatim_shared);
   void ParseLabelSection();
   /// `mark`: where the declaration begins in the lexer's kept text (its
   /// prefix, or the keyword).
