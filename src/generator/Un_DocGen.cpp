@@ -269,10 +269,17 @@ TItem* TDocGenerator::FindGlobal(const TLinkParts& parts) {
   }
 }
 
+void TDocGenerator::WarnInvalidLink(std::string_view text) {
+  const std::string line = "Warning: the link \"" + platform::MessageName(text) + "\" is invalid";
+  // Every page that shows the link warns again: the lines count toward the
+  // output bound, past which the pages stop as well.
+  if (Budget().Take(line.size() + 1, "standard output")) Messages.Warning(line);
+}
+
 TItem* TDocGenerator::SearchLink(std::string_view text, TItem* context) {
   TLinkParts parts;
   if (!SplitLink(text, parts)) {
-    Messages.Warning("Warning: the link \"" + platform::MessageName(text) + "\" is invalid");
+    WarnInvalidLink(text);
     return nullptr;
   }
   return FindLinked(parts, context);
@@ -289,7 +296,7 @@ TItem* TDocGenerator::FindLinked(const TLinkParts& parts, TItem* context) {
 std::string TDocGenerator::ResolveLink(std::string_view text, TItem* context) {
   TLinkParts parts;
   if (!SplitLink(text, parts)) {
-    Messages.Warning("Warning: the link \"" + platform::MessageName(text) + "\" is invalid");
+    WarnInvalidLink(text);
     return "UNKNOWN";
   }
   TItem* found = nullptr;

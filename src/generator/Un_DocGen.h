@@ -172,6 +172,8 @@ class TDocGenerator {
   /// faster than character by character.
   virtual void AppendConverted(std::string& out, std::string_view s);
   void Progress(std::string_view line) const { Messages.Progress(line); }
+  /// "Warning: the link "TEXT" is invalid", within the output bound.
+  void WarnInvalidLink(std::string_view text);
   /// True when `target` (ASCII case ignored) is already the page of a unit or
   /// class, or a name the generator keeps for its own pages. Asked during link
   /// assignment only: the names are dropped once every page has its own.
