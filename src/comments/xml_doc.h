@@ -7,6 +7,10 @@
 
 #include "comments/Un_CommentParser.h"
 
+/// True when `raw`, a comment as the lexer keeps it, is a "///" block (which
+/// only --xmldoc reads); the classic comments begin with their "*".
+inline bool IsDocBlock(std::string_view raw) { return raw.starts_with('/'); }
+
 /// True when `text` holds a well-formed opening, closing or empty tag of the
 /// XML documentation vocabulary (lower case, as XML writes it).
 bool HoldsXmlDocTag(std::string_view text);

@@ -539,6 +539,7 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   settings.HierarchyPage = Extensions.Hierarchy;
   settings.InheritedMembers = Extensions.Inherited;
   settings.SearchField = Extensions.Search;
+  settings.ClassicLinkWarnings = Extensions.Pipeline.WarningKinds == 0;
   // Pages repeat their frame, the head and foot files and the overviews of
   // the run: output grows with the sources, but a file of a few bytes per
   // class can ask for kilobytes per page. Past this bound, which real code

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "comments/xml_doc.h"
 #include "resources/resources.h"
 
 using platform::SameName;
@@ -269,20 +270,34 @@ TItem* TDocGenerator::FindGlobal(const TLinkParts& parts) {
   }
 }
 
-void TDocGenerator::WarnInvalidLink(std::string_view text) {
-  const std::string line = "Warning: the link \"" + platform::MessageName(text) + "\" is invalid";
-  // Every page that shows the link warns again: the lines count toward the
-  // output bound, past which the pages stop as well.
-  if (Budget().Take(line.size() + 1, "standard output")) Messages.Warning(line);
-}
-
 TItem* TDocGenerator::SearchLink(std::string_view text, TItem* context) {
   TLinkParts parts;
   if (!SplitLink(text, parts)) {
-    WarnInvalidLink(text);
+    WarnInvalidLink(text, context);
     return nullptr;
   }
   return FindLinked(parts, context);
+}
+
+TItem* TDocGenerator::SearchCommentLink(std::string_view text, TItem* context) {
+  const bool warns = Settings.ClassicLinkWarnings && !(context != nullptr && IsDocBlock(context->RawDescription));
+  if (warns) return SearchLink(text, context);
+  TLinkParts parts;
+  return SplitLink(text, parts) ? FindLinked(parts, context) : nullptr;
+}
+
+void TDocGenerator::WarnInvalidLink(std::string_view text, const TItem* context) {
+  const std::string warning = "the link \"" + platform::MessageName(text) + "\" is invalid";
+  SourcePosition at;
+  if (context != nullptr && Units != nullptr) {
+    at = {std::string(Units->Texts()->FileName(context->FileIndex)), context->Line, context->Column};
+  }
+  const std::string classic = "Warning: " + warning;
+  // Every page that shows the link may warn again: the lines count toward
+  // the output bound (the editor form adds the place), past which the pages
+  // stop as well.
+  if (Budget().Take(classic.size() + at.File.size() + 24, "standard output"))
+    Messages.AtSource(Severity::kSourceWarning, at, warning, classic);
 }
 
 TItem* TDocGenerator::FindLinked(const TLinkParts& parts, TItem* context) {
@@ -296,7 +311,7 @@ TItem* TDocGenerator::FindLinked(const TLinkParts& parts, TItem* context) {
 std::string TDocGenerator::ResolveLink(std::string_view text, TItem* context) {
   TLinkParts parts;
   if (!SplitLink(text, parts)) {
-    WarnInvalidLink(text);
+    WarnInvalidLink(text, context);
     return "UNKNOWN";
   }
   TItem* found = nullptr;

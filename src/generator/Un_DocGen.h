@@ -80,6 +80,10 @@ struct TGeneratorSettings {
   /// Declarations as the source writes them (VerbatimDeclaration), and the
   /// properties of object types.
   bool VerbatimDeclarations = false;
+  /// The design's console warning for an invalid link text in a classic
+  /// comment, each time the text is written. Off with --warnings, whose
+  /// report names each reference once, at its comment.
+  bool ClassicLinkWarnings = true;
   /// Bytes the run may write in all: every file (pages, project files,
   /// search index, resources, the JSON model) and the warnings printed.
   /// Past them the rest is not written, and the next CreateStream (or
@@ -158,6 +162,10 @@ class TDocGenerator {
   /// The item a link text names, seen from `context` (may be none); prints a
   /// warning for an invalid text.
   TItem* SearchLink(std::string_view text, TItem* context);
+  /// SearchLink for a reference in the documentation comment of `context`:
+  /// only the classic comments of a run without --warnings warn (see
+  /// TGeneratorSettings::ClassicLinkWarnings).
+  TItem* SearchCommentLink(std::string_view text, TItem* context);
   /// SearchLink of split link text, without a warning: what `context`
   /// finds, else what FindGlobal finds.
   TItem* FindLinked(const TLinkParts& parts, TItem* context);
@@ -172,8 +180,6 @@ class TDocGenerator {
   /// faster than character by character.
   virtual void AppendConverted(std::string& out, std::string_view s);
   void Progress(std::string_view line) const { Messages.Progress(line); }
-  /// "Warning: the link "TEXT" is invalid", within the output bound.
-  void WarnInvalidLink(std::string_view text);
   /// True when `target` (ASCII case ignored) is already the page of a unit or
   /// class, or a name the generator keeps for its own pages. Asked during link
   /// assignment only: the names are dropped once every page has its own.
@@ -183,6 +189,10 @@ class TDocGenerator {
   /// already found taken, and a taken name stays taken during link
   /// assignment. Raise it as numbers are found taken.
   int& NextPageNumber(std::string_view name);
+  /// "the link "TEXT" is invalid", about `context` (may be none): a
+  /// warning about the sources, at the context's place in the editor form;
+  /// none once the output bound is passed.
+  void WarnInvalidLink(std::string_view text, const TItem* context);
   /// Frees the global look-up tables once no page needs them any more; a
   /// later look-up builds them again.
   void ReleaseLookupIndex();

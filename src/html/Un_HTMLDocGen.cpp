@@ -472,7 +472,7 @@ std::string THTMLDocGenerator::GetAbstract(TItem* item) {
         break;
       }
       case tiSee:
-        if (TItem* found = SearchLink(text_item.Target, item)) {
+        if (TItem* found = SearchCommentLink(text_item.Target, item)) {
           result += " <A href=\"" + found->LinkTarget() + "\">";
           AppendConverted(result, text_item.Text);
           result += "</A>";
@@ -524,7 +524,7 @@ void THTMLDocGenerator::WriteTextList(const TTextList* list, bool in_definition,
         WriteConverted(text_item.Text);
         break;
       case tiSee:
-        if (TItem* found = SearchLink(text_item.Target, context)) {
+        if (TItem* found = SearchCommentLink(text_item.Target, context)) {
           WriteString(" <A href=\"" + found->LinkTarget() + "\">");
           WriteConverted(text_item.Text);
           WriteString("</A>");

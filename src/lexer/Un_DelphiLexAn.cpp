@@ -171,6 +171,10 @@ uint32_t TDelphiLexAn::TokenColumn() const {
   std::size_t start = std::min(Position, TextSize);
   start = start >= TokenText.size() ? start - TokenText.size() : 0;
   if (start < TokenStart) start = TokenStart;
+  return ColumnAt(start);
+}
+
+uint32_t TDelphiLexAn::ColumnAt(std::size_t start) const {
   const std::size_t floor = column_text_ == Text && column_from_ <= start ? column_from_ : 0;
   std::size_t line_start = start;
   while (line_start > floor && Text[line_start - 1] != '\n') --line_start;
@@ -181,7 +185,7 @@ uint32_t TDelphiLexAn::TokenColumn() const {
   column_line_start_ = line_start;
   std::size_t column = start - line_start;
   if (line_start == 0 && column >= 3 && std::string_view(Text, 3) == "\xEF\xBB\xBF") column -= 3;
-  return static_cast<uint32_t>(column + 1);
+  return static_cast<uint32_t>(std::min<std::size_t>(column + 1, std::numeric_limits<uint32_t>::max()));
 }
 
 void TDelphiLexAn::SelectText(const TLexText& source) {
@@ -652,17 +656,19 @@ void TDelphiLexAn::CheckToken(const TTokenSet& kinds) {
   }
 }
 
-std::string TDelphiLexAn::TakeComment() {
+std::string TDelphiLexAn::TakeComment(SourcePosition* place) {
   if (PendingComment.empty()) return {};
   std::string comment = PendingComment;
-  CommentJournal.push_back(std::move(PendingComment));
+  if (place != nullptr) *place = PendingCommentPlace;
+  CommentJournal.push_back({std::move(PendingComment), std::move(PendingCommentPlace)});
   PendingComment.clear();
   return comment;
 }
 
 void TDelphiLexAn::SetPendingComment(const std::string& comment) {
-  CommentJournal.push_back(std::move(PendingComment));
+  CommentJournal.push_back({std::move(PendingComment), std::move(PendingCommentPlace)});
   PendingComment = comment;
+  PendingCommentPlace = TokenPosition();
 }
 
 void TDelphiLexAn::PushConditional(uint8_t block) {
@@ -695,8 +701,7 @@ std::string TDelphiLexAn::GetContext() const {
 
 void TDelphiLexAn::Error(std::string_view msg) const { Raise<ESyntaxError>(msg); }
 
-// Errors are rare: their place is worked out from the text only when one is
-// raised. Line counts the line ends up to the end of the token; a comment or
+// Line counts the line ends up to the end of the token; a comment or
 // directive token may span several.
 SourcePosition TDelphiLexAn::TokenPosition() const {
   const std::size_t end = std::min(Position, TextSize);
@@ -705,12 +710,7 @@ SourcePosition TDelphiLexAn::TokenPosition() const {
     ++start;
   int32_t line = Line;
   for (std::size_t i = start; i < end; ++i) line -= Text[i] == '\n' ? 1 : 0;
-  std::size_t line_start = start;
-  while (line_start > 0 && Text[line_start - 1] != '\n') --line_start;
-  std::size_t column = start - line_start;
-  if (line_start == 0 && column >= 3 && std::string_view(Text, 3) == "\xEF\xBB\xBF") column -= 3;
-  return {FileName, static_cast<uint32_t>(std::max(line, int32_t{1})),
-          static_cast<uint32_t>(std::min<std::size_t>(column + 1, std::numeric_limits<uint32_t>::max()))};
+  return {FileName, static_cast<uint32_t>(std::max(line, int32_t{1})), ColumnAt(start)};
 }
 
 void TDelphiLexAn::ErrorFmt(std::string_view fmt,
@@ -760,7 +760,8 @@ void TDelphiLexAn::RestoreState(const TDelphiLexAnState& state) {
   }
   NestedComments = state.NestedComments;
   while (CommentJournal.size() > state.CommentJournalSize) {
-    PendingComment = std::move(CommentJournal.back());
+    PendingComment = std::move(CommentJournal.back().Text);
+    PendingCommentPlace = std::move(CommentJournal.back().Place);
     CommentJournal.pop_back();
   }
   while (ConditionalsJournal.size() > state.ConditionalsJournalSize) {

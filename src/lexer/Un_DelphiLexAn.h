@@ -196,8 +196,9 @@ class TDelphiLexAn {
   /// The current token must be one of `kinds`. Does not move, except past a
   /// hint word and its semicolon when `kinds` holds tokSemicolon.
   void CheckToken(const TTokenSet& kinds);
-  /// Returns the pending documentation comment and empties it.
-  std::string TakeComment();
+  /// Returns the pending documentation comment and empties it; `place`,
+  /// when given, gets where the comment begins.
+  std::string TakeComment(SourcePosition* place = nullptr);
   /// The excerpt shown after "At: ": at most 30 characters from the white
   /// space before the current token, "..." when cut, TAB as blank, LF
   /// dropped, CR as "<".
@@ -234,6 +235,8 @@ class TDelphiLexAn {
   uint32_t TokenColumn() const;
 
  private:
+  /// The column of the byte at `start` of the current text.
+  uint32_t ColumnAt(std::size_t start) const;
   // The last line start TokenColumn found, and where it looked from: tokens
   // come forward, so the next look stops there instead of walking back over
   // a long line again.
@@ -365,7 +368,13 @@ class TDelphiLexAn {
   // Every change made to PendingComment (the text it replaced), to
   // Conditionals (pushed or popped, and the entry) and to Defines, so that
   // RestoreState can undo them.
-  std::vector<std::string> CommentJournal;
+  struct TCommentEntry {
+    std::string Text;
+    SourcePosition Place;
+  };
+  std::vector<TCommentEntry> CommentJournal;
+  // Where PendingComment begins.
+  SourcePosition PendingCommentPlace;
   struct TConditionalChange {
     bool Pushed;
     uint8_t Block;

@@ -12,8 +12,9 @@ using platform::SameName;
 
 // ---- TItem ---------------------------------------------------------------
 
-TItem::TItem(TTextStore& texts, std::string_view name, std::string_view raw_description)
-    : RawDescription(texts, raw_description), Name(texts, name) {}
+TItem::TItem(TTextStore& texts, std::string_view name, std::string_view raw_description,
+             const TSourcePlace& comment_place)
+    : RawDescription(texts, raw_description, comment_place), Name(texts, name) {}
 
 TItem::~TItem() = default;
 
@@ -400,8 +401,9 @@ void TCIO::ReleaseIndex() {
 
 // ---- TFile ---------------------------------------------------------------
 
-TFile::TFile(std::shared_ptr<TTextStore> texts, std::string_view name, std::string_view raw_description)
-    : TItem(*texts, name, raw_description), Texts(std::move(texts)) {}
+TFile::TFile(std::shared_ptr<TTextStore> texts, std::string_view name, std::string_view raw_description,
+             const TSourcePlace& comment_place)
+    : TItem(*texts, name, raw_description, comment_place), Texts(std::move(texts)) {}
 
 TFile::~TFile() = default;
 

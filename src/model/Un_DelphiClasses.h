@@ -58,23 +58,25 @@ class LinkTargetText {
 
 std::ostream& operator<<(std::ostream& out, const LinkTargetText& target);
 
-/// A position in a source file, as the lexer reports it.
-struct TSourcePlace {
-  uint16_t FileIndex = 0;  // TTextStore::FileName of the model's store
-  uint32_t Line = 0;
-  uint32_t Column = 0;
+/// A documentation comment as the parser takes it: its text and where it
+/// begins.
+struct TRawComment {
+  std::string Text;
+  TSourcePlace Place;
 };
 
 /// One declaration. Its texts are kept in the text store of its model
 /// (TFile::Texts), which outlives it.
 class TItem {
  public:
-  TItem(TTextStore& texts, std::string_view name, std::string_view raw_description);
+  TItem(TTextStore& texts, std::string_view name, std::string_view raw_description,
+        const TSourcePlace& comment_place = {});
   virtual ~TItem();
   TItem(const TItem&) = delete;
   TItem& operator=(const TItem&) = delete;
 
-  CompactText RawDescription;
+  /// The documentation comment as written, with where it begins.
+  PlacedText RawDescription;
   std::unique_ptr<TComment> Description;
   TCIO* OwnerCIO = nullptr;
   TFile* OwnerUnit = nullptr;
@@ -98,7 +100,7 @@ class TItem {
   uint16_t Column = 0;
   uint16_t FileIndex = 0;
   /// Records `place` as where the name stands.
-  void SetPlace(const struct TSourcePlace& place);
+  void SetPlace(const TSourcePlace& place);
 
   // The small fields come last: together they fill one word, and a derived
   // class's own small field (a method's kind) fits in what is left of it.
@@ -411,7 +413,8 @@ class TFile : public TItem {
  public:
   /// A unit whose texts go into `texts`, which it shares with the other
   /// units of its model.
-  TFile(std::shared_ptr<TTextStore> texts, std::string_view name, std::string_view raw_description);
+  TFile(std::shared_ptr<TTextStore> texts, std::string_view name, std::string_view raw_description,
+        const TSourcePlace& comment_place = {});
   ~TFile() override;
 
   // First, so that it goes last: the lists' texts live in it.

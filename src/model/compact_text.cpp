@@ -54,20 +54,33 @@ std::string_view TTextStore::FileName(uint16_t index) const {
   return index < file_names_.size() ? std::string_view(file_names_[index]) : std::string_view();
 }
 
-void CompactText::Assign(TTextStore& store, std::string_view text) {
+char* CompactText::Assign(TTextStore& store, std::string_view text, std::size_t prefix_size) {
   if (text.empty()) {
     data_ = nullptr;
-    return;
+    return nullptr;
   }
   if (text.size() > UINT32_MAX) throw std::length_error("text too long");
   const auto length = static_cast<uint32_t>(text.size());
   const bool is_short = length < kLongLength;
   const std::size_t header = is_short ? 1 : 1 + sizeof length;
-  char* block = store.Allocate(header + text.size());
+  char* prefix = store.Allocate(prefix_size + header + text.size());
+  char* block = prefix + prefix_size;
   if (!is_short) std::memcpy(block, &length, sizeof length);
   block[header - 1] = static_cast<char>(is_short ? length : kLongLength);
   std::memcpy(block + header, text.data(), text.size());
   data_ = block + header;
+  return prefix;
+}
+
+// The place is copied byte for byte: the store's blocks keep no alignment.
+void PlacedText::Assign(TTextStore& store, std::string_view text, const TSourcePlace& place) {
+  if (char* prefix = CompactText::Assign(store, text, sizeof place)) std::memcpy(prefix, &place, sizeof place);
+}
+
+TSourcePlace PlacedText::Place() const {
+  TSourcePlace place;
+  if (!empty()) std::memcpy(&place, CountStart() - sizeof place, sizeof place);
+  return place;
 }
 
 std::string CompactText::Concat(std::string_view a, std::string_view b) {

@@ -21,6 +21,13 @@
 #include <unordered_map>
 #include <vector>
 
+/// Where a declaration or a comment stands in the sources.
+struct TSourcePlace {
+  uint16_t FileIndex = 0;  // TTextStore::FileName of the model's store
+  uint32_t Line = 0;
+  uint32_t Column = 0;
+};
+
 /// The blocks that hold a model's texts, and the names of the source files
 /// its declarations come from.
 class TTextStore {
@@ -70,7 +77,7 @@ class CompactText {
   CompactText(TTextStore& store, std::string_view text) { Assign(store, text); }
 
   /// Makes this the text `text`, its characters copied into `store`.
-  void Assign(TTextStore& store, std::string_view text);
+  void Assign(TTextStore& store, std::string_view text) { Assign(store, text, 0); }
   void Clear() { data_ = nullptr; }
 
   const char* data() const { return data_ != nullptr ? data_ : ""; }
@@ -97,6 +104,13 @@ class CompactText {
   friend std::string operator+(const CompactText& a, const CompactText& b) { return Concat(a.view(), b.view()); }
   friend std::string operator+(const CompactText& a, char b) { return Concat(a.view(), std::string_view(&b, 1)); }
 
+ protected:
+  /// Assign, with `prefix_size` bytes of the store's block left before the
+  /// count; returns them (none for the empty text).
+  char* Assign(TTextStore& store, std::string_view text, std::size_t prefix_size);
+  /// Where the count of the characters begins.
+  const char* CountStart() const { return data_ - (static_cast<unsigned char>(data_[-1]) == kLongLength ? 5 : 1); }
+
  private:
   // The byte before the characters holds their count, or this value when
   // the count is in the four bytes before it.
@@ -104,6 +118,20 @@ class CompactText {
   static std::string Concat(std::string_view a, std::string_view b);
   // The characters, preceded by their count; none for the empty text.
   const char* data_ = nullptr;
+};
+
+/// A text with the place in the sources where it was written (a
+/// documentation comment). The place is kept with the characters: the empty
+/// text, which most declarations have, costs no more than a CompactText.
+class PlacedText : public CompactText {
+ public:
+  PlacedText() = default;
+  PlacedText(TTextStore& store, std::string_view text, const TSourcePlace& place = {}) { Assign(store, text, place); }
+
+  void Assign(TTextStore& store, std::string_view text, const TSourcePlace& place = {});
+  /// Where the text stands; all zero for the empty text or when it was
+  /// given none.
+  TSourcePlace Place() const;
 };
 
 std::ostream& operator<<(std::ostream& out, const CompactText& text);

@@ -220,10 +220,10 @@ std::unique_ptr<TFile> TDelphiParser::Parse() {
 
 std::unique_ptr<TFile> TDelphiParser::ParseFileHeader(TTokenKind keyword) {
   Expect(keyword);
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
-  auto unit = std::make_unique<TFile>(texts_, std::move(name), std::move(comment));
+  auto unit = std::make_unique<TFile>(texts_, std::move(name), comment.Text, comment.Place);
   unit->SetPlace(place);
   SkipHintDirectives();  // unit Foo deprecated 'use Bar';
   Expect(tokSemicolon);
@@ -285,7 +285,7 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
         bool after_keyword = false;
         do {
           auto prop = ParseProperty(after_keyword ? Mark() : mark, after_keyword);
-          auto item = std::make_unique<TItem>(Texts(), prop->Name, prop->RawDescription);
+          auto item = std::make_unique<TItem>(Texts(), prop->Name, prop->RawDescription, prop->RawDescription.Place());
           item->Line = prop->Line;
           item->Column = prop->Column;
           item->FileIndex = prop->FileIndex;
@@ -345,10 +345,10 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     if ((IsWord("operator") || IsWord("generic")) && !TTokenSet{tokEqual, tokColon}.Contains(PeekToken())) break;
     if (Verbatim) Lexer->DropVerbatim();
     const std::size_t mark = Mark();
-    std::string comment = TakeComment();
+    TRawComment comment = TakeComment();
     const TSourcePlace place = TokenPlace();
     std::string name = ParseQualifiedIdentifier();
-    auto item = std::make_unique<TItem>(Texts(), name, std::move(comment));
+    auto item = std::make_unique<TItem>(Texts(), name, comment.Text, comment.Place);
     item->SetPlace(place);
     if (Messages.Verbose()) Progress("Parsing constant " + name);
     TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip declaration of constant " + name);
@@ -386,7 +386,7 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
   std::string type_params;
   bool equal_follows = false;
   if (Token() == tokLess) type_params = ParseTypeParams(equal_follows);
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   if (Messages.Verbose()) Progress("Parsing type " + name);
   if (!equal_follows) {
     if (Token() == tokSemicolon) {
@@ -447,16 +447,16 @@ std::optional<TCIOType> TDelphiParser::ClassLikeType() {
 
 // OtherType = Rest ";" [ProceduralDirectives]
 void TDelphiParser::ParseOtherType(TFile& unit, const std::string& name, const std::string& type_params,
-                                   const std::string& comment, std::size_t mark) {
+                                   const TRawComment& comment, std::size_t mark) {
   const TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip rest of declaration");
   std::string text = name + type_params + " = " + rest.Text;
   if (rest.Procedural && !SkipProceduralDirectives(text, TDeclarationKind::kType))
     RaiseError("Could not skip rest of declaration");
   std::unique_ptr<TItem> item;
   if (type_params.empty()) {
-    item = std::make_unique<TItem>(Texts(), name, comment);
+    item = std::make_unique<TItem>(Texts(), name, comment.Text, comment.Place);
   } else {
-    auto generic = std::make_unique<TGenericType>(Texts(), name, comment);
+    auto generic = std::make_unique<TGenericType>(Texts(), name, comment.Text, comment.Place);
     generic->GenericParams.Assign(Texts(), type_params);
     item = std::move(generic);
   }
@@ -480,12 +480,12 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
     std::vector<std::string> written_names;
     std::size_t last_name = 0;
     do {
-      std::string comment = TakeComment();
+      TRawComment comment = TakeComment();
       const TSourcePlace place = TokenPlace();
       last_name = Mark();
       std::string name = ParseQualifiedIdentifier();
       if (Verbatim) written_names.push_back(VerbatimSince(last_name));
-      group.push_back(NewGroupMember(std::move(name), std::move(comment), !group.empty()));
+      group.push_back(NewGroupMember(name, comment, !group.empty()));
       group.back()->SetPlace(place);
       if (Token() == tokComma) Advance();
     } while (Token() != tokColon);
@@ -518,10 +518,11 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
   }
 }
 
-std::unique_ptr<TItem> TDelphiParser::NewGroupMember(std::string name, std::string comment, bool after_others) {
+std::unique_ptr<TItem> TDelphiParser::NewGroupMember(std::string_view name, const TRawComment& comment,
+                                                     bool after_others) {
   if (after_others || Token() == tokComma)
-    return std::make_unique<TGroupedItem>(Texts(), std::move(name), std::move(comment));
-  return std::make_unique<TItem>(Texts(), std::move(name), std::move(comment));
+    return std::make_unique<TGroupedItem>(Texts(), name, comment.Text, comment.Place);
+  return std::make_unique<TItem>(Texts(), name, comment.Text, comment.Place);
 }
 
 void TDelphiParser::SetGroupDeclarations(std::vector<std::unique_ptr<TItem>>& group, std::string_view shared,
@@ -663,7 +664,7 @@ void TDelphiParser::ParseRoutineDirectives(std::string& text, TRoutineContext co
 std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, std::string keyword,
                                                       TRoutineContext context, std::size_t mark) {
   Advance();
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
   // The type parameters may hold ";" ("<K; V: class>"), which ends no header.
@@ -677,7 +678,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
     SkipDeclarationOrRaise("Declaration expected");
     return nullptr;
   }
-  auto method = std::make_unique<TMethod>(Texts(), name, std::move(comment));
+  auto method = std::make_unique<TMethod>(Texts(), name, comment.Text, comment.Place);
   method->SetPlace(place);
   if (SameName(keyword, "Constructor")) {
     method->MethodType = mtConstructor;
@@ -704,7 +705,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(std::string_view prefix, s
 std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, TRoutineContext context,
                                                       std::size_t mark) {
   Advance();
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   std::string name;
   while (Token() != tokLParen && Token() != tokSemicolon && Token() != tokEndOfInput) {
@@ -712,7 +713,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseOperator(std::string_view prefix, T
     Advance();
   }
   if (name.empty()) Lexer->CheckToken(TTokenSet{tokIdentifier});
-  auto method = std::make_unique<TMethod>(Texts(), name, std::move(comment));
+  auto method = std::make_unique<TMethod>(Texts(), name, comment.Text, comment.Place);
   method->SetPlace(place);
   method->MethodType = mtProcedureFunction;
   if (Messages.Verbose()) Progress("Parsing operator " + name);
@@ -844,7 +845,7 @@ bool TDelphiParser::SkipProceduralDirectives(std::string& text, TDeclarationKind
 
 // ClassType = ClassHeading ( ";" | ClassBody )
 void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
-                             const std::string& raw_description, TCIOType cio_type, std::size_t mark) {
+                             const TRawComment& raw_description, TCIOType cio_type, std::size_t mark) {
   if (Messages.Verbose()) Progress("Parsing class/interface/object " + name);
   std::unique_ptr<TCIO> cio = ParseCIOHeading(unit, name, type_params, raw_description, cio_type, mark);
   if (!cio) return;
@@ -864,7 +865,7 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const std::st
 // to the unit's types.
 std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::string& name,
                                                      const std::string& type_params,
-                                                     const std::string& raw_description, TCIOType cio_type,
+                                                     const TRawComment& raw_description, TCIOType cio_type,
                                                      std::size_t mark) {
   std::string kind_text;
   if (Token() == tokPacked) {
@@ -894,14 +895,14 @@ std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::str
   }
   if (cio_type == ctClass && plain_class && Token() == tokOf) {
     const std::string rest = SkipDeclarationOrRaise("Could not skip rest of declaration").Text;
-    auto item = std::make_unique<TItem>(Texts(), name, raw_description);
+    auto item = std::make_unique<TItem>(Texts(), name, raw_description.Text, raw_description.Place);
     item->SetPlace(type_place_);
     item->FullDeclaration.Assign(Texts(), name + " = class " + rest);
     SetVerbatim(*item, mark);
     unit.AddType(std::move(item));
     return nullptr;
   }
-  auto cio = std::make_unique<TCIO>(Texts(), name, raw_description);
+  auto cio = std::make_unique<TCIO>(Texts(), name, raw_description.Text, raw_description.Place);
   cio->SetPlace(type_place_);
   cio->CIOType = cio_type;
   cio->GenericParams.Assign(Texts(), type_params);
@@ -1090,12 +1091,12 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
   std::vector<std::string> written_names;
   std::size_t last_name = 0;
   for (;;) {
-    std::string comment = TakeComment();
+    TRawComment comment = TakeComment();
     const TSourcePlace place = TokenPlace();
     last_name = Mark();
     std::string name = ParseQualifiedIdentifier();
     if (Verbatim) written_names.push_back(VerbatimSince(last_name));
-    std::unique_ptr<TItem> field = NewGroupMember(name, std::move(comment), !group.empty());
+    std::unique_ptr<TItem> field = NewGroupMember(name, comment, !group.empty());
     field->SetPlace(place);
     if (Messages.Verbose()) Progress("Parse field " + name);
     field->Visibility = visibility;
@@ -1136,10 +1137,10 @@ void TDelphiParser::ParseFields(TCIO& cio, TVisibility visibility, std::string_v
 // Property = "property" QualifiedIdent [ "[" Params "]" ] [ ":" TypeName Specifiers ] ";"
 std::unique_ptr<TProperty> TDelphiParser::ParseProperty(std::size_t mark, bool after_keyword) {
   if (!after_keyword) Advance();
-  std::string comment = TakeComment();
+  TRawComment comment = TakeComment();
   const TSourcePlace place = TokenPlace();
   std::string name = ParseQualifiedIdentifier();
-  auto prop = std::make_unique<TProperty>(Texts(), name, std::move(comment));
+  auto prop = std::make_unique<TProperty>(Texts(), name, comment.Text, comment.Place);
   prop->SetPlace(place);
   if (Messages.Verbose()) Progress("Parsing property " + name);
   if (Token() == tokLBracket) {

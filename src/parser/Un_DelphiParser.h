@@ -95,11 +95,11 @@ class TDelphiParser {
   bool ParseTypeEntry(TFile& unit);
   std::optional<TCIOType> ClassLikeType();
   void ParseOtherType(TFile& unit, const std::string& name, const std::string& type_params,
-                      const std::string& comment, std::size_t mark);
+                      const TRawComment& comment, std::size_t mark);
   void ParseVariableSection(TFile& unit);
   /// A name read in a group of variables or fields: a TGroupedItem when the
   /// group holds other names (`after_others`, or a "," follows).
-  std::unique_ptr<TItem> NewGroupMember(std::string name, std::string comment, bool after_others);
+  std::unique_ptr<TItem> NewGroupMember(std::string_view name, const TRawComment& comment, bool after_others);
   /// Each name's declaration: its name, then `shared` (with --verbatim its
   /// verbatim head, then `verbatim_shared`); the shared texts are stored
   /// once for a group of several names.
@@ -125,9 +125,9 @@ class TDelphiParser {
   void SkipHintDirectives();
   [[noreturn]] void RaiseError(std::string_view message);
   void ParseCIO(TFile& unit, const std::string& name, const std::string& type_params,
-                const std::string& raw_description, TCIOType cio_type, std::size_t mark);
+                const TRawComment& raw_description, TCIOType cio_type, std::size_t mark);
   std::unique_ptr<TCIO> ParseCIOHeading(TFile& unit, const std::string& name, const std::string& type_params,
-                                        const std::string& raw_description, TCIOType cio_type, std::size_t mark);
+                                        const TRawComment& raw_description, TCIOType cio_type, std::size_t mark);
   void ParseCIOBody(TFile& unit, std::unique_ptr<TCIO> cio);
   TMemberStep ParseCIOMember(TFile& unit, TCIO& cio, TMemberState& state);
   TMemberStep ParseCIOWordMember(TFile& unit, TCIO& cio, TMemberState& state);
@@ -173,7 +173,13 @@ class TDelphiParser {
   const std::string& TokenText() const { return Lexer->TokenText; }
   void Advance() { Lexer->NextToken(); }
   void Expect(TTokenKind kind) { Lexer->ExpectToken(kind); }
-  std::string TakeComment() { return Lexer->TakeComment(); }
+  /// The pending documentation comment and where it begins.
+  TRawComment TakeComment() {
+    SourcePosition at;
+    TRawComment comment{Lexer->TakeComment(&at), {}};
+    if (!comment.Text.empty()) comment.Place = {Texts().InternFileName(at.File), at.Line, at.Column};
+    return comment;
+  }
   /// Where the current token stands.
   TSourcePlace TokenPlace() {
     if (Lexer->FileName != place_file_name_) {

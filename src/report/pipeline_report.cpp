@@ -26,14 +26,23 @@ constexpr std::pair<std::string_view, TWarningKind> kKindNames[] = {
 // stands for none.
 constexpr std::string_view kListWords[] = {"", "constant", "variable", "type"};
 
+TSourcePlace PlaceOf(const TItem& item) { return {item.FileIndex, item.Line, item.Column}; }
+
 // True when `a` stands before `b`: by file name, line, column.
-bool PlaceBefore(const TTextStore& files, const TItem& a, const TItem& b) {
+bool PlaceBefore(const TTextStore& files, const TSourcePlace& a, const TSourcePlace& b) {
   if (a.FileIndex != b.FileIndex) {
     const int order = files.FileName(a.FileIndex).compare(files.FileName(b.FileIndex));
     if (order != 0) return order < 0;
   }
   if (a.Line != b.Line) return a.Line < b.Line;
   return a.Column < b.Column;
+}
+
+// Where the comment of `item` begins; the declaration's place for a comment
+// whose place is unknown (one made by hand).
+TSourcePlace CommentPlace(const TItem& item) {
+  const TSourcePlace place = item.RawDescription.Place();
+  return place.Line != 0 ? place : PlaceOf(item);
 }
 
 // `visit` gets each item and the kind word of its list ("constant",
@@ -271,9 +280,26 @@ TItem* ResolveReference(TDocGenerator& generator, const TItem& context, std::str
   return generator.FindGlobal(parts);
 }
 
+std::string ReferenceProblem(TDocGenerator& generator, const TItem& context, std::string_view written, bool cref) {
+  if (platform::Trim(written).empty()) return cref ? "empty cref" : "empty reference";
+  const std::string target = cref ? CrefTarget(std::string(written)) : std::string(written);
+  if (ResolveReference(generator, context, target) != nullptr) return {};
+  TLinkParts parts;
+  const std::string quoted = "\"" + platform::MessageName(written) + "\"";
+  if (!TDocGenerator::SplitLink(target, parts)) return "reference " + quoted + " is invalid";
+  return "reference " + quoted + " names nothing documented";
+}
+
 void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8_t kinds,
                             TFindings& findings) const {
-  auto add = [&item, &findings](std::string text) { findings.WithText.push_back(TFinding{&item, std::move(text)}); };
+  auto add = [&item, &findings](std::string text) {
+    findings.WithText.push_back(TFinding{&item, PlaceOf(item), std::move(text)});
+  };
+  // A reference is reported once, where the comment that holds it begins.
+  auto add_reference = [&item, &findings](const std::string& problem) {
+    if (!problem.empty())
+      findings.WithText.push_back(TFinding{&item, CommentPlace(item), MessageQualifiedName(item) + ": " + problem});
+  };
   const TComment* comment = item.Description.get();
   if (comment == nullptr) {
     std::string reason;
@@ -289,23 +315,17 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     return;
   }
   if (kinds & wkReferences) {
+    const std::string_view raw = item.RawDescription;
+    const bool xml = IsDocBlock(raw) && HoldsXmlDocTag(raw.substr(1));
     ForEachTextList(*comment, [&](const TTextList& list) {
       for (const TTextItem& piece : list.All()) {
-        if (piece.Kind != tiSee) continue;
-        if (ResolveReference(generator_, item, piece.Target) == nullptr)
-          add(MessageQualifiedName(item) + ": reference \"" + platform::MessageName(piece.Target) +
-              "\" names nothing documented");
+        if (piece.Kind == tiSee) add_reference(ReferenceProblem(generator_, item, piece.Target, xml));
       }
     });
     // An <exception cref> of XML documentation names a declaration too; the
     // names of @raises are words.
-    const std::string_view raw = item.RawDescription;
-    if (comment->RaisesNames && raw.starts_with('/') && HoldsXmlDocTag(raw.substr(1))) {
-      for (const std::string& name : *comment->RaisesNames) {
-        if (ResolveReference(generator_, item, CrefTarget(name)) == nullptr)
-          add(MessageQualifiedName(item) + ": reference \"" + platform::MessageName(name) +
-              "\" names nothing documented");
-      }
+    if (comment->RaisesNames && xml) {
+      for (const std::string& name : *comment->RaisesNames) add_reference(ReferenceProblem(generator_, item, name, true));
     }
   }
   if ((kinds & wkParams) && dynamic_cast<const TMethod*>(&item) != nullptr) {
@@ -350,9 +370,10 @@ TFindings TPipelineReport::Findings(uint8_t kinds) const {
     unit.ReleaseIndexes();
   }
   std::stable_sort(findings.WithText.begin(), findings.WithText.end(),
-                   [&files](const TFinding& a, const TFinding& b) { return PlaceBefore(files, *a.Item, *b.Item); });
-  std::stable_sort(findings.Undocumented.begin(), findings.Undocumented.end(),
-                   [&files](TUndocumented a, TUndocumented b) { return PlaceBefore(files, *a.Item(), *b.Item()); });
+                   [&files](const TFinding& a, const TFinding& b) { return PlaceBefore(files, a.Place, b.Place); });
+  std::stable_sort(findings.Undocumented.begin(), findings.Undocumented.end(), [&files](TUndocumented a, TUndocumented b) {
+    return PlaceBefore(files, PlaceOf(*a.Item()), PlaceOf(*b.Item()));
+  });
   return findings;
 }
 
@@ -382,23 +403,24 @@ std::string TPipelineReport::FormatPercent(double percent) {
 void TFindings::ForEachLine(const std::function<void(const SourcePosition&, std::string_view)>& print) const {
   const TTextStore& files = *Files;
   SourcePosition at;
-  auto place = [&files, &at](const TItem& item) -> const SourcePosition& {
-    at.File.assign(files.FileName(item.FileIndex));
-    at.Line = item.Line;
-    at.Column = item.Column;
+  auto position = [&files, &at](const TSourcePlace& place) -> const SourcePosition& {
+    at.File.assign(files.FileName(place.FileIndex));
+    at.Line = place.Line;
+    at.Column = place.Column;
     return at;
   };
   std::string text;
   auto with_text = WithText.begin();
   for (const TUndocumented undocumented : Undocumented) {
     const TItem& item = *undocumented.Item();
-    for (; with_text != WithText.end() && !PlaceBefore(files, item, *with_text->Item); ++with_text)
-      print(place(*with_text->Item), with_text->Text);
+    const TSourcePlace place = PlaceOf(item);
+    for (; with_text != WithText.end() && !PlaceBefore(files, place, with_text->Place); ++with_text)
+      print(position(with_text->Place), with_text->Text);
     text.assign(KindWord(item, kListWords[undocumented.ListWord()]));
     text.append(" ").append(MessageQualifiedName(item)).append(" is not documented");
-    print(place(item), text);
+    print(position(place), text);
   }
-  for (; with_text != WithText.end(); ++with_text) print(place(*with_text->Item), with_text->Text);
+  for (; with_text != WithText.end(); ++with_text) print(position(with_text->Place), with_text->Text);
 }
 
 std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {

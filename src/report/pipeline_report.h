@@ -54,10 +54,11 @@ enum class TOptionResult : uint8_t { kApplied, kUnknown, kNeedsValue, kInvalidVa
 TOptionResult ApplyPipelineOption(TPipelineSettings& settings, std::string_view name,
                                   std::optional<std::string_view> value);
 
-/// One warning: the declaration it is about (its place is the warning's)
-/// and its text.
+/// One warning: the declaration it is about, where it points (the
+/// declaration, or the comment that holds a reference) and its text.
 struct TFinding {
   const TItem* Item = nullptr;
+  TSourcePlace Place;
   std::string Text;
 };
 
@@ -101,8 +102,16 @@ std::string_view KindWord(const TItem& item, std::string_view list_word);
 
 /// What the reference `target`, written in the documentation of `context`,
 /// names: as the pages resolve it, without their message for an invalid
-/// name; none when it names nothing documented.
+/// name; none when it names nothing documented. The one question every
+/// check of a reference asks.
 TItem* ResolveReference(TDocGenerator& generator, const TItem& context, std::string_view target);
+
+/// What is wrong with the reference `written` in the documentation of
+/// `context` ("empty cref", "reference "X" names nothing documented"),
+/// without the declaration's name; empty when it names a documented
+/// declaration. `cref`: written in XML documentation, and looked up as
+/// CrefTarget reads it.
+std::string ReferenceProblem(TDocGenerator& generator, const TItem& context, std::string_view written, bool cref);
 
 /// The documentation coverage of one unit, or of all.
 struct TCoverage {

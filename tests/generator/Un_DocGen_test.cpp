@@ -208,6 +208,41 @@ TEST_F(DocGen, InvalidLinkTextsWarnEvenWhenQuiet) {
   }
 }
 
+// A comment's invalid link warns in the design's words only in a classic
+// {* } comment of a run without --warnings; a /// block is read by an
+// extension, and --warnings leaves references to its report. Declarations
+// (ancestors, types) warn in every run, in the editor form with --warnings.
+TEST_F(DocGen, CommentLinksWarnOnlyInClassicCommentsOfAClassicRun) {
+  TFile* unit = AddUnit(units, "A");
+  TItem* classic = AddConstant(*unit, "C");
+  classic->RawDescription.Assign(*unit->Texts, "* see @see(Foo-Bar, x)");
+  TItem* block = AddConstant(*unit, "D");
+  block->RawDescription.Assign(*unit->Texts, "/ <see cref=\"Foo-Bar\"/>");
+  block->SetPlace({unit->Texts->InternFileName("A.pas"), 7, 3});
+  gen.AssignLinks();
+  struct Row {
+    TItem* context;
+    bool classic_warnings;
+    bool editor_form;
+    std::string printed;
+  };
+  const Row rows[] = {
+      {classic, true, false, Warning("Foo-Bar")},
+      {block, true, false, ""},
+      {classic, false, true, ""},
+  };
+  for (const Row& row : rows) {
+    gen.Settings.ClassicLinkWarnings = row.classic_warnings;
+    gen.Messages.SetEditorForm(row.editor_form);
+    TItem* found = unit;
+    EXPECT_EQ(CaptureOutput([&] { found = gen.SearchCommentLink("Foo-Bar", row.context); }), row.printed);
+    EXPECT_EQ(found, nullptr);
+  }
+  gen.Messages.SetEditorForm(true);
+  EXPECT_EQ(CaptureOutput([&] { gen.SearchLink("Foo-Bar", block); }),
+            "A.pas(7,3) Warning: the link \"Foo-Bar\" is invalid\n");
+}
+
 // ---- Link resolution -------------------------------------------------------
 
 // Unit A comes before unit B. Both declare a constant Count and a class TList;

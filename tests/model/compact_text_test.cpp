@@ -35,6 +35,30 @@ TEST(CompactText, KeepsEveryByteOfTextsOfAnySize) {
   }
 }
 
+// A comment keeps where it begins beside its characters, whatever their
+// count and wherever the store's block leaves them.
+TEST(PlacedText, KeepsItsPlaceWithTextsOfAnySize) {
+  TTextStore store;
+  const std::vector<std::string> rows = {"x", "ab", std::string(254, 'e'), std::string(255, 'f'),
+                                         std::string(9 * 1024, 'g')};
+  std::vector<PlacedText> texts;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    texts.emplace_back(store, rows[i], TSourcePlace{static_cast<uint16_t>(i + 1), 70000 + static_cast<uint32_t>(i), 3});
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(texts[i].view(), rows[i]) << i;
+    const TSourcePlace place = texts[i].Place();
+    EXPECT_EQ(place.FileIndex, i + 1) << i;
+    EXPECT_EQ(place.Line, 70000 + i) << i;
+    EXPECT_EQ(place.Column, 3u) << i;
+  }
+  // The empty text, which most declarations have, keeps nothing.
+  const std::size_t before = store.Bytes();
+  const PlacedText none(store, "", TSourcePlace{1, 2, 3});
+  EXPECT_EQ(store.Bytes(), before);
+  EXPECT_EQ(none.Place().Line, 0u);
+}
+
 TEST(CompactText, AssignsFromItsOwnCharacters) {
   TTextStore store;
   TItem item(store, "Name", "");

@@ -149,6 +149,32 @@ TEST(Places, NamesAreFoundByLineAndByteColumn) {
   EXPECT_EQ(PlaceOf(*unit, *unit->FuncsProcs->FindName("F")), "Places.pas(11,10)");
 }
 
+// A warning about a reference points at the comment that holds it: where
+// the comment begins, a multi-line one and a /// block included.
+TEST(Places, CommentsAreFoundWhereTheyBegin) {
+  const std::vector<std::string> include_paths;
+  TConditionalSymbols defines;
+  auto lexer = std::make_unique<TDelphiLexAn>(
+      "Notes.pas",
+      TSourceText{"unit Notes;\ninterface\nconst\n  {* one }\n  C1 = 1;\n  (** two,\n      lines *) C2 = 2;\n"
+                  "  //* three\n  C3 = 3;\n    /// four\n    // and more\n  C4 = 4;\n  C5 = 5;\nimplementation\n"},
+      include_paths, defines, true, TLexOptions{.XmlDoc = true});
+  Diagnostics quiet;
+  TDelphiParser parser(std::move(lexer), quiet);
+  const std::unique_ptr<TFile> unit = parser.Parse();
+  ASSERT_NE(unit, nullptr);
+  auto comment_at = [&unit](const char* name) {
+    const TSourcePlace at = unit->Constants->FindName(name)->RawDescription.Place();
+    return std::string(unit->Texts->FileName(at.FileIndex)) + "(" + std::to_string(at.Line) + "," +
+           std::to_string(at.Column) + ")";
+  };
+  EXPECT_EQ(comment_at("C1"), "Notes.pas(4,3)");
+  EXPECT_EQ(comment_at("C2"), "Notes.pas(6,3)");
+  EXPECT_EQ(comment_at("C3"), "Notes.pas(8,3)");
+  EXPECT_EQ(comment_at("C4"), "Notes.pas(10,5)");
+  EXPECT_EQ(unit->Constants->FindName("C5")->RawDescription.Place().Line, 0u);
+}
+
 TEST(Coverage, PercentWithOneDecimalAndAPoint) {
   struct Case {
     int documented;
