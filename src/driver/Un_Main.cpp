@@ -384,11 +384,13 @@ void TCorvane::LoadUnits() {
     try {
       // Reading the file's first token may fail too (an include file that is
       // missing, a literal): that fails this file only.
-      std::unique_ptr<TFile> unit = ParseSourceFile(name);
-      if (!unit) {
+      TParsedSource parsed = ParseSourceFile(name);
+      if (!parsed.Unit || !IsNewUnit(name, parsed)) {
+        parsed.Unit.reset();
         Units.Texts()->RollBack(texts_before);
         continue;
       }
+      std::unique_ptr<TFile> unit = std::move(parsed.Unit);
       if (!IncludePrivate) unit->RemovePrivateMembers();
       unit->SourceFileName = name;
       SourceFiles.MarkLoaded(name);
@@ -417,7 +419,7 @@ void TCorvane::LoadUnits() {
 // brace comments holds a "{" is read again as Free Pascal reads it by default:
 // with brace comments that nest. When that fails as well, the first reading
 // stands, its error and its effect on Defines included.
-std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
+auto TCorvane::ParseSourceFile(const std::string& name) -> TParsedSource {
   auto lexer = std::make_unique<TDelphiLexAn>(name, IncludePaths, Defines, !Messages.Verbose(),
                                               TLexOptions{.XmlDoc = Extensions.XmlDoc, .Budget = &include_budget_});
   TDelphiLexAn& first = *lexer;
@@ -427,14 +429,14 @@ std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
   const TTextStore::TMark texts_before = Units.Texts()->Mark();
   std::exception_ptr failure;
   try {
-    if (std::unique_ptr<TFile> unit = parser.Parse()) return unit;
+    if (std::unique_ptr<TFile> unit = parser.Parse()) return {std::move(unit), parser.Keyword};
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception&) {
     if (!first.NestingWouldMatter()) throw;
     failure = std::current_exception();
   }
-  if (!first.NestingWouldMatter()) return nullptr;
+  if (!first.NestingWouldMatter()) return {};
   const TConditionalSymbols defines_after_first = Defines;
   first.UndoDefineChanges();
   Units.Texts()->RollBack(texts_before);
@@ -445,14 +447,40 @@ std::unique_ptr<TFile> TCorvane::ParseSourceFile(const std::string& name) {
                         Messages);
     again.UseTextStore(Units.Texts());
     if (Extensions.Verbatim) again.KeepVerbatim();
-    if (std::unique_ptr<TFile> unit = again.Parse()) return unit;
+    if (std::unique_ptr<TFile> unit = again.Parse()) return {std::move(unit), again.Keyword};
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception&) {
   }
   Defines = defines_after_first;
   if (failure) std::rethrow_exception(failure);
-  return nullptr;
+  return {};
+}
+
+bool TCorvane::IsNewUnit(const std::string& name, const TParsedSource& parsed) {
+  const TFile& unit = *parsed.Unit;
+  const SourcePosition at{std::string(Units.Texts()->FileName(unit.FileIndex)), unit.Line, unit.Column};
+  if (parsed.Keyword != tokUnit) {
+    const std::string_view kind = parsed.Keyword == tokProgram   ? "a program"
+                                  : parsed.Keyword == tokLibrary ? "a library"
+                                                                 : "a package";
+    const std::string reason = std::string(kind) + ", not a unit; skipped.";
+    Messages.AtSource(Severity::kSourceWarning, at, reason, name + ": " + reason);
+    // Its uses clause names the units the program is made of: those are
+    // what a user who names a program wants documented.
+    SourceFiles.MarkLoaded(name);
+    AddUsedUnits(unit);
+    return false;
+  }
+  const auto [known, added] = unit_files_.try_emplace(unit.Name.str(), name);
+  if (added) return true;
+  // Pages, links and look-ups go by unit name: a second unit of a name would
+  // be a second page of the same name that no link can tell from the first.
+  const std::string reason = "unit " + platform::MessageName(unit.Name) + " was already read from " +
+                             platform::MessageName(known->second) + "; skipped.";
+  Messages.AtSource(Severity::kUnitError, at, reason, name + ": " + reason);
+  SourceFiles.MarkLoaded(name);
+  return false;
 }
 
 // The source file of a used unit: "Name.pas", else "Name.pp" (a name from an

@@ -113,9 +113,14 @@ class TCorvane {
 
   /// Parses every queued file into Units.
   void LoadUnits();
-  /// The unit in file `name`, none when the file holds none; errors of the
-  /// file leave as exceptions.
-  std::unique_ptr<TFile> ParseSourceFile(const std::string& name);
+  /// What a source file holds: the unit (or program, library, package) and
+  /// the word its text begins with; none when it holds none of them.
+  struct TParsedSource {
+    std::unique_ptr<TFile> Unit;
+    TTokenKind Keyword = tokEndOfInput;
+  };
+  /// Parses the file `name`; errors of the file leave as exceptions.
+  TParsedSource ParseSourceFile(const std::string& name);
 
   /// ProjectName, or the phrase for "Help" of the chosen language when none
   /// was given (the phrases must be loaded).
@@ -127,6 +132,13 @@ class TCorvane {
   std::string documenting_;
   /// Queues the source files of the units that `unit` uses.
   void AddUsedUnits(const TFile& unit);
+  /// False, after its message, when what the file `name` holds is no unit
+  /// to document: a program, library or package (a program's and a
+  /// library's used units are queued all the same), or a unit of a name
+  /// already read from another file.
+  bool IsNewUnit(const std::string& name, const TParsedSource& parsed);
+  /// Unit name (a..z folded) -> the file it was read from.
+  std::unordered_map<std::string, std::string, platform::NameHash, platform::NameEqual> unit_files_;
   std::string FindUsedUnitFile(const std::string& used_name);
   std::string SearchUsedUnitFile(const std::string& used_name);
   /// Used-unit name as written -> its source file (empty for none). The

@@ -203,14 +203,19 @@ std::string TDelphiParser::ParseTypeName() {
 
 // ---- Files -------------------------------------------------------------------
 
-// File = ("unit" | "program" | "library") QualifiedIdent ";" ...
+// File = ("unit" | "program" | "library" | "package") QualifiedIdent ";" ...
 std::unique_ptr<TFile> TDelphiParser::Parse() {
   std::unique_ptr<TFile> unit;
+  Keyword = Token();
   switch (Token()) {
     case tokUnit: unit = ParseUnit(); break;
     case tokProgram:
     case tokLibrary: unit = ParseProgramOrLibrary(Token()); break;
-    default: return nullptr;
+    // Its requires and contains clauses name packages and units, not files.
+    case tokPackage: unit = ParseFileHeader(tokPackage); break;
+    default:
+      Keyword = tokEndOfInput;
+      return nullptr;
   }
   // Declarations were added in the order of the source: the lists take
   // theirs once, now that the unit is complete.

@@ -29,9 +29,14 @@ class TDelphiParser {
   /// Parses what `lexer` reads (for texts held in memory).
   TDelphiParser(std::unique_ptr<TDelphiLexAn> lexer, Diagnostics& messages);
 
-  /// The unit, program or library; none when the file starts with none of
-  /// them. Errors leave as exceptions and nothing of the file is kept.
+  /// The unit, program, library or package (Keyword tells which; a program
+  /// or library keeps its uses clause, a package only its name); none when
+  /// the file starts with none of them. Errors leave as exceptions and
+  /// nothing of the file is kept.
   std::unique_ptr<TFile> Parse();
+  /// After Parse: the word the file begins with (tokUnit, tokProgram,
+  /// tokLibrary or tokPackage); tokEndOfInput for none of them.
+  TTokenKind Keyword = tokEndOfInput;
 
   /// Gives every declaration its text as the source writes it as well
   /// (VerbatimDeclaration). Call before Parse.

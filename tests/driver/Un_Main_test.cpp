@@ -522,3 +522,30 @@ TEST_F(DriverFiles, UnusualFailuresGiveOneClearMessage) {
     }
   }
 }
+
+// A program, library or package is no unit: named as skipped, with no page;
+// a program's used units are still loaded. A second unit of a name is
+// skipped and counts among the units not documented.
+TEST_F(DriverFiles, FilesThatAreNoNewUnitAreNamedAndSkipped) {
+  Write("Main.dpr", "program Main;\nuses U;\nbegin end.");
+  Write("U.pas", "unit U; interface implementation end.");
+  Write("other/u.pas", "\n  unit U; interface implementation end.");
+  Write("P.dpk", "package P; contains U; end.");
+  for (const bool editor_form : {false, true}) {
+    TCorvane corvane;
+    corvane.Messages.SetEditorForm(editor_form);
+    const Loading loading = LoadFiles(corvane, {"Main.dpr", "other/u.pas", "P.dpk"});
+    // The program's used unit is queued after the files named: the unit
+    // of that name read first is the one documented.
+    EXPECT_EQ(loading.output, editor_form ? "Main.dpr(1,9) Warning: a program, not a unit; skipped.\n"
+                                            "P.dpk(1,9) Warning: a package, not a unit; skipped.\n"
+                                            "U.pas(1,6) Error: unit U was already read from other/u.pas; skipped.\n"
+                                          : "Main.dpr: a program, not a unit; skipped.\n"
+                                            "P.dpk: a package, not a unit; skipped.\n"
+                                            "U.pas: unit U was already read from other/u.pas; skipped.\n");
+    EXPECT_EQ(loading.units, Strings{"U"});
+    EXPECT_EQ(corvane.Messages.Count(Severity::kUnitError), 1u);
+    EXPECT_EQ(corvane.Messages.ExitStatus(false), 0);
+    EXPECT_EQ(corvane.Messages.ExitStatus(true), 1);
+  }
+}

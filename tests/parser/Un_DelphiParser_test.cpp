@@ -40,14 +40,30 @@ TEST(DelphiParser, ReadsFileHeaders) {
       {"program P; uses A, B in 'b.pas'; uses C; const X = 1; begin end.", "unit P\nuses: A, b.pas, C\n"},
       {"library L; uses A; exports Foo; begin end.", "unit L\nuses: A\n"},
       {"program P; begin end.", "unit P\n"},
-      // Neither unit, program nor library: no file at all.
+      // Of a package only its name: its clauses name packages and units.
+      {"package P; requires A; contains B in 'b.pas'; end.", "unit P\n"},
+      // Neither unit, program, library nor package: no file at all.
       {"", "<none>"},
-      {"package P; requires A; end.", "<none>"},
       {"{* doc } begin end.", "<none>"},
   };
   for (const Row& row : rows) {
     Parsing parsing;
     EXPECT_EQ(parsing.OutlineOf(row.source), row.expected) << "source: " << row.source;
+  }
+  // The word each file begins with tells the driver what it holds.
+  const std::pair<const char*, TTokenKind> keywords[] = {
+      {"unit A; interface implementation", tokUnit}, {"program P; begin end.", tokProgram},
+      {"library L; begin end.", tokLibrary},         {"package P; end.", tokPackage},
+      {"begin end.", tokEndOfInput},
+  };
+  for (const auto& [source, keyword] : keywords) {
+    const std::vector<std::string> include_paths;
+    TConditionalSymbols defines;
+    Diagnostics quiet;
+    TDelphiParser parser(std::make_unique<TDelphiLexAn>("K.pas", TSourceText{source}, include_paths, defines, true),
+                         quiet);
+    parser.Parse();
+    EXPECT_EQ(parser.Keyword, keyword) << source;
   }
 }
 

@@ -1,0 +1,10 @@
+library Lib;
+
+uses
+  Shared in 'a/Shared.pas';
+
+exports
+  Nothing;
+
+begin
+end.

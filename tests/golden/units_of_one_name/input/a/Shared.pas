@@ -1,0 +1,7 @@
+unit Shared;
+interface
+const
+  {* From a. }
+  A = 1;
+implementation
+end.

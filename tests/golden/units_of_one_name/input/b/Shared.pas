@@ -1,0 +1,7 @@
+{* The other one. }
+unit Shared;
+interface
+const
+  B = 2;
+implementation
+end.
