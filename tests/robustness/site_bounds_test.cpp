@@ -29,10 +29,12 @@ std::string BigUnit() {
   }
   text += "  TBig = class(T199)\n";
   for (int i = 0; i < 5000; ++i) text += "    {* Member " + std::to_string(i) + " < & > }\n    procedure M" + std::to_string(i) + ";\n";
-  text += "  end;\n{* Compares </script> names. }\noperator < (const A, B: TRec): Boolean;\nconst &Begin = '</script>';\n"
+  text += "  end;\nfunction Dummy: Integer;\n{* Compares </script> names. }\noperator < (const A, B: TRec): Boolean;\nconst &Begin = '</script>';\n"
           "implementation\n";
   for (int i = 0; i < 5000; ++i) text += "procedure TBig.M" + std::to_string(i) + ";\nbegin\nend;\n\n";
-  while (std::count(text.begin(), text.end(), '\n') < 50000) text += "// '</script>' & filler\n";
+  for (auto lines = std::count(text.begin(), text.end(), '\n'); lines < 50000; ++lines) {
+    text += "// '</script>' & filler\n";
+  }
   return text + "end.\n";
 }
 
