@@ -9,7 +9,6 @@ times and prints the median time from the change of the field's text to the
 list drawn, and the slowest query. Last lines: "first paint: N ms" and
 "slowest query: N ms".
 """
-import json
 import os
 import statistics
 import sys
@@ -17,20 +16,11 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 from cdp import Browser  # noqa: E402
 
-QUERIES = ["list", "a", "e", "x", "create", "tstringlist", "zzzz"]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from search_query_time import QUERIES, time_query  # noqa: E402
+
 PAINT = ("(function () { var p = performance.getEntriesByName('first-paint')[0] ||"
          " performance.getEntriesByName('first-contentful-paint')[0]; return p ? p.startTime : -1; })()")
-TIME = """(function () {
-  var field = document.getElementById('q'), times = [];
-  for (var i = 0; i < 5; i++) {
-    field.value = ''; field.dispatchEvent(new Event('input'));
-    var start = performance.now();
-    field.value = %s; field.dispatchEvent(new Event('input'));
-    times.push(performance.now() - start);
-  }
-  times.sort(function (a, b) { return a - b; });
-  return [times[2], document.querySelectorAll('#hits a').length];
-})()"""
 
 
 def main(argv):
@@ -52,7 +42,7 @@ def main(argv):
             return 1
         slowest = 0.0
         for query in queries:
-            milliseconds, matches = browser.evaluate(TIME % json.dumps(query))
+            milliseconds, matches = time_query(browser, query, "q", "#hits a")
             slowest = max(slowest, milliseconds)
             print(f"query {query!r}: {milliseconds:.1f} ms, {matches} matches shown")
     print(f"first paint: {statistics.median(paints):.1f} ms")

@@ -303,16 +303,7 @@ void THTMLDocGenerator::WriteBinaryFiles() {
 
 void THTMLDocGenerator::WriteSearchFiles() {
   WriteResourceToFile("SEARCH", "search.js");
-  if (Units == nullptr) return;
-  const std::string name = "search-index.js";
-  platform::OutputFile file;
-  file.SetBudget(&Budget());
-  bool written = file.Open(Settings.OutputDir + name);
-  if (written) {
-    WriteSearchIndex(*Units, Settings.Language, file);
-    written = file.Close();
-  }
-  if (!written) Messages.Error("Error: Could not create file \"" + name + "\".");
+  if (Units != nullptr) WriteSearchIndexFile(*Units, Settings.Language, Settings.OutputDir, Budget(), Messages);
 }
 
 // ---- Comments and declarations --------------------------------------------

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "diagnostics/diagnostics.h"
 #include "model/Un_DelphiClasses.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -201,4 +202,17 @@ void WriteSearchIndex(const TFileList& units, TLanguage language, platform::Outp
   IndexBuilder builder;
   for (const TFile& unit : units) builder.AddUnit(unit);
   builder.Write(language, file);
+}
+
+void WriteSearchIndexFile(const TFileList& units, TLanguage language, const std::string& directory,
+                          platform::OutputBudget& budget, Diagnostics& messages) {
+  const std::string name = "search-index.js";
+  platform::OutputFile file;
+  file.SetBudget(&budget);
+  bool written = file.Open(directory + name);
+  if (written) {
+    WriteSearchIndex(units, language, file);
+    written = file.Close();
+  }
+  if (!written) messages.Error("Error: Could not create file \"" + name + "\".");
 }

@@ -6,8 +6,10 @@
 
 #include "languages/Un_Languages.h"
 
+class Diagnostics;
 class TFileList;
 namespace platform {
+class OutputBudget;
 class OutputFile;
 }
 
@@ -24,3 +26,8 @@ void WriteSearchIndex(const TFileList& units, TLanguage language, platform::Outp
 /// stands for itself (as in Latin-1). Control characters become blanks, so
 /// that a text never spans lines of a script.
 void AppendJsText(std::string& out, std::string_view text);
+
+/// Writes search-index.js into `directory` (ending in "/") from `budget`;
+/// a file that cannot be written is reported to `messages`.
+void WriteSearchIndexFile(const TFileList& units, TLanguage language, const std::string& directory,
+                          platform::OutputBudget& budget, Diagnostics& messages);

@@ -182,14 +182,6 @@ void TSiteGenerator::WriteNavigationData() {
 }
 
 void TSiteGenerator::WriteSearchIndexFile() {
-  const std::string name = "search-index.js";
-  platform::OutputFile file;
-  file.SetBudget(&Budget());
-  bool written = file.Open(Settings.OutputDir + name);
-  if (written) {
-    WriteSearchIndex(*Units, Settings.Language, file);
-    written = file.Close();
-  }
-  if (!written) Messages.Error("Error: Could not create file \"" + name + "\".");
+  ::WriteSearchIndexFile(*Units, Settings.Language, Settings.OutputDir, Budget(), Messages);
   CheckOutputBound();
 }

@@ -84,6 +84,9 @@ class TSiteGenerator : public TDocGenerator {
   void WriteEntrySection(std::string_view id, std::string_view heading, const TItemList* items, bool members,
                          const TCIO* inherited_from);
   void WriteSummaryList(const TItemList& items, bool members);
+  /// One entry of a summary list: its kind word (when given), its name
+  /// linked, its badges and its abstract.
+  void WriteSummaryItem(const TItem& item, bool member, std::string_view kind);
   void WriteEntry(TItem& item, bool member);
   void WriteMethodRelations(const TMethod& method);
   void WriteInherited(const TCIO& cio, std::string_view id);

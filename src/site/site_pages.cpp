@@ -127,14 +127,7 @@ void TSiteGenerator::WriteUnitPage(TFile& unit) {
     AppendText(out, P(phClassesInterfacesObjects));
     out += "</h2>\n<ul class=\"sum\">\n";
     for (const TCIO& cio : *unit.CIOs) {
-      out += "<li><span class=\"kw\">";
-      out += cio.KindText.empty() ? CIOWord(cio.CIOType) : std::string_view(cio.KindText);
-      out += "</span> ";
-      AppendItemLink(out, cio, "<code>" + ShownName(cio) + "</code>");
-      WriteBadges(cio, false);
-      out += "<span class=\"ab\">";
-      AppendAbstract(out, cio);
-      out += "</span></li>\n";
+      WriteSummaryItem(cio, false, cio.KindText.empty() ? CIOWord(cio.CIOType) : std::string_view(cio.KindText));
     }
     out += "</ul>\n</section>\n";
   }
@@ -172,16 +165,20 @@ void TSiteGenerator::WriteEntrySection(std::string_view id, std::string_view hea
 void TSiteGenerator::WriteSummaryList(const TItemList& items, bool members) {
   std::string& out = Out();
   out += "<ul class=\"sum\">\n";
-  for (const TItem& item : items) {
-    out += "<li>";
-    AppendItemLink(out, item, "<code>" + ShownName(item) + "</code>");
-    WriteBadges(item, members);
-    out += "<span class=\"ab\">";
-    AppendAbstract(out, item);
-    out += "</span></li>\n";
-  }
+  for (const TItem& item : items) WriteSummaryItem(item, members, {});
   out += "</ul>\n";
   FlushStream();
+}
+
+void TSiteGenerator::WriteSummaryItem(const TItem& item, bool member, std::string_view kind) {
+  std::string& out = Out();
+  out += "<li>";
+  if (!kind.empty()) out.append("<span class=\"kw\">").append(kind).append("</span> ");
+  AppendItemLink(out, item, "<code>" + ShownName(item) + "</code>");
+  WriteBadges(item, member);
+  out += "<span class=\"ab\">";
+  AppendAbstract(out, item);
+  out += "</span></li>\n";
 }
 
 void TSiteGenerator::WriteEntry(TItem& item, bool member) {

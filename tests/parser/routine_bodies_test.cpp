@@ -44,6 +44,14 @@ TEST(RoutineBodies, FindsTheOutermostHeadingsOfTheImplementation) {
 }
 
 TEST(RoutineBodies, MatchesOverloadsByTheirParameterTypes) {
+  // The bodies begin on line 4 of the source.
+  const std::string bodies = R"(implementation
+procedure TBox.Put(const A: string); begin end;
+procedure TBox.Put(A: Integer); begin end;
+procedure TBox.Take; begin end;
+procedure TOther.Take; begin end;
+procedure Free; begin end;
+end.)";
   test_support::TestModel model;
   model.Unit(R"(unit U;
 interface
@@ -54,23 +62,9 @@ type
     procedure Take;
   end;
 procedure Free(P: Pointer);
-implementation
-procedure TBox.Put(const A: string); begin end;
-procedure TBox.Put(A: Integer); begin end;
-procedure TBox.Take; begin end;
-procedure TOther.Take; begin end;
-procedure Free; begin end;
-end.)");
+)" + bodies);
   model.Finish();
-  const std::string source = R"(unit U;
-interface
-implementation
-procedure TBox.Put(const A: string); begin end;
-procedure TBox.Put(A: Integer); begin end;
-procedure TBox.Take; begin end;
-procedure TOther.Take; begin end;
-procedure Free; begin end;
-end.)";
+  const std::string source = "unit U;\ninterface\n" + bodies;
   const auto lines = MatchRoutineBodies(*model.Units.GetFile(0), FindRoutineBodies(source, ScanSource(source)));
   auto line_of = [&](const TItem& item) {
     const auto hit = lines.find(dynamic_cast<const TMethod*>(&item));
