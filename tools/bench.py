@@ -9,9 +9,11 @@ BENCH_BUILD_DIR holds the optimised corvane and the bench tools
   1. the medium list of Free Pascal units: Corvane against fpdoc, CPU time
      (user + system) and peak memory (maximum resident set);
   2. the same work against the I/O floor (reading the same inputs, writing
-     the same number of files of the same sizes);
+     the same number of files of the same sizes), and the CPU of each phase
+     of the run (--timings);
   3. generated units at N, 2N, 4N and 8N: CPU time and peak memory per unit;
-  4. the large list end to end: time, peak memory, pages and bytes written;
+  4. the large list end to end: time, peak memory, pages and bytes written,
+     against its I/O floor, and the CPU of each phase;
   5. the medium list with every extension switched on against the classic
      run, CPU time;
   6. every hostile input of a megabyte: time, bytes written, memory.
@@ -108,6 +110,57 @@ class Job:
 
     def median(self, attribute):
         return statistics.median(getattr(s, attribute) for s in self.samples)
+
+
+PHASE_PATTERN = re.compile(r"([a-z][a-z ]*) ([0-9.]+) s")
+
+
+class TimingsJob(Job):
+    """A run with --timings: after each run, the CPU seconds of each phase
+    from its last line (start, reading, lexing and parsing, linking, writing
+    pages, writing overviews); the exit is what the meter saw beyond them."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.phases = []
+
+    def run(self, meter):
+        sample = super().run(meter)
+        with open(self.log, encoding="utf-8", errors="replace") as f:
+            lines = [line for line in f if line.startswith("Timings (CPU): ")]
+        if lines:
+            phases = {name.strip(): float(value) for name, value in PHASE_PATTERN.findall(lines[-1][len("Timings (CPU): "):])}
+            phases["process exit"] = max(0.0, sample.cpu - sum(phases.values()))
+            self.phases.append(phases)
+        return sample
+
+    def median_phases(self):
+        if not self.phases:
+            return []
+        names = list(self.phases[-1].keys())
+        return [(name, statistics.median(p.get(name, 0.0) for p in self.phases)) for name in names]
+
+
+def floor_job(tools, corvane_job, corvane_out, work, label, listed):
+    """The I/O floor of what corvane_job read and wrote in its last run: the
+    files it opened for reading (traced once with strace, else the `listed`
+    units) and files of the names and sizes it wrote. Returns the job and
+    the list of inputs (None without strace)."""
+    inputs = files_opened(corvane_job.argv, work)
+    manifest = os.path.join(work, "floor.txt")
+    write_floor_manifest(manifest, inputs if inputs is not None else listed, output_listing(corvane_out))
+    floor_out = os.path.join(work, "floor-out")
+    return Job(f"I/O floor {label}", [tools["floor"], manifest, floor_out], work, floor_out,
+               os.path.join(work, "floor.log")), inputs
+
+
+def add_phase_rows(table, part, label, timings):
+    phases = timings.median_phases()
+    if not phases:
+        return
+    total = sum(value for _, value in phases)
+    table.add(part, f"{label}, CPU by phase (--timings)",
+              ", ".join(f"{name} {value * 1000:.0f} ms" for name, value in phases), f"sum {seconds(total)}")
 
 
 def run_side_by_side(meter, jobs, runs, after_warm_up=None):
@@ -282,19 +335,17 @@ def part_medium(args, tools, fpc_src, work, table):
         table.add("1", "medium list: Corvane vs fpdoc", "skipped: fpdoc is not installed (Debian package fp-utils-3.2.2)")
     floor = None
     floor_inputs = [None]
+    timings = None
+    if "2" in args.only:
+        timings_out = os.path.join(corpus.work, "timings-out")
+        timings = TimingsJob("corvane medium --timings", corpus.corvane_argv(tools["corvane"], timings_out) + ["--timings"],
+                             corpus.work, timings_out, os.path.join(corpus.work, "timings.log"))
+        jobs.append(timings)
 
     def after_warm_up(job, _):
         if job is corvane and "2" in args.only:
-            inputs = files_opened(corvane.argv, corpus.work)
-            floor_inputs[0] = inputs
-            if inputs is None:
-                inputs = corpus.files
-            manifest = os.path.join(corpus.work, "floor.txt")
-            write_floor_manifest(manifest, inputs, output_listing(corvane_out))
-            floor_out = os.path.join(corpus.work, "floor-out")
             nonlocal floor
-            floor = Job("I/O floor medium", [tools["floor"], manifest, floor_out], corpus.work, floor_out,
-                        os.path.join(corpus.work, "floor.log"))
+            floor, floor_inputs[0] = floor_job(tools, corvane, corvane_out, corpus.work, "medium", corpus.files)
             jobs.append(floor)
 
     note(f"Part 1/2: medium list ({len(corpus.files)} units)")
@@ -320,11 +371,13 @@ def part_medium(args, tools, fpc_src, work, table):
         table.add("2", f"medium list vs I/O floor ({what}, {read / 1e6:.1f} MB; "
                        f"{len(pages)} files, {written / 1e6:.1f} MB written), CPU",
                   seconds(c_cpu), "floor " + seconds(l_cpu), f"{c_cpu / l_cpu:.2f}x",
-                  table.goal(c_cpu / l_cpu <= 2.0, "<= 2.0x"))
+                  table.goal(c_cpu / l_cpu <= 1.25, "<= 1.25x"))
         table.add("2", "medium list vs I/O floor, wall time", seconds(c_wall), "floor " + seconds(l_wall),
                   f"{c_wall / l_wall:.2f}x")
         table.add("2", "medium list vs I/O floor, peak memory", megabytes(c_rss), "floor " + megabytes(l_rss),
                   f"{c_rss / l_rss:.2f}x")
+    if timings is not None:
+        add_phase_rows(table, "2", "medium list", timings)
 
 
 def part_extensions(args, tools, fpc_src, work, table):
@@ -523,8 +576,20 @@ def part_large(args, tools, fpc_src, work, table):
     out = os.path.join(corpus.work, "corvane-out")
     job = Job("corvane large", corpus.corvane_argv(tools["corvane"], out), corpus.work, out,
               os.path.join(corpus.work, "corvane.log"))
+    timings = TimingsJob("corvane large --timings", corpus.corvane_argv(tools["corvane"], out + "-timings") + ["--timings"],
+                         corpus.work, out + "-timings", os.path.join(corpus.work, "timings.log"))
+    jobs = [job, timings]
+    floor = None
+    floor_inputs = None
+
+    def after_warm_up(warmed, _):
+        nonlocal floor, floor_inputs
+        if warmed is job:
+            floor, floor_inputs = floor_job(tools, job, out, corpus.work, "large", corpus.files)
+            jobs.append(floor)
+
     note(f"Part 4: large list ({len(corpus.files)} units)")
-    run_side_by_side(tools["meter"], [job], args.runs)
+    run_side_by_side(tools["meter"], jobs, args.runs, after_warm_up)
     pages = output_listing(out)
     html = sum(1 for name, _ in pages if name.endswith(".html"))
     written = sum(size for _, size in pages)
@@ -534,6 +599,12 @@ def part_large(args, tools, fpc_src, work, table):
     table.add("4", "large list, peak memory", megabytes(rss), f"source {corpus.source_bytes / 1e6:.1f} MB",
               f"{rss * 1024 / corpus.source_bytes:.2f}x", table.goal(rss * 1024 < corpus.source_bytes, "< source size"))
     table.add("4", "large list, written", f"{html} pages, {len(pages)} files, {written / 1e6:.1f} MB")
+    if floor is not None:
+        c_cpu, l_cpu = job.median("cpu"), floor.median("cpu")
+        what = f"{len(floor_inputs)} files read" if floor_inputs is not None else "listed files read (no strace)"
+        table.add("4", f"large list vs I/O floor ({what}), CPU", seconds(c_cpu), "floor " + seconds(l_cpu),
+                  f"{c_cpu / l_cpu:.2f}x", table.goal(c_cpu / l_cpu <= 1.3, "<= 1.3x"))
+    add_phase_rows(table, "4", "large list", timings)
 
 
 def part_hostile(args, tools, work, table):

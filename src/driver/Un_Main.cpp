@@ -1,6 +1,7 @@
 #include "driver/Un_Main.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <new>
@@ -342,6 +343,9 @@ constexpr TOption kLongOptions[] = {
      .Description = "Define the symbols a compiler defines for NAME:",
      .Apply = SelectTarget,
      .HelpValues = CompilerTargetNames},
+    {.Name = "timings",
+     .Description = "Print the CPU time each phase of the run took",
+     .Apply = SetExtension<&TExtensionSettings::Timings>},
 };
 
 // The switch whose letters hold `letter`; none for an unknown letter.
@@ -382,11 +386,18 @@ void TCorvane::Run(const std::vector<std::string>& arguments) {
   // are settled from the last -O and -L given.
   CompleteSettings();
   if (Messages.Verbose()) Messages.Progress("Current directory: " + platform::CurrentDirectory());
+  if (Extensions.Timings) {
+    platform::TimeInputReading();
+    phase_marks_.Started = platform::CpuSeconds();
+  }
 
   LoadUnits();
+  if (Extensions.Timings) phase_marks_.Loaded = platform::CpuSeconds();
   // Loading is over: the folder listings that found source and include
   // files are not asked again (a large tree's take megabytes).
   directory_index_.Clear();
+  SourceFiles.ShareIdentities(nullptr);
+  include_files_.Forget();
   platform::ForgetDirectoryListings();
   if (Units.Empty()) {
     Messages.Error("Error: At least one unit must have been successfully parsed to write docs.");
@@ -401,6 +412,24 @@ void TCorvane::Run(const std::vector<std::string>& arguments) {
   Messages.Note("Done, worked " + platform::FormatSeconds(platform::MonotonicSeconds() - start) + " second(s).");
   FinishPipelineReport(Extensions.Pipeline, outcome, Messages);
   ReportFailedUnits();
+  if (Extensions.Timings) ReportTimings();
+}
+
+// What the process took before the run began is its start; what it takes
+// after the last line is its exit (the benchmark sees both from outside).
+void TCorvane::ReportTimings() {
+  const TPhaseMarks& at = phase_marks_;
+  const double reading = platform::InputReadingSeconds();
+  const double pages_end = at.PagesWritten > 0 ? at.PagesWritten : at.Written;
+  auto part = [](std::string_view name, double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", seconds < 0 ? 0.0 : seconds);
+    return std::string(name) + " " + text + " s";
+  };
+  Messages.Note("Timings (CPU): " + part("start", at.Started) + ", " + part("reading", reading) + ", " +
+                part("lexing and parsing", at.Loaded - at.Started - reading) + ", " +
+                part("linking", at.Linked - at.Loaded) + ", " + part("writing pages", pages_end - at.Linked) + ", " +
+                part("writing overviews", at.Written - pages_end) + ".");
 }
 
 void TCorvane::ReportFailedUnits() {
@@ -413,6 +442,7 @@ void TCorvane::ReportFailedUnits() {
 }
 
 void TCorvane::LoadUnits() {
+  SourceFiles.ShareIdentities(&include_files_);
   // SourceFiles grows while it is walked: the uses clauses of parsed units
   // append to it.
   for (std::size_t position = 0; position < SourceFiles.size(); ++position) {
@@ -462,7 +492,7 @@ void TCorvane::LoadUnits() {
 // stands, its error and its effect on Defines included.
 auto TCorvane::ParseSourceFile(const std::string& name) -> TParsedSource {
   auto lexer = std::make_unique<TDelphiLexAn>(name, IncludePaths, Defines, !Messages.Verbose(),
-                                              TLexOptions{.XmlDoc = Extensions.XmlDoc, .Budget = &include_budget_});
+                                              TLexOptions{.XmlDoc = Extensions.XmlDoc, .Budget = &include_budget_, .Files = &include_files_});
   TDelphiLexAn& first = *lexer;
   TDelphiParser parser(std::move(lexer), Messages);
   parser.UseTextStore(Units.Texts());
@@ -486,7 +516,7 @@ auto TCorvane::ParseSourceFile(const std::string& name) -> TParsedSource {
   try {
     TDelphiParser again(std::make_unique<TDelphiLexAn>(
                             name, IncludePaths, Defines, !Messages.Verbose(),
-                            TLexOptions{.XmlDoc = Extensions.XmlDoc, .NestedComments = true, .Budget = &include_budget_}),
+                            TLexOptions{.XmlDoc = Extensions.XmlDoc, .NestedComments = true, .Budget = &include_budget_, .Files = &include_files_}),
                         Messages);
     again.UseTextStore(Units.Texts());
     if (Extensions.Verbatim) again.KeepVerbatim();
@@ -627,6 +657,7 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   }
   generator->Units = &Units;
   generator->AssignLinks();
+  if (Extensions.Timings) phase_marks_.Linked = platform::CpuSeconds();
   // Findings are printed, and the model written as data, before the pages.
   TReportOutcome outcome;
   const TPipelineSettings& pipeline = Extensions.Pipeline;
@@ -644,8 +675,10 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
       auto& pages = static_cast<THTMLDocGenerator&>(*generator);
       pages.WriteBinaryFiles();
       pages.WriteDocumentation();
+      phase_marks_.PagesWritten = pages.PagesWrittenCpu();
     }
     generator->CloseStream();
+    if (Extensions.Timings) phase_marks_.Written = platform::CpuSeconds();
   } catch (const std::bad_alloc&) {
     if (!generator->StreamName().empty()) documenting_ = generator->StreamName();
     throw;
@@ -884,7 +917,11 @@ int RunCorvane(int argc, char** argv) {
     corvane->Messages.Error("Error: The run ended on an unexpected failure.");
   }
   const int status = corvane->Messages.ExitStatus(corvane->Extensions.Pipeline.Werror);
-  corvane.reset();
+  // The model is some hundred thousand objects, and the process ends here:
+  // the system takes their memory back at once, where freeing them would
+  // visit each. (Kept reachable, so that leak checkers see no leak.)
+  [[maybe_unused]] static TCorvane* finished = nullptr;
+  finished = corvane.release();
   platform::FlushOutput();
   return status;
 }

@@ -48,6 +48,8 @@ struct TExtensionSettings {
   bool IntroGiven = false;
   /// Warnings, coverage, exit status and the JSON model for build pipelines.
   TPipelineSettings Pipeline;
+  /// The CPU time of each phase, printed at the end.
+  bool Timings = false;
   /// The compiler target whose symbols are defined; none without --target.
   const struct TCompilerTarget* Target = nullptr;
 };
@@ -160,6 +162,7 @@ class TCorvane {
   /// What include files may still add to the text of the run's units; it
   /// also counts the sources read.
   IncludeBudget include_budget_;
+  TIncludeFiles include_files_;
   /// The output may take kOutputBase bytes plus kOutputPerSourceByte for
   /// each byte of the sources, head and foot files read.
   static constexpr std::size_t kOutputBase = std::size_t{32} << 20;
@@ -167,6 +170,16 @@ class TCorvane {
   /// With --werror: the closing error that counts the source files that
   /// could not be documented, when there are any.
   void ReportFailedUnits();
+  /// The process's CPU time at the ends of the phases of the run (--timings).
+  struct TPhaseMarks {
+    double Started = 0;
+    double Loaded = 0;
+    double Linked = 0;
+    double PagesWritten = 0;
+    double Written = 0;
+  };
+  TPhaseMarks phase_marks_;
+  void ReportTimings();
   /// Creates every missing directory of OutputDir, relative paths taken from
   /// the current directory; a failure shows later, when the files are written.
   void PrepareOutputDirectory() const;

@@ -9,6 +9,8 @@
 
 #include "platform/text.h"
 
+class TIncludeFiles;
+
 /// Names in the order they were queued; the queue only grows, so that it can
 /// be walked by position while loading appends to it. Three rules decide
 /// whether a file is there already, each where the run needs it:
@@ -40,6 +42,11 @@ class SourceQueue {
   void MarkLoaded(const std::string& name) { loaded_.insert(name); }
   bool WasLoaded(const std::string& name) const { return loaded_.contains(name); }
 
+  /// Canonical paths are asked of `files`, which the analysers of the run
+  /// ask too, so that each path costs one look at the disk; it must outlive
+  /// the queue's filling.
+  void ShareIdentities(TIncludeFiles* files) { identities_ = files; }
+
   const std::vector<std::string>& Names() const { return names_; }
   std::size_t size() const { return names_.size(); }
   bool empty() const { return names_.empty(); }
@@ -55,4 +62,6 @@ class SourceQueue {
   std::unordered_set<std::string> canonical_;
   std::size_t canonical_count_ = 0;
   std::unordered_set<std::string> loaded_;
+  TIncludeFiles* identities_ = nullptr;
+  std::string Canonical(const std::string& name) const;
 };

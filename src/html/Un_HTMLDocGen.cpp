@@ -131,6 +131,19 @@ void THTMLDocGenerator::WriteStartOfDocument(std::string_view page_title) {
 
 void THTMLDocGenerator::WriteNavigation(bool top) {
   if (Settings.HtmlHelp) return;
+  // The bars are the same on every page: made once, copied after.
+  std::string& bar = top ? navigation_top_ : navigation_bottom_;
+  if (bar.empty()) {
+    std::string& page = Buffer();
+    const std::size_t start = page.size();
+    WriteNavigationBar(top);
+    bar.assign(page, start, std::string::npos);
+    return;
+  }
+  WriteString(bar);
+}
+
+void THTMLDocGenerator::WriteNavigationBar(bool top) {
   if (!top) WriteLine("<HR>");
   WriteLine("");
   WriteLine("<!-- ========== START OF NAVBAR ========== -->");
@@ -277,11 +290,17 @@ void THTMLDocGenerator::WriteLinkedBold(std::string_view target, std::string_vie
   WriteLinkEnd();
 }
 
-void THTMLDocGenerator::WriteLinkedName(const TItem* item) { WriteLinkedBold(item->LinkTarget(), DisplayName(item)); }
+void THTMLDocGenerator::WriteLinkedName(const TItem* item) {
+  WriteLinkStart(item->LinkTarget());
+  WriteString("<B>");
+  AppendDisplayName(Buffer(), item);
+  WriteString("</B>");
+  WriteLinkEnd();
+}
 
 void THTMLDocGenerator::WriteItemLink(const TItem* item) {
   WriteLinkStart(item->LinkTarget());
-  WriteString(DisplayName(item));
+  AppendDisplayName(Buffer(), item);
   WriteLinkEnd();
 }
 
@@ -981,6 +1000,7 @@ void THTMLDocGenerator::WriteCIODeclaration(TCIO* cio) {
 
 void THTMLDocGenerator::WriteDocumentation() {
   WriteUnits(2);
+  pages_written_cpu_ = platform::CpuSeconds();
   WriteOverviewFiles();
   if (Settings.HtmlHelp) CompileHtmlHelp(Settings, Messages);
 }

@@ -35,6 +35,10 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   /// ends no abbreviation; npos when it does not end there.
   static std::size_t SentenceEnd(const std::vector<TTextItem>& items, std::size_t index, bool own_blanks);
 
+  /// The process's CPU time when the unit and class pages were written and
+  /// the overviews began (see platform::CpuSeconds); 0 before.
+  double PagesWrittenCpu() const { return pages_written_cpu_; }
+
   /// The style sheet, the icons and (with the search field) its files.
   void WriteBinaryFiles();
   /// Every page of the set: units with their classes, then the overviews
@@ -63,6 +67,7 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   // ---- Page frame ----
   void WriteStartOfDocument(std::string_view page_title) override;
   void WriteNavigation(bool top);
+  void WriteNavigationBar(bool top);
   void WriteHeading(int level, std::string_view text) override;
   /// The foot every page ends with: footer text, bar or break, credit line,
   /// end of document.
@@ -187,6 +192,10 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   std::vector<TCIO*> DocumentedAncestors(TCIO* cio);
 
   std::unique_ptr<TClassTree> class_tree_;
+  // The navigation bars of the top and foot of a page, once written.
+  std::string navigation_top_;
+  std::string navigation_bottom_;
+  double pages_written_cpu_ = 0;
   // The class whose summaries are being written (with --inherited), none
   // while any other page is.
   TCIO* summary_class_ = nullptr;

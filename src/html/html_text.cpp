@@ -44,8 +44,15 @@ std::string EscapeHtml(std::string_view text) {
 }
 
 std::string DisplayName(const TItem* item) {
+  std::string out;
+  AppendDisplayName(out, item);
+  return out;
+}
+
+void AppendDisplayName(std::string& out, const TItem* item) {
   // Operators are named by their symbols ("<", "<>").
-  return EscapeHtml(item->Name) + EscapeHtml(item->TypeParams());
+  AppendEscapedHtml(out, item->Name);
+  AppendEscapedHtml(out, item->TypeParams());
 }
 
 std::string DisplayTypeName(std::string_view name) {

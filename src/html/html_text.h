@@ -17,6 +17,8 @@ void AppendEscapedHtml(std::string& out, std::string_view text);
 bool IsSafeAddress(std::string_view address);
 /// The name as the pages show it: with a generic type's parameters.
 std::string DisplayName(const TItem* item);
+/// Appends DisplayName(item) to `out`.
+void AppendDisplayName(std::string& out, const TItem* item);
 /// A type name as written ("TList<Integer>"), arguments escaped.
 std::string DisplayTypeName(std::string_view name);
 /// A type name as written, split before its type arguments: "TList<Integer>"

@@ -149,10 +149,12 @@ TDelphiLexAn::TDelphiLexAn(const std::string& file_name, TSourceText source,
                            TConditionalSymbols& defines, bool quiet, TLexOptions options)
     : FileName(file_name), MainFile(file_name), IncludePaths(include_paths), Defines(defines),
       OwnBudget(options.Budget ? nullptr : std::make_unique<IncludeBudget>()),
-      Budget(options.Budget ? options.Budget : OwnBudget.get()), Quiet(quiet), XmlDoc(options.XmlDoc),
+      Budget(options.Budget ? options.Budget : OwnBudget.get()),
+      OwnFiles(options.Files ? nullptr : std::make_unique<TIncludeFiles>()),
+      Files(options.Files ? options.Files : OwnFiles.get()), Quiet(quiet), XmlDoc(options.XmlDoc),
       NestedComments(options.NestedComments) {
   auto main = std::make_shared<TLexText>();
-  main->Identity = platform::CanonicalPath(file_name);
+  main->Identity = Files->Identity(file_name);
   main->Text = std::move(source.Text);
   Budget->AddSource(main->Identity, main->Text.size());
   main->Start = PrepareText(main->Text);
@@ -1134,25 +1136,13 @@ void TDelphiLexAn::IncludeFile(std::size_t name_length) {
   if (!name.empty() && name[0] == '%') return;
   // Names in sources come from Windows code: a backslash separates directories.
   std::replace(name.begin(), name.end(), '\\', '/');
-  // The same name in the same folder finds the same file every time: the
-  // search and the canonical path, which cost a walk over every folder of a
-  // long path, are made once.
-  const std::size_t slash = FileName.rfind('/');
-  std::string key = name;
-  key += '\n';
-  if (slash != std::string::npos) key.append(FileName, 0, slash + 1);
-  auto known = IncludeLookups.find(key);
-  if (known == IncludeLookups.end()) {
-    std::string path = FindIncludeFile(name);
-    std::string identity = platform::CanonicalPath(path);
-    known = IncludeLookups.emplace(std::move(key), std::make_pair(std::move(path), std::move(identity))).first;
-  }
-  const std::string path = known->second.first;
+  const TIncludeFiles::TFound& known = Files->Find(name, FileName, IncludePaths);
+  const std::string path = known.Path;
   if (NestStack.size() >= kMaxIncludeDepth)
     Raise<EDelphiLexAn>("Include file " + path + " is nested more than " + std::to_string(kMaxIncludeDepth) +
                             " levels deep",
                         false);
-  std::shared_ptr<const TLexText> content = LoadIncludeText(path, known->second.second);
+  std::shared_ptr<const TLexText> content = LoadIncludeText(path, known.Identity);
   if (!Budget->Charge(content->Text.size()))
     Raise<EDelphiLexAn>("Include file " + path + " would take the text read through include files past " +
                             std::to_string(Budget->Bound()) + " bytes",
@@ -1169,35 +1159,6 @@ void TDelphiLexAn::CheckNotOpen(const std::string& identity, const std::string& 
   bool open = MainText->Identity == identity;
   for (const TFileNestItem& entry : NestStack) open = open || entry.Content->Identity == identity;
   if (open) Raise<EDelphiLexAn>("File " + path + " includes itself", false);
-}
-
-// The first existing file among: beside the including file, in each include
-// directory, in the working directory. Each candidate that does not exist as
-// written is matched ignoring ASCII case, since the name was upper-cased.
-// The bare name when none exists, so that opening it reports that name.
-std::string TDelphiLexAn::FindIncludeFile(const std::string& name) const {
-  // A pipe or device of the name is found, so that reading it tells what
-  // it is; a folder of the name is passed over.
-  const auto existing = [](const std::string& candidate) -> std::string {
-    if (platform::FileExists(candidate)) return candidate;
-    std::string found = platform::FindFileIgnoringCase(candidate);
-    if (!found.empty() && platform::FileExists(found)) return found;
-    return {};
-  };
-  if (!name.empty() && name[0] == '/') {
-    std::string found = existing(name);
-    return found.empty() ? name : found;
-  }
-  const std::size_t slash = FileName.rfind('/');
-  std::string found =
-      existing(slash == std::string::npos ? name : FileName.substr(0, slash + 1) + name);
-  for (std::size_t i = 0; found.empty() && i < IncludePaths.size(); ++i) {
-    const std::string& directory = IncludePaths[i];
-    found = existing(directory.empty() || directory.back() == '/' ? directory + name
-                                                                  : directory + "/" + name);
-  }
-  if (found.empty()) found = existing(name);
-  return found.empty() ? name : found;
 }
 
 std::shared_ptr<const TLexText> TDelphiLexAn::LoadIncludeText(const std::string& path, std::string identity) {

@@ -18,6 +18,7 @@
 #include "diagnostics/diagnostics.h"
 #include "lexer/Un_DelphiLexEl.h"
 #include "lexer/conditional_symbols.h"
+#include "lexer/include_files.h"
 
 struct ConditionNumber;
 
@@ -140,6 +141,9 @@ struct TLexOptions {
   /// The run's budget of include text (see IncludeBudget); without one the
   /// analyser keeps a budget of its own.
   IncludeBudget* Budget = nullptr;
+  /// The run's look-ups of include files (see TIncludeFiles); without one the
+  /// analyser keeps its own.
+  TIncludeFiles* Files = nullptr;
 };
 
 class TDelphiLexAn {
@@ -323,7 +327,6 @@ class TDelphiLexAn {
   void AddDefine(std::string symbol);
   void RemoveDefine(std::string_view symbol);
   void IncludeFile(std::size_t name_length);
-  std::string FindIncludeFile(const std::string& name) const;
   /// The text of the include file `path` (whose canonical path is
   /// `identity`): the one in use when the file is still open or held by a
   /// saved state, else read anew.
@@ -351,9 +354,6 @@ class TDelphiLexAn {
   // and no saved state refers to it (a unit may include thousands of files).
   std::shared_ptr<const TLexText> MainText;
   std::unordered_map<std::string, std::weak_ptr<const TLexText>> TextByIdentity;
-  // Include name, a line feed and the including file's folder -> the path
-  // found and its canonical path.
-  std::unordered_map<std::string, std::pair<std::string, std::string>> IncludeLookups;
   const char* Text = nullptr;  // the current text
   std::size_t TextSize = 0;
   std::vector<TFileNestItem> NestStack;
@@ -361,6 +361,8 @@ class TDelphiLexAn {
   TConditionalSymbols& Defines;
   std::unique_ptr<IncludeBudget> OwnBudget;  // when the run gives none
   IncludeBudget* Budget;
+  std::unique_ptr<TIncludeFiles> OwnFiles;  // when the run gives none
+  TIncludeFiles* Files;
   bool Quiet;
   bool XmlDoc;
   // The current comment token is a "///" block (set by ScanDocBlock, cleared

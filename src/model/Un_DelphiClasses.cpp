@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 
 #include "model/declared_names.h"
@@ -233,6 +234,28 @@ void TItemList::Add(std::unique_ptr<TItem> item) {
 // An entry goes after every entry that compares equal to it: sorting the
 // added entries stably and merging them behind equal older ones keeps that
 // order.
+namespace {
+
+// Stable sort by CompareItems that compares the names' keys first: the keys
+// sit side by side in one array, where CompareItems would visit two items and
+// their names for each comparison of a long list.
+template <typename Entry, typename ItemOf>
+void SortByName(std::span<Entry> entries, ItemOf item_of) {
+  std::vector<std::pair<std::uint64_t, Entry>> keyed;
+  keyed.reserve(entries.size());
+  for (Entry& entry : entries) {
+    const TItem* item = item_of(entry);
+    keyed.emplace_back(item != nullptr ? platform::NameSortKey(item->Name) : 0, std::move(entry));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [&item_of](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return CompareItems(item_of(a.second), item_of(b.second)) < 0;
+  });
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = std::move(keyed[i].second);
+}
+
+}  // namespace
+
 void TItemList::SortItems() {
   // A list is sorted once it is complete: the room kept for more entries
   // goes then (a quarter of a large model's lists' size otherwise).
@@ -243,7 +266,11 @@ void TItemList::SortItems() {
     return compare(a.get(), b.get()) < 0;
   };
   const auto middle = items_.begin() + static_cast<std::ptrdiff_t>(sorted_count_);
-  std::stable_sort(middle, items_.end(), less);
+  if (compare == CompareItems) {
+    SortByName(std::span<std::unique_ptr<TItem>>(middle, items_.end()), [](const std::unique_ptr<TItem>& item) { return item.get(); });
+  } else {
+    std::stable_sort(middle, items_.end(), less);
+  }
   std::inplace_merge(items_.begin(), middle, items_.end(), less);
   sorted_count_ = items_.size();
 }
@@ -334,8 +361,7 @@ void TTemporaryItemList::SortItems() {
     members_.clear();
     members_indexed_ = 0;
   }
-  std::stable_sort(items_.begin(), items_.end(),
-                   [](const TItem* a, const TItem* b) { return CompareItems(a, b) < 0; });
+  SortByName(std::span<TItem*>(items_), [](TItem* item) { return item; });
   sorted_ = true;
 }
 

@@ -184,6 +184,12 @@ std::string OwnExecutablePath();
 void UseUserLocale();
 /// Seconds on a monotonic clock.
 double MonotonicSeconds();
+/// CPU seconds (user and system) the process has taken so far.
+double CpuSeconds();
+/// From now on, the CPU time spent in ReadInputFile is added up.
+void TimeInputReading();
+/// The CPU seconds spent in ReadInputFile since TimeInputReading.
+double InputReadingSeconds();
 /// Date, a blank and time in the user's locale; the instant of
 /// SOURCE_DATE_EPOCH (as UTC) when that variable holds a number.
 std::string DateTimeText();

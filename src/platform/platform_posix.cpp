@@ -59,7 +59,23 @@ static ReadOutcome ReadAll(int fd, std::size_t size_hint, std::size_t limit, std
   }
 }
 
+// With --timings, the reading of sources is timed apart from the rest.
+namespace {
+bool g_time_reading = false;
+double g_reading_seconds = 0;
+}  // namespace
+
+static ReadOutcome ReadInputFileUntimed(const std::string& path, std::string& content);
+
 ReadOutcome ReadInputFile(const std::string& path, std::string& content) {
+  if (!g_time_reading) return ReadInputFileUntimed(path, content);
+  const double start = CpuSeconds();
+  const ReadOutcome outcome = ReadInputFileUntimed(path, content);
+  g_reading_seconds += CpuSeconds() - start;
+  return outcome;
+}
+
+static ReadOutcome ReadInputFileUntimed(const std::string& path, std::string& content) {
   content.clear();
   if (path.empty()) {
     errno = ENOENT;
@@ -402,16 +418,12 @@ bool OutputFile::Open(const std::string& path) {
   failed_ = false;
   // A directory (or a link to one) is refused by the open itself (EISDIR). A
   // named pipe in a page's place would block the run until something reads
-  // it; without a reader the open fails at once instead.
+  // it; without a reader the open fails at once instead. The flag stays on:
+  // writes to a regular file ignore it, and a pipe with a reader is switched
+  // back to waiting writes when it first would block (WriteAll).
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd_ < 0) return false;
   path_ = path;
-  const int flags = fcntl(fd_, F_GETFL);
-  if (flags == -1 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == -1) {
-    close(fd_);
-    fd_ = -1;
-    return false;
-  }
   return true;
 }
 
@@ -420,6 +432,10 @@ static bool WriteAll(int fd, std::string_view bytes) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags != -1 && (flags & O_NONBLOCK) != 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1) continue;
+      }
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -474,6 +490,16 @@ double MonotonicSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+
+double CpuSeconds() {
+  struct timespec now {};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) return 0;
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void TimeInputReading() { g_time_reading = true; }
+
+double InputReadingSeconds() { return g_reading_seconds; }
 
 std::string EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);

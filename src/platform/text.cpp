@@ -22,6 +22,16 @@ bool StartsWithName(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameName(text.substr(0, prefix.size()), prefix);
 }
 
+std::uint64_t NameSortKey(std::string_view name) {
+  // A shorter name is padded with zero bytes, which sort first, as a prefix does.
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const auto c = i < name.size() ? static_cast<unsigned char>(UpperAscii(name[i])) : 0u;
+    key = (key << 8) | c;
+  }
+  return key;
+}
+
 std::size_t HashName(std::string_view name) {
   // Eight bytes at a time, each with bit 5 cleared: a..z and A..Z differ in
   // that bit only, so names that SameName calls equal hash alike (a few

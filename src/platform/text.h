@@ -20,6 +20,11 @@ inline bool SameName(std::string_view a, std::string_view b) {
 }
 /// True when `text` starts with `prefix`, a..z folded.
 bool StartsWithName(std::string_view text, std::string_view prefix);
+/// The first eight bytes of `name` in CompareNames' order, as one number:
+/// when the keys of two names differ, they order the names as CompareNames
+/// does (equal keys tell nothing). Sorting by it first spares most
+/// comparisons a visit to the names.
+std::uint64_t NameSortKey(std::string_view name);
 /// Hash that agrees with SameName.
 std::size_t HashName(std::string_view name);
 

@@ -253,7 +253,8 @@ TEST(Main, LongHelpAndVersionStopLikeTheirSwitches) {
                       "                                x86_64-linux, aarch64-linux, i386-win32,\n"
                       "                                x86_64-win64, x86_64-darwin, aarch64-darwin,\n"
                       "                                x86_64-freebsd, arm-android, aarch64-android,\n"
-                      "                                x86_64-android\n");
+                      "                                x86_64-android\n"
+                      " --timings                    Print the CPU time each phase of the run took\n");
 
   TCorvane short_version;
   const std::string version = ParseArguments(short_version, {"-V"}).output;

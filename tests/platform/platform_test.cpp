@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -127,6 +128,43 @@ TEST(OutputFile, WritesALargePageInPiecesAndReportsAFailedPiece) {
   file.Buffer().assign("ok");
   EXPECT_TRUE(file.Close());
   fs::remove(path);
+}
+
+// A page in a named pipe's place: without a reader the open fails at once;
+// with one, a page larger than the pipe's buffer arrives whole.
+TEST(OutputFile, PipeFailsWithoutReaderAndWaitsForOne) {
+  const fs::path pipe = fs::path(testing::TempDir()) / ("corvane_output_pipe_" + std::to_string(getpid()));
+  fs::remove(pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  platform::OutputFile file;
+  EXPECT_FALSE(file.Open(pipe.string()));
+
+  const std::string page(1 << 20, 'p');
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(pipe, std::ios::binary);
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+      received.append(chunk, static_cast<std::size_t>(in.gcount()));
+      usleep(50);
+    }
+  });
+  bool opened = false;
+  for (int attempt = 0; attempt < 2000 && !opened; ++attempt) {
+    opened = file.Open(pipe.string());
+    if (!opened) usleep(1000);
+  }
+  if (opened) {
+    file.Buffer().assign(page);
+    EXPECT_TRUE(file.Close());
+  } else {
+    // Unblock the reader's open so that the thread ends.
+    std::ofstream(pipe, std::ios::binary).close();
+  }
+  reader.join();
+  fs::remove(pipe);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(received.size(), page.size());
 }
 
 TEST(CanonicalPath, ResolvesLinksAndDotsLikeRealpath) {
