@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* const kCIOKinds[] = {"class", "dispinterface", "interface", "object"};
+const char* const kCIOKinds[] = {"class", "dispinterface", "interface", "object", "record"};
 
 void ListMembers(std::string& out, const TCIO& cio, const TItemList* list, const char* kind) {
   if (list == nullptr) return;

@@ -278,6 +278,9 @@ constexpr TOption kLongOptions[] = {
     {.Name = "markdown",
      .Description = "Read the text of documentation comments as Markdown",
      .Apply = SetExtension<&TExtensionSettings::Markdown>},
+    {.Name = "records",
+     .Description = "Document records with methods, and helpers, like classes",
+     .Apply = SetExtension<&TExtensionSettings::Records>},
     {.Name = "hierarchy",
      .Description = "Write a class hierarchy page and each class's descendants",
      .Apply = SetExtension<&TExtensionSettings::Hierarchy>},
@@ -429,6 +432,7 @@ auto TCorvane::ParseSourceFile(const std::string& name) -> TParsedSource {
   TDelphiParser parser(std::move(lexer), Messages);
   parser.UseTextStore(Units.Texts());
   if (Extensions.Verbatim) parser.KeepVerbatim();
+  if (Extensions.Records) parser.ReadRecords();
   const TTextStore::TMark texts_before = Units.Texts()->Mark();
   std::exception_ptr failure;
   try {
@@ -450,6 +454,7 @@ auto TCorvane::ParseSourceFile(const std::string& name) -> TParsedSource {
                         Messages);
     again.UseTextStore(Units.Texts());
     if (Extensions.Verbatim) again.KeepVerbatim();
+    if (Extensions.Records) again.ReadRecords();
     if (std::unique_ptr<TFile> unit = again.Parse()) return {std::move(unit), again.Keyword};
   } catch (const std::bad_alloc&) {
     throw;
@@ -570,6 +575,8 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   settings.Comments = TCommentOptions{.AsWritten = Extensions.Verbatim, .Markdown = Extensions.Markdown};
   settings.HierarchyPage = Extensions.Hierarchy;
   settings.InheritedMembers = Extensions.Inherited;
+  settings.Records = Extensions.Records;
+  Units.RecordsDocumented = Extensions.Records;
   settings.SearchField = Extensions.Search;
   settings.ClassicLinkWarnings = Extensions.Pipeline.WarningKinds == 0;
   // Pages repeat their frame, the head and foot files and the overviews of

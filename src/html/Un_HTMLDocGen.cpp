@@ -345,7 +345,7 @@ void THTMLDocGenerator::WriteSearchFiles() {
   file.SetBudget(&Budget());
   bool written = file.Open(Settings.OutputDir + name);
   if (written) {
-    WriteSearchIndex(*Units, Settings.Language, file);
+    WriteSearchIndex(*Units, Settings.Language, file, Settings.Records);
     written = file.Close();
   }
   if (!written) Messages.Error("Error: Could not create file \"" + name + "\".");
@@ -811,7 +811,7 @@ void THTMLDocGenerator::WriteCIOSummary(const TCIOList* cios) {
   for (TCIO& entry : *cios) {
     TCIO* cio = &entry;
     WriteSummaryRow(cio, [&] {
-      WriteString(GetCIOTypeName(cio->CIOType));
+      WriteString(KindName(*cio));
       WriteString("&nbsp;");
       WriteLinkedName(cio);
     });
@@ -859,6 +859,7 @@ static std::string_view CIOKeyword(TCIOType cio_type) {
     case ctDispInterface: return "dispinterface";
     case ctInterface: return "interface";
     case ctObject: return "object";
+    case ctRecord: return "record";
   }
   return {};
 }
@@ -879,7 +880,7 @@ void THTMLDocGenerator::WriteCIOs(int heading_level, const TCIOList* cios) {
 
 void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   if (cio == nullptr) return;
-  const std::string kind_name = GetCIOTypeName(cio->CIOType) + " " + DisplayName(cio);
+  const std::string kind_name = KindName(*cio) + " " + DisplayName(cio);
   const std::string unit_name = cio->OwnerUnit != nullptr ? cio->OwnerUnit->Name.str() : std::string();
   WriteStartOfDocument(unit_name + ": " + kind_name);
   WriteNavigation(true);
@@ -893,10 +894,12 @@ void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   WriteLine(kind_name + "</H2>");
   WriteHierarchy(cio);
   if (Settings.HierarchyPage) WriteDescendants(cio);
+  if (Settings.Records && (Settings.HierarchyPage || Settings.InheritedMembers)) WriteHelpedType(cio);
   WriteHorizontalRule();
   WriteCIODeclaration(cio);
   WriteHorizontalRule();
   WriteLine("");
+  if (cio->VariantPart) WriteVariantPart(*cio->VariantPart);
   const int level = heading_level + 1;
   // The pages of object types show no properties unless declarations are
   // shown as written.
@@ -907,11 +910,34 @@ void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   if (properties)
     WriteItemsSummary(Phrase(phPropertiesSummary), anchors::kPropertiesSummary, cio->Properties.get(), true);
   summary_class_ = nullptr;
+  // Constants and nested types are kept only when records are documented:
+  // other pages have not even the sections' comments.
+  if (cio->Constants)
+    WriteItemsSummary(Phrase(phConstantsSummary), anchors::kConstantsSummary, cio->Constants.get(), true);
+  if (cio->Types) WriteItemsSummary(Phrase(phTypesSummary), anchors::kTypesSummary, cio->Types.get(), true);
   WriteItemsDetailed(level, Phrase(phFieldsDetail), anchors::kFieldsDetail, cio->Fields.get(), true);
   WriteItemsDetailed(level, Phrase(phMethodsDetail), anchors::kMethodsDetail, cio->Methods.get(), true);
   if (properties)
     WriteItemsDetailed(level, Phrase(phPropertiesDetail), anchors::kPropertiesDetail, cio->Properties.get(), true);
+  if (cio->Constants)
+    WriteItemsDetailed(level, Phrase(phConstantsDetail), anchors::kConstantsDetail, cio->Constants.get(), true);
+  if (cio->Types) WriteItemsDetailed(level, Phrase(phTypesDetail), anchors::kTypesDetail, cio->Types.get(), true);
   WritePageFoot();
+}
+
+void THTMLDocGenerator::WriteHelpedType(const TCIO* cio) {
+  if (cio->HelperKind == hkNone) return;
+  WriteString("<P>" + Phrase(phHelps));
+  WriteString(TypeLinks(cio->HelperFor, cio->HelperForTargets, cio));
+  WriteParagraphEnd();
+}
+
+void THTMLDocGenerator::WriteVariantPart(TItem& variant) {
+  WriteLine(SectionComment(anchors::kVariantPart));
+  WriteAnchorLine(anchors::kVariantPart);
+  WriteTableHeader(Phrase(phVariantPart), 1);
+  WriteSummaryRow(&variant, [&] { WriteDeclaration(variant, {}); });
+  WriteSummaryEnd();
 }
 
 void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
@@ -1044,7 +1070,7 @@ constexpr std::size_t kMaxInheritedNames = 1000;
 const TClassTree& THTMLDocGenerator::ClassTree() {
   if (!class_tree_) {
     static const TFileList kNoUnits;
-    class_tree_ = std::make_unique<TClassTree>(Units != nullptr ? *Units : kNoUnits);
+    class_tree_ = std::make_unique<TClassTree>(Units != nullptr ? *Units : kNoUnits, Settings.Records);
   }
   return *class_tree_;
 }

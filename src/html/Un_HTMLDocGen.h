@@ -92,6 +92,11 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   void WriteBlockItem(const TTextItem& item);
   void WriteHierarchy(TCIO* cio);
   void WriteDescendants(const TCIO* cio);
+  /// "Helps: TFoo" on a helper's page; nothing for other types.
+  void WriteHelpedType(const TCIO* cio);
+  /// A record's variant part: its declaration with its names linked, and
+  /// the abstract of its comment.
+  void WriteVariantPart(TItem& variant);
   void WriteCIODeclaration(TCIO* cio);
   /// The item's declaration (DeclarationText) with its names linked, after
   /// `lead`.

@@ -12,5 +12,6 @@ class OutputFile;
 /// assigned, into the open `file`; kinds are named in `language`. The text is
 /// pure ASCII: every other character of a name is a JavaScript escape, so no
 /// name can end its string or carry markup, whatever the page's character
-/// set.
-void WriteSearchIndex(const TFileList& units, TLanguage language, platform::OutputFile& file);
+/// set. With `records`, helpers are of kinds of their own ("record
+/// helper").
+void WriteSearchIndex(const TFileList& units, TLanguage language, platform::OutputFile& file, bool records = false);

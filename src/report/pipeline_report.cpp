@@ -184,6 +184,7 @@ std::string_view KindWord(const TItem& item, std::string_view list_word) {
       case ctDispInterface: return "dispinterface";
       case ctInterface: return "interface";
       case ctObject: return "object";
+      case ctRecord: return "record";
     }
   }
   if (IsUnit(item)) return "unit";
