@@ -14,7 +14,7 @@ BENCH_BUILD_DIR holds the optimised corvane and the bench tools
   4. the large list end to end: time, peak memory, pages and bytes written;
   5. the medium list with every extension switched on against the classic
      run, CPU time;
-  6. the slowest hostile inputs of a megabyte: time, bytes written, memory.
+  6. every hostile input of a megabyte: time, bytes written, memory.
   7. the pipeline options (--warnings --coverage --json=FILE): the medium
      list against the classic run, CPU time; the large list's peak memory
      against its source size, and its JSON checked against the published
@@ -457,29 +457,28 @@ def part_large(args, tools, fpc_src, work, table):
 
 
 def part_hostile(args, tools, work, table):
-    """The slowest of the hostile inputs of tests/support/amplification.py:
-    a megabyte of the smallest class declarations, a page each, until the
-    output bound stops the writing; many units that include one large file
-    of declarations, until the include bound fails them."""
+    """Every hostile input of tests/support/amplification.py (inputs of a
+    megabyte or less shaped to make the output or the work grow faster than
+    the input): each within 10 seconds, 500 MB of memory per MB of input
+    (at least 500 MB) and 100 MB written, files and standard output."""
     sys.path.insert(0, os.path.join(REPO, "tests", "support"))
     import amplification
-    for case, label in ((amplification.empty_classes, "a page per tiny class"),
-                        (amplification.shared_include, "units sharing a large include file")):
-        directory = os.path.join(work, case.__name__)
-        args_of_case = case(directory)
-        source_bytes = sum(os.path.getsize(os.path.join(directory, name)) for name in os.listdir(directory))
-        out = os.path.join(work, case.__name__ + "-out")
-        job = Job(f"corvane {case.__name__}", [tools["corvane"], "-E" + out] + args_of_case, directory, out,
-                  os.path.join(work, case.__name__ + ".log"))
+    for case in amplification.CASES:
+        case_work = os.path.join(work, "hostile", case.__name__)
+        source, output, args_of_case, source_bytes = amplification.prepare(case, case_work)
+        log = os.path.join(case_work, "printed.txt")
+        job = Job(f"corvane {case.__name__}", [tools["corvane"]] + args_of_case, source, output, log)
         note(f"Part 6: hostile input ({case.__name__})")
         run_side_by_side(tools["meter"], [job], args.runs)
-        written = sum(size for _, size in output_listing(out))
+        written = sum(size for _, size in output_listing(output)) if os.path.isdir(output) else 0
+        written += os.path.getsize(log) if os.path.isfile(log) else 0
         wall = job.median("wall")
-        table.add("6", f"hostile input, {label} ({source_bytes / 1e6:.2f} MB): wall / CPU",
-                  f"{seconds(wall)} / {seconds(job.median('cpu'))}", "", "", table.goal(wall <= 10, "<= 10 s"))
-        table.add("6", f"hostile input, {label}: written, peak memory",
-                  f"{written / 1e6:.1f} MB, {megabytes(job.median('rss_kb'))}", "", "",
-                  table.goal(written <= amplification.MAX_OUTPUT, "<= 100 MB"))
+        rss = job.median("rss_kb") * 1024
+        memory_bound = amplification.MAX_MEMORY_PER_MB * max(1.0, source_bytes / 1e6)
+        met = wall <= amplification.MAX_SECONDS and rss <= memory_bound and written <= amplification.MAX_OUTPUT
+        table.add("6", f"hostile input {case.__name__} ({source_bytes / 1e6:.2f} MB): wall / CPU, peak, written",
+                  f"{seconds(wall)} / {seconds(job.median('cpu'))}, {rss / 1e6:.1f} MB, {written / 1e6:.1f} MB", "", "",
+                  table.goal(met, f"<= {amplification.MAX_SECONDS} s, <= {memory_bound / 1e6:.0f} MB, <= 100 MB"))
 
 
 def machine_description():

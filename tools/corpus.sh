@@ -25,45 +25,13 @@ tools=$(cd "$(dirname "$0")" && pwd)
 list=$(realpath "$2")
 out=${3:-}
 
-fpc_src=""
-for candidate in /usr/share/fpcsrc/3.2.2 $(dpkg -L fpc-source-3.2.2 2>/dev/null | grep -E '/fpcsrc/[^/]+$' | head -1); do
-  [ -d "$candidate/packages" ] && { fpc_src=$candidate; break; }
-done
-if [ -z "$fpc_src" ]; then
-  echo "The Free Pascal source tree (Debian package fpc-source-3.2.2) is not installed."
-  exit 77
-fi
+source "$(dirname "$(realpath "$0")")/corpus_lists.sh"
+corpus_find_tree || exit 77
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-corpus.XXXXXX")
 trap '[ -n "${KEEP:-}" ] && cp "$work/stdout.txt" "$KEEP"; rm -rf "$work"' EXIT
 [ -n "$out" ] || out=$work/out
-
-sed -e 's/\r$//' -e '/^$/d' "$list" | sed "s|^|$fpc_src/|" > "$work/files.txt"
-rtl_folders() {
-  for p in rtl/inc rtl/objpas rtl/objpas/sysutils rtl/objpas/classes rtl/unix rtl/linux rtl/linux/x86_64 rtl/x86_64; do
-    echo "$fpc_src/$p"
-  done
-}
-# The packages of the list, then every folder of theirs that holds .inc files.
-sed -e "s|^$fpc_src/||" "$work/files.txt" | awk -F/ '$1=="packages"{print $1"/"$2} $1!="packages"{print $1}' | sort -u > "$work/packages.txt"
-{
-  rtl_folders
-  while read -r package; do
-    find "$fpc_src/$package" -type f \( -name '*.inc' -o -name '*.INC' \) -printf '%h\n'
-  done < "$work/packages.txt"
-} | awk '!seen[$0]++' > "$work/includes.txt"
-# What a new user would guess from the list alone.
-{
-  while read -r file; do
-    dir=$(dirname "$file")
-    echo "$dir"
-    echo "$(dirname "$dir")"
-    for base in "$dir" "$(dirname "$dir")"; do
-      for sub in inc unix linux x86_64; do [ -d "$base/$sub" ] && echo "$base/$sub"; done
-    done
-  done < "$work/files.txt"
-  rtl_folders
-} | awk '!seen[$0]++' > "$work/guessed.txt"
+corpus_prepare "$list" "$work"
 
 run() {
   local args=()

@@ -22,6 +22,9 @@ if [ "$mode" = test ]; then
   /usr/bin/python3 -c 'import PIL' >/dev/null 2>&1 || optional+=(python3-pil)
   # The JSON model is validated against its schema with python3-jsonschema.
   /usr/bin/python3 -c 'import jsonschema' >/dev/null 2>&1 || optional+=(python3-jsonschema)
+  # The symbols of --target's Free Pascal targets are checked against what
+  # Free Pascal's compiler reports it defines.
+  command -v fpc >/dev/null 2>&1 || optional+=(fp-compiler)
 fi
 if [ "$mode" = test ] || [ "$mode" = package ]; then
   # The Debian package reads its dependencies off the binary with

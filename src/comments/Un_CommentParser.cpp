@@ -268,7 +268,7 @@ void TCommentParser::ReadWord() {
 // A code span (a backtick run up to the next run of the same length in its
 // paragraph) or a fenced block (a line that begins with three backticks or
 // tildes, up to a line that closes it or the end).
-std::size_t TCommentParser::CodeEnd() const {
+std::size_t TCommentParser::CodeEnd() {
   const std::string_view text(Text);
   const char mark = At(Cursor);
   if (mark != '`' && mark != '~') return kNowhere;
@@ -287,9 +287,13 @@ std::size_t TCommentParser::CodeEnd() const {
     return text.size();
   }
   if (mark != '`') return kNowhere;
-  // The paragraph ends at a blank line.
-  std::size_t paragraph_end = text.find("\n\n", Cursor);
-  if (paragraph_end == std::string_view::npos) paragraph_end = text.size();
+  // The paragraph ends at a blank line; the one found last serves every
+  // span after where it was searched from and before it.
+  if (Cursor < paragraph_from_ || Cursor > paragraph_end_) {
+    paragraph_from_ = Cursor;
+    paragraph_end_ = std::min(text.find("\n\n", Cursor), text.size());
+  }
+  const std::size_t paragraph_end = paragraph_end_;
   for (const auto& [length, until] : unclosed_runs_) {
     if (length == run && until >= paragraph_end) return kNowhere;
   }

@@ -255,7 +255,7 @@ class TCommentParser {
   void ReadWord();
   /// Markdown: the end of the code span or fenced block at the cursor, or
   /// kNowhere.
-  std::size_t CodeEnd() const;
+  std::size_t CodeEnd();
   // An absent section stands for "running text here is dropped" (after a
   // @version or @copyright value).
   void StoreSection(std::optional<TCommentTag> section, TTextListPtr list);
@@ -289,7 +289,10 @@ class TCommentParser {
   // begins its line: the text's size before it, and the mark's end.
   std::size_t mark_run_size_ = kNowhere;
   std::size_t mark_end_ = 0;
-  // Markdown: backtick runs of a length that has no closing run before
-  // the given place.
-  mutable std::vector<std::pair<std::size_t, std::size_t>> unclosed_runs_;
+  // Markdown: the end of the paragraph (a blank line) after
+  // paragraph_from_; backtick runs of a length that has no closing run
+  // before the given place.
+  std::size_t paragraph_from_ = kNowhere;
+  std::size_t paragraph_end_ = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> unclosed_runs_;
 };

@@ -156,7 +156,11 @@ bool ScanTag(std::string_view text, std::size_t at, TXmlTagToken& tag) {
       value_end = close;
       p = close + 1;
     } else {
-      while (p < n && !IsSpace(text[p]) && text[p] != '>' && !(text[p] == '/' && p + 1 < n && text[p + 1] == '>')) {
+      // A bare value ends before a "<" too, as no XML value holds one: so a
+      // scan never runs over the next tag, and "<a y=<a y=..." is read in
+      // one pass.
+      while (p < n && !IsSpace(text[p]) && text[p] != '>' && text[p] != '<' &&
+             !(text[p] == '/' && p + 1 < n && text[p + 1] == '>')) {
         ++p;
       }
       value_end = p;
@@ -369,6 +373,11 @@ class TXmlDocReader {
       const char c = text_[i];
       if (c == '<' && ScanTag(text_, i, tag)) {
         const std::string_view written = text_.substr(i, tag.End - i);
+        if (ReadAsText(tag)) {
+          Words(written);
+          i = tag.End;
+          continue;
+        }
         i = tag.End;
         if (tag.Id == TXmlTag::kCode && !tag.Closing && !tag.Empty) {
           // Everything up to </code> is the block, markup included.
@@ -417,6 +426,23 @@ class TXmlDocReader {
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // Elements nest this deep at most; real comments nest a few levels. A
+  // tag that would open one more is read as text, and so is the closing
+  // tag that matches it: a closing tag searches the open elements.
+  static constexpr std::size_t kMaxDepth = 64;
+
+  bool ReadAsText(const TXmlTagToken& tag) {
+    if (tag.Id == TXmlTag::kOther || tag.Id == TXmlTag::kBr || tag.Id == TXmlTag::kCode || tag.Empty) return false;
+    uint32_t& beyond = beyond_depth_[static_cast<std::size_t>(tag.Id)];
+    if (tag.Closing) {
+      if (beyond == 0) return false;
+      --beyond;
+      return true;
+    }
+    if (open_.size() < kMaxDepth) return false;
+    ++beyond;
+    return true;
+  }
 
   enum class TDestination : uint8_t { kNone, kParam, kRaises, kReturns };
 
@@ -705,6 +731,8 @@ class TXmlDocReader {
   std::vector<TElement> open_;
   std::size_t capture_ = kNone;  // the open reference whose caption the words fill
   std::vector<TTextItemKind> styles_;
+  // Per tag, the opening tags read as text past kMaxDepth and not yet closed.
+  std::array<uint32_t, kXmlTagNames.size()> beyond_depth_{};
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "driver/Un_VersionReader.h"
 #include "html/Un_HTMLDocGen.h"
 #include "json/model_json.h"
+#include "lexer/compiler_targets.h"
 #include "lexer/conditional_symbols.h"
 #include "parser/Un_DelphiParser.h"
 #include "platform/platform.h"
@@ -53,8 +54,10 @@ constexpr std::string_view kHelpTail[] = {
     "",
 };
 constexpr std::size_t kLanguageSpecifierWidth = 28;
-// Switch and long-option descriptions start in column 31.
+// Switch and long-option descriptions start in column 31; values an option
+// lists below its description stay within 79 columns.
 constexpr std::size_t kHelpDescriptionColumn = 30;
+constexpr std::size_t kHelpWidth = 79;
 
 enum class TOptionValue : uint8_t { kNone, kRequired, kOptional };
 
@@ -87,6 +90,9 @@ struct TOption {
   std::string_view HelpValue = {};
   std::string_view Description = {};
   TApplied (*Apply)(TCorvane& corvane, TOptionArgument value) = nullptr;
+  /// Words that --help lists under the description (the values an option
+  /// knows), wrapped in its column.
+  std::string (*HelpValues)() = nullptr;
 };
 
 // A switch or long option that only sets a flag.
@@ -138,6 +144,19 @@ TApplied SelectFormat(TCorvane& corvane, TOptionArgument value) {
   } else {
     corvane.Messages.Error("Error: Unknown output format (" + std::string(*value) + "), skipping.");
   }
+  return TApplied::kGoOn;
+}
+
+// --target: the last one given counts; its symbols join the -D symbols once
+// the command line is read.
+TApplied SelectTarget(TCorvane& corvane, TOptionArgument value) {
+  const TCompilerTarget* target = FindCompilerTarget(*value);
+  if (target == nullptr) {
+    corvane.Messages.Error("Error: Invalid value for option --target (" + std::string(*value) +
+                           "), skipping. Known targets: " + CompilerTargetNames() + ".");
+    return TApplied::kGoOn;
+  }
+  corvane.Extensions.Target = target;
   return TApplied::kGoOn;
 }
 
@@ -307,6 +326,12 @@ constexpr TOption kLongOptions[] = {
      .HelpValue = "=FILE",
      .Description = "Write the documentation model as JSON to FILE",
      .Apply = ApplyPipeline<"json">},
+    {.Name = "target",
+     .Value = TOptionValue::kRequired,
+     .HelpValue = "=NAME",
+     .Description = "Define the symbols a compiler defines for NAME:",
+     .Apply = SelectTarget,
+     .HelpValues = CompilerTargetNames},
 };
 
 // The switch whose letters hold `letter`; none for an unknown letter.
@@ -666,6 +691,9 @@ void TCorvane::CompleteSettings() {
               std::string(OutputFormatNames[DefaultOutputFormat]) + "\").");
     OutputFormat = DefaultOutputFormat;
   }
+  if (Extensions.Target != nullptr) {
+    for (const std::string& symbol : TargetSymbols(*Extensions.Target)) AddDefine(symbol);
+  }
   // Once the format is settled.
   if (Extensions.Search && OutputFormat == ofHtmlHelp) {
     // The help viewer has a search of its own.
@@ -701,6 +729,22 @@ void TCorvane::WriteExtensionsHelp() {
     std::string line = " --" + std::string(option.Name) + std::string(option.HelpValue);
     line.resize(std::max(line.size() + 1, kHelpDescriptionColumn), ' ');
     line += option.Description;
+    Messages.Note(line);
+    if (option.HelpValues == nullptr) continue;
+    const std::string values = option.HelpValues();
+    const std::string indent(kHelpDescriptionColumn + 2, ' ');
+    line = indent;
+    for (std::size_t start = 0; start < values.size();) {
+      const std::size_t end = std::min(values.find(' ', start), values.size());
+      const std::string_view word = std::string_view(values).substr(start, end - start);
+      if (line.size() > indent.size() && line.size() + 1 + word.size() > kHelpWidth) {
+        Messages.Note(line);
+        line = indent;
+      }
+      if (line.size() > indent.size()) line += ' ';
+      line += word;
+      start = end + 1;
+    }
     Messages.Note(line);
   }
 }

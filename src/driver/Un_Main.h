@@ -44,6 +44,8 @@ struct TExtensionSettings {
   bool Search = false;
   /// Warnings, coverage, exit status and the JSON model for build pipelines.
   TPipelineSettings Pipeline;
+  /// The compiler target whose symbols are defined; none without --target.
+  const struct TCompilerTarget* Target = nullptr;
 };
 
 /// One run of the program: the settings of the command line, the queue of

@@ -136,7 +136,12 @@ void TDocGenerator::WarnInvalidLink(std::string_view text, const TItem* context)
   if (context != nullptr && Units != nullptr) {
     at = {std::string(Units->Texts()->FileName(context->FileIndex)), context->Line, context->Column};
   }
-  Messages.AtSource(Severity::kSourceWarning, at, warning, "Warning: " + warning);
+  const std::string classic = "Warning: " + warning;
+  // Every page that shows the link may warn again: the lines count toward
+  // the output bound (the editor form adds the place), past which the pages
+  // stop as well.
+  if (Budget().Take(classic.size() + at.File.size() + 24, "standard output"))
+    Messages.AtSource(Severity::kSourceWarning, at, warning, classic);
 }
 
 // ---- Files ----------------------------------------------------------------

@@ -635,9 +635,8 @@ void THTMLDocGenerator::WriteXmlSections(const TComment& d, TItem* item) {
   }
 }
 
-std::string_view THTMLDocGenerator::DeclarationText(const TItem& item) const {
-  if (Settings.VerbatimDeclarations && !item.VerbatimDeclaration.empty()) return item.VerbatimDeclaration;
-  return item.FullDeclaration;
+bool THTMLDocGenerator::ShowsVerbatim(const TItem& item) const {
+  return Settings.VerbatimDeclarations && !item.VerbatimDeclaration.empty();
 }
 
 void THTMLDocGenerator::WriteOwnName(std::string_view name, std::string_view own_link) {
@@ -653,28 +652,33 @@ TItem* THTMLDocGenerator::ReferenceTarget(const TTextItem& reference, const TIte
 }
 
 void THTMLDocGenerator::WriteDeclaration(TItem& item, std::string_view own_link, std::string_view lead) {
-  const std::string_view text = DeclarationText(item);
   std::string& out = Buffer();
   out.append("<CODE>");
   // Declarations hold literal text ('<b>', TList<T>): what is no name is
   // escaped, and so are names (operators: <, <=).
   AppendEscapedHtml(out, lead);
-  const bool verbatim = text.data() == item.VerbatimDeclaration.data() && !item.VerbatimDeclaration.empty();
-  if (item.Tokens == nullptr || item.Tokens->OfVerbatimText() != verbatim) {
+  item.ForEachDeclarationPart(ShowsVerbatim(item), [&out, own_link](std::string_view text, const TDeclTokens* tokens) {
+    AppendLinkedWords(out, text, tokens, own_link);
+  });
+  out.append("</CODE>");
+}
+
+void THTMLDocGenerator::AppendLinkedWords(std::string& out, std::string_view text, const TDeclTokens* tokens,
+                                          std::string_view own_link) {
+  if (tokens == nullptr) {
     AppendEscapedHtml(out, text);
-    out.append("</CODE>");
     return;
   }
   // Only the own name and the references differ from the text: the words
   // between them go with the gaps.
   std::size_t reference = 0;
   std::size_t at = 0;
-  for (const TDeclSpan& span : item.Tokens->Spans()) {
+  for (const TDeclSpan& span : tokens->Spans()) {
     if (span.Role != trOwnName && span.Role != trReference) continue;
     TItem* found = nullptr;
     if (span.Role == trReference) {
       // Each part of a qualified name links to what it names.
-      found = item.Tokens->Target(reference++);
+      found = tokens->Target(reference++);
       if (found == nullptr) continue;
     }
     AppendEscapedHtml(out, text.substr(at, span.Offset - at));
@@ -687,7 +691,6 @@ void THTMLDocGenerator::WriteDeclaration(TItem& item, std::string_view own_link,
     if (!target.empty()) out.append("</A>");
   }
   AppendEscapedHtml(out, text.substr(std::min(at, text.size())));
-  out.append("</CODE>");
 }
 
 // ---- Unit pages ------------------------------------------------------------

@@ -98,12 +98,15 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   /// the abstract of its comment.
   void WriteVariantPart(TItem& variant);
   void WriteCIODeclaration(TCIO* cio);
-  /// The item's declaration (DeclarationText) with its names linked, after
-  /// `lead`.
+  /// The item's declaration with its names linked, after `lead`: the
+  /// verbatim text when ShowsVerbatim.
   void WriteDeclaration(TItem& item, std::string_view own_link, std::string_view lead = {});
-  /// The text shown for the item's declaration: the verbatim one when the
-  /// run shows those and the item has one.
-  std::string_view DeclarationText(const TItem& item) const;
+  /// `text` escaped, its own name and the references of `tokens` (its words;
+  /// none: plain text) bold and linked.
+  static void AppendLinkedWords(std::string& out, std::string_view text, const TDeclTokens* tokens,
+                                std::string_view own_link);
+  /// Whether the run shows the item's declaration as the source writes it.
+  bool ShowsVerbatim(const TItem& item) const;
 
   // ---- Markup ----
   void WriteAnchorStart(std::string_view name);

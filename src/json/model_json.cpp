@@ -137,11 +137,14 @@ class ModelWriter {
     Key("typeParameters");
     StringOrNull(item.TypeParams());
     Key("declaration");
-    String(item.FullDeclaration);
+    std::string buffer;
+    const std::string_view declaration = item.Declaration(buffer);
+    String(declaration);
     // The declaration as the source writes it, kept with --verbatim.
-    if (!item.VerbatimDeclaration.empty()) {
+    std::string verbatim_buffer;
+    if (const std::string_view verbatim = item.Verbatim(verbatim_buffer); !verbatim.empty()) {
       Key("verbatimDeclaration");
-      String(item.VerbatimDeclaration);
+      String(verbatim);
     }
     Key("visibility");
     static constexpr std::string_view kVisibility[] = {"public", "protected", "private", "published", "automated"};
@@ -178,17 +181,17 @@ class ModelWriter {
   void References(const TItem& item) {
     Key("references");
     writer_.StartArray();
-    if (item.Tokens != nullptr) {
-      const std::string_view text = item.Tokens->OfVerbatimText() ? item.VerbatimDeclaration.view()
-                                                                   : item.FullDeclaration.view();
-      const auto spans = item.Tokens->Spans();
+    std::string name;
+    const TItem* target = nullptr;
+    item.ForEachDeclarationPart(item.Tokens != nullptr && item.Tokens->OfVerbatimText(),
+                                [&](std::string_view text, const TDeclTokens* tokens) {
+      if (tokens == nullptr) return;
       std::size_t reference = 0;
-      std::string name;
-      for (const TDeclSpan& span : spans) {
+      for (const TDeclSpan& span : tokens->Spans()) {
         if (span.Role != trReference) continue;
         if (!name.empty()) name += '.';
         name.append(text.substr(span.Offset, span.Length));
-        const TItem* target = item.Tokens->Target(reference++);
+        target = tokens->Target(reference++);
         if (span.Flags & dsContinued) continue;
         writer_.StartObject();
         Key("name");
@@ -198,7 +201,7 @@ class ModelWriter {
         writer_.EndObject();
         name.clear();
       }
-    }
+    });
     writer_.EndArray();
   }
 
@@ -416,7 +419,12 @@ class ModelWriter {
 
   void List(const TItemList* list, std::string_view list_word) {
     if (list == nullptr) return;
-    for (const TItem& entry : *list) Item(entry, list_word);
+    // Written out item by item: the names of one group repeat their
+    // declaration, which may be long.
+    for (const TItem& entry : *list) {
+      Item(entry, list_word);
+      Flush();
+    }
   }
 
   void Class(const TCIO& cio) {

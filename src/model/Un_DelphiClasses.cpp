@@ -63,6 +63,24 @@ void TItem::SetPlace(const TSourcePlace& place) {
   FileIndex = place.FileIndex;
 }
 
+namespace {
+
+std::string_view Joined(std::string_view own, std::string_view shared, std::string& buffer) {
+  if (shared.empty()) return own;
+  buffer.assign(own).append(shared);
+  return buffer;
+}
+
+}  // namespace
+
+std::string_view TItem::Declaration(std::string& buffer) const {
+  return Joined(FullDeclaration, SharedDeclaration(), buffer);
+}
+
+std::string_view TItem::Verbatim(std::string& buffer) const {
+  return Joined(VerbatimDeclaration, SharedVerbatim(), buffer);
+}
+
 void TItem::ParseDescription(const TCommentOptions& options) {
   Description = TCommentParser::ParseComment(RawDescription, options, nullptr);
   if (!Description || !Description->Xml || !Description->ParamNames) return;

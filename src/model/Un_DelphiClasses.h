@@ -89,9 +89,11 @@ class TItem {
   TCIO* OwnerCIO = nullptr;
   TFile* OwnerUnit = nullptr;
   CompactText Name;
+  /// The declaration; for a name of a group, only its own start (see
+  /// Declaration).
   CompactText FullDeclaration;
   /// The declaration as the source writes it; kept only when the run asks
-  /// for it, empty otherwise.
+  /// for it, empty otherwise. For a name of a group, its own start.
   CompactText VerbatimDeclaration;
   /// What each word of the declaration text that pages show is (the
   /// verbatim text when it is kept, else FullDeclaration), and what its
@@ -143,6 +145,34 @@ class TItem {
   /// parameters of XML documentation in the order the declaration has them.
   void ParseDescription(const TCommentOptions& options = {});
 
+  /// What a name of a group ("var A, B: T;", a list of fields) shares with
+  /// the other names: its declaration after FullDeclaration (or
+  /// VerbatimDeclaration), stored once for the group. Empty for a
+  /// declaration of its own.
+  virtual std::string_view SharedDeclaration() const { return {}; }
+  virtual std::string_view SharedVerbatim() const { return {}; }
+  /// The whole declaration, FullDeclaration and SharedDeclaration: a view of
+  /// the item's text, or of `buffer` when the two are joined there.
+  std::string_view Declaration(std::string& buffer) const;
+  /// The same for VerbatimDeclaration and SharedVerbatim.
+  std::string_view Verbatim(std::string& buffer) const;
+  /// The words of SharedVerbatim when the group's verbatim text is kept,
+  /// else of SharedDeclaration; shared by the group's names.
+  virtual TDeclTokens* SharedTokens() const { return nullptr; }
+  /// Calls visit(text, tokens) for the parts of the declaration the pages
+  /// show (`verbatim`: the verbatim text), each with its words (none when
+  /// they are not those of that text): the item's own part, then its
+  /// group's.
+  template <typename Visit>
+  void ForEachDeclarationPart(bool verbatim, Visit&& visit) const {
+    auto words = [verbatim](TDeclTokens* tokens) {
+      return tokens != nullptr && tokens->OfVerbatimText() == verbatim ? tokens : nullptr;
+    };
+    visit(verbatim ? VerbatimDeclaration.view() : FullDeclaration.view(), words(Tokens));
+    const std::string_view shared = verbatim ? SharedVerbatim() : SharedDeclaration();
+    if (!shared.empty()) visit(shared, words(SharedTokens()));
+  }
+
   /// The type parameters of a generic type as written ("<T>", "<K, V>"),
   /// shown after the name, never part of look-ups or file names; empty for
   /// everything else. Generic types are few: only their classes hold them.
@@ -190,6 +220,19 @@ class TGenericType : public TItem {
   using TItem::TItem;
   CompactText GenericParams;
   std::string_view TypeParams() const override { return GenericParams; }
+};
+
+/// A name declared with others in one group: a type of any length written
+/// once for thousands of names is stored once.
+class TGroupedItem : public TItem {
+ public:
+  using TItem::TItem;
+  CompactText GroupDeclaration;
+  CompactText GroupVerbatim;
+  TDeclTokens* GroupTokens = nullptr;
+  std::string_view SharedDeclaration() const override { return GroupDeclaration; }
+  std::string_view SharedVerbatim() const override { return GroupVerbatim; }
+  TDeclTokens* SharedTokens() const override { return GroupTokens; }
 };
 
 class TProperty : public TItem {

@@ -64,6 +64,10 @@ class TDeclTokens {
   void SetTarget(std::size_t index, TItem* target) { targets()[index] = target; }
   std::size_t ReferenceCount() const { return reference_count_; }
   bool OfVerbatimText() const { return verbatim_; }
+  /// Whether the targets are set: the words of a group are resolved once
+  /// for all its names.
+  bool Resolved() const { return resolved_; }
+  void SetResolved() { resolved_ = true; }
 
  private:
   TDeclTokens() = default;
@@ -81,6 +85,7 @@ class TDeclTokens {
   uint32_t span_count_ = 0;
   uint32_t reference_count_ = 0;
   bool verbatim_ = false;
+  bool resolved_ = false;
 };
 
 /// The hints a declaration can carry, as bits of TItem::Hints.

@@ -331,10 +331,16 @@ void TResolver::ResolveAncestorClass(TCIO& cio) {
 }
 
 void TResolver::ResolveDeclaration(TItem& item) {
-  if (item.Tokens == nullptr) return;
-  const std::string_view text = item.Tokens->OfVerbatimText() ? item.VerbatimDeclaration.view()
-                                                               : item.FullDeclaration.view();
-  const auto spans = item.Tokens->Spans();
+  item.ForEachDeclarationPart(item.Tokens != nullptr && item.Tokens->OfVerbatimText(),
+                              [this, &item](std::string_view text, TDeclTokens* tokens) {
+                                // A group's words are the same for each of its names.
+                                if (tokens == nullptr || (tokens != item.Tokens && tokens->Resolved())) return;
+                                ResolveWords(item, text, *tokens);
+                              });
+}
+
+void TResolver::ResolveWords(TItem& item, std::string_view text, TDeclTokens& tokens) {
+  const auto spans = tokens.Spans();
   // Reused from declaration to declaration: most have a few names.
   std::vector<std::string_view>& parts = parts_;
   std::vector<TItem*>& targets = targets_;
@@ -351,9 +357,10 @@ void TResolver::ResolveDeclaration(TItem& item) {
     // A name never finds the declaration it is written in (X = Other.X,
     // Other not documented, names another X).
     if (parts.size() <= kMaxParts) ResolveName(item, TNameUse{parts, spans[last].TypeArgumentCount(), &item}, targets);
-    for (TItem* target : targets) item.Tokens->SetTarget(reference++, target == &item ? nullptr : target);
+    for (TItem* target : targets) tokens.SetTarget(reference++, target == &item ? nullptr : target);
     i = last;
   }
+  tokens.SetResolved();
 }
 
 void TResolver::ResolveReferences(const TItem& context, TTextList& list) const {

@@ -92,6 +92,9 @@ class TResolver {
 
   void ResolveAncestors(TCIO& cio);
   void ResolveAncestorClass(TCIO& cio);
+  /// Sets the targets of the references among `tokens`, the words of `text`,
+  /// part of `item`'s declaration.
+  void ResolveWords(TItem& item, std::string_view text, TDeclTokens& tokens);
 
   const TFileList& units_;
   std::unordered_map<std::string_view, const TFile*, platform::NameHash, platform::NameEqual> units_by_name_;

@@ -639,7 +639,7 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
       last_name = Mark();
       std::string name = ParseQualifiedIdentifier(&names.emplace_back());
       if (Verbatim) written_names.push_back(VerbatimSince(last_name));
-      group.push_back(std::make_unique<TItem>(Texts(), std::move(name), comment.Text, comment.Place));
+      group.push_back(NewGroupMember(name, comment, !group.empty()));
       group.back()->SetPlace(place);
       if (Token() == tokComma) Advance();
     } while (Token() != tokColon);
@@ -667,20 +667,58 @@ void TDelphiParser::ParseVariableSection(TFile& unit) {
     }
     if (!other_words) text = last_part;
     const TDeclText rest = Verbatim ? VerbatimSince(last_name).Tail(written_names.back().Text().size()) : TDeclText();
-    for (std::size_t i = 0; i < group.size(); ++i) {
-      auto& item = group[i];
-      TDeclText declaration = names[i];
-      declaration.Token(tokColon, ":");
-      declaration.Raw(' ');
-      declaration.Append(text);
-      SetDeclaration(unit, *item, declaration, TDeclKind::kVariable);
-      if (Verbatim) {
-        TDeclText written = written_names[i];
-        written.Append(rest);
-        SetVerbatimText(unit, *item, written, TDeclKind::kVariable);
-      }
-      unit.AddVariable(std::move(item));
+    TDeclText shared;
+    shared.Token(tokColon, ":");
+    shared.Raw(' ');
+    shared.Append(text);
+    SetGroupDeclarations(unit, group, names, shared, written_names, rest);
+    for (auto& item : group) unit.AddVariable(std::move(item));
+  }
+}
+
+std::unique_ptr<TItem> TDelphiParser::NewGroupMember(std::string_view name, const TRawComment& comment,
+                                                     bool after_others) {
+  if (after_others || Token() == tokComma)
+    return std::make_unique<TGroupedItem>(Texts(), name, comment.Text, comment.Place);
+  return std::make_unique<TItem>(Texts(), name, comment.Text, comment.Place);
+}
+
+void TDelphiParser::SetGroupDeclarations(TFile& unit, std::vector<std::unique_ptr<TItem>>& group,
+                                         const std::vector<TDeclText>& heads, const TDeclText& shared,
+                                         const std::vector<TDeclText>& verbatim_heads,
+                                         const TDeclText& verbatim_shared) {
+  if (group.size() == 1) {
+    TDeclText declaration = heads[0];
+    declaration.Append(shared);
+    SetDeclaration(unit, *group[0], declaration, TDeclKind::kVariable);
+    if (Verbatim) {
+      TDeclText written = verbatim_heads[0];
+      written.Append(verbatim_shared);
+      SetVerbatimText(unit, *group[0], written, TDeclKind::kVariable);
     }
+    return;
+  }
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    SetDeclaration(unit, *group[i], heads[i], TDeclKind::kVariable);
+    if (Verbatim) SetVerbatimText(unit, *group[i], verbatim_heads[i], TDeclKind::kVariable);
+  }
+  ShareGroupReading(unit, group, shared, false);
+  if (Verbatim) ShareGroupReading(unit, group, verbatim_shared, true);
+}
+
+void TDelphiParser::ShareGroupReading(TFile& unit, std::vector<std::unique_ptr<TItem>>& group,
+                                      const TDeclText& shared, bool verbatim) {
+  ReadDeclaration(shared, TDeclKind::kVariable, {}, GenericNames(nullptr), reading_);
+  const CompactText text(Texts(), shared.Text());
+  // The pages show the verbatim text when there is one: only its words are
+  // kept then.
+  TDeclTokens* const tokens = verbatim || !Verbatim ? KeptTokens(reading_, Texts(), verbatim, AllRoles) : nullptr;
+  for (auto& item : group) {
+    auto& member = static_cast<TGroupedItem&>(*item);
+    (verbatim ? member.GroupVerbatim : member.GroupDeclaration) = text;
+    if (tokens != nullptr) member.GroupTokens = tokens;
+    member.Hints |= reading_.Hints;
+    if (reading_.HasMessage) unit.DeprecationMessages[&member].Assign(Texts(), reading_.Message);
   }
 }
 
@@ -1336,7 +1374,7 @@ void TDelphiParser::ParseFields(TFile& unit, TCIO& cio, TVisibility visibility, 
     last_name = Mark();
     std::string name = ParseQualifiedIdentifier(&names.emplace_back());
     if (Verbatim) written_names.push_back(VerbatimSince(last_name));
-    auto field = std::make_unique<TItem>(Texts(), name, comment.Text, comment.Place);
+    std::unique_ptr<TItem> field = NewGroupMember(name, comment, !group.empty());
     field->SetPlace(place);
     if (Messages.Verbose()) Progress("Parse field " + name);
     field->Visibility = visibility;
@@ -1366,20 +1404,16 @@ void TDelphiParser::ParseFields(TFile& unit, TCIO& cio, TVisibility visibility, 
     Advance();
   }
   const TDeclText rest = Verbatim ? VerbatimSince(last_name).Tail(written_names.back().Text().size()) : TDeclText();
-  for (std::size_t i = 0; i < group.size(); ++i) {
-    auto& field = group[i];
-    TDeclText declaration = names[i];
-    declaration.Append(text);
-    SetDeclaration(unit, *field, declaration, TDeclKind::kVariable);
-    if (Verbatim) {
-      TDeclText written = section_words;
-      if (!written.empty()) written.Raw(' ');
-      written.Append(written_names[i]);
-      written.Append(rest);
-      SetVerbatimText(unit, *field, written, TDeclKind::kVariable);
+  if (Verbatim && !section_words.empty()) {
+    for (TDeclText& written : written_names) {
+      TDeclText head = section_words;
+      head.Raw(' ');
+      head.Append(written);
+      written = std::move(head);
     }
-    cio.AddField(std::move(field));
   }
+  SetGroupDeclarations(unit, group, names, text, written_names, rest);
+  for (auto& field : group) cio.AddField(std::move(field));
 }
 
 // Property = "property" QualifiedIdent [ "[" Params "]" ] [ ":" TypeName Specifiers ] ";"

@@ -124,6 +124,19 @@ class TDelphiParser {
   void ParseOtherType(TFile& unit, const std::string& name, const TDeclText& heading, const std::string& type_params,
                       const TRawComment& comment, std::size_t mark);
   void ParseVariableSection(TFile& unit);
+  /// A name read in a group of variables or fields: a TGroupedItem when the
+  /// group holds other names (`after_others`, or a "," follows).
+  std::unique_ptr<TItem> NewGroupMember(std::string_view name, const TRawComment& comment, bool after_others);
+  /// Each name's declaration: its name (`heads`), then `shared`; with
+  /// verbatim texts, `verbatim_heads` then `verbatim_shared`. For a group of
+  /// several names the shared text and its words are stored and read once.
+  void SetGroupDeclarations(TFile& unit, std::vector<std::unique_ptr<TItem>>& group,
+                            const std::vector<TDeclText>& heads, const TDeclText& shared,
+                            const std::vector<TDeclText>& verbatim_heads, const TDeclText& verbatim_shared);
+  /// Reads `shared`, the part of a group's declaration after each name, once:
+  /// its words go to every name of `group` with the hints they carry.
+  void ShareGroupReading(TFile& unit, std::vector<std::unique_ptr<TItem>>& group, const TDeclText& shared,
+                         bool verbatim);
   void ParseLabelSection();
   /// `mark`: where the declaration begins in the lexer's kept text (its
   /// prefix, or the keyword).

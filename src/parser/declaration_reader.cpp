@@ -530,12 +530,16 @@ void TReader::ReadParameterGroup(std::size_t from, std::size_t to) {
 
 }  // namespace
 
-void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, bool verbatim, bool all_roles) {
-  item.Hints |= reading.Hints;
+TDeclTokens* KeptTokens(const TDeclReading& reading, TTextStore& texts, bool verbatim, bool all_roles) {
   // A large model keeps a declaration's words for every item: only what
   // the pages link costs room unless every word is asked for.
   constexpr auto linked = [](const TDeclSpan& span) { return span.Role == trOwnName || span.Role == trReference; };
-  item.Tokens = TDeclTokens::Make(texts, reading.Spans, verbatim, all_roles ? nullptr : +linked);
+  return TDeclTokens::Make(texts, reading.Spans, verbatim, all_roles ? nullptr : +linked);
+}
+
+void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, bool verbatim, bool all_roles) {
+  item.Hints |= reading.Hints;
+  item.Tokens = KeptTokens(reading, texts, verbatim, all_roles);
   if (verbatim) return;
   auto* method = dynamic_cast<TMethod*>(&item);
   if (method == nullptr) return;

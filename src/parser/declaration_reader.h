@@ -70,6 +70,9 @@ void ReadDeclaration(const TDeclText& text, TDeclKind kind, std::string_view own
 /// the parts of its heading; texts are made in `texts`. Of the words only
 /// the own name and the references are kept (what pages link), unless
 /// `all_roles`.
+/// The words of `reading` that the model keeps (ApplyReading's), made in
+/// `texts`.
+TDeclTokens* KeptTokens(const TDeclReading& reading, TTextStore& texts, bool verbatim, bool all_roles);
 void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, bool verbatim,
                   bool all_roles = false);
 

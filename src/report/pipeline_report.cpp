@@ -47,28 +47,6 @@ TSourcePlace CommentPlace(const TItem& item) {
   return place.Line != 0 ? place : PlaceOf(item);
 }
 
-// Where `word` stands for the time `earlier` + 1 in `source` from `comment`
-// (where a comment begins) on; none when it does not.
-std::optional<TSourcePlace> WordPlace(std::string_view source, const TSourcePlace& comment, std::string_view word,
-                                      std::size_t earlier) {
-  std::size_t line_start = 0;
-  for (uint32_t line = 1; line < comment.Line; ++line) {
-    line_start = source.find('\n', line_start);
-    if (line_start == std::string_view::npos) return std::nullopt;
-    ++line_start;
-  }
-  std::size_t at = source.find(word, line_start + (comment.Column > 0 ? comment.Column - 1 : 0));
-  for (std::size_t i = 0; i < earlier && at != std::string_view::npos; ++i) at = source.find(word, at + 1);
-  if (at == std::string_view::npos) return std::nullopt;
-  TSourcePlace place = comment;
-  for (std::size_t p = source.find('\n', line_start); p < at; p = source.find('\n', p + 1)) {
-    ++place.Line;
-    line_start = p + 1;
-  }
-  place.Column = static_cast<uint32_t>(at - line_start + 1);
-  return place;
-}
-
 // `visit` gets each item and the kind word of its list ("constant",
 // "variable", "type"; empty where the item itself tells).
 template <typename Visit>
@@ -88,6 +66,69 @@ void ForEachDocumented(const TFile& unit, Visit&& visit) {
     visit_list(cio.Fields.get(), {});
     visit_list(cio.Methods.get(), {});
     visit_list(cio.Properties.get(), {});
+  }
+}
+
+// The source files that hold comments, each read once while the warnings
+// of its units are found, with where its lines begin.
+class TSourceLines {
+ public:
+  /// Reads file `file_index` of `files` unless it was the last one read;
+  /// false when it cannot be read.
+  bool Read(const TTextStore& files, uint16_t file_index) {
+    if (file_index == file_) return read_;
+    file_ = file_index;
+    text_.clear();
+    line_starts_.assign(1, 0);
+    read_ = platform::ReadWholeFile(std::string(files.FileName(file_index)), text_);
+    for (std::size_t lf = text_.find('\n'); lf != std::string::npos; lf = text_.find('\n', lf + 1))
+      line_starts_.push_back(lf + 1);
+    return read_;
+  }
+
+  /// Where `word` stands for the time `earlier` + 1 from `comment` (where a
+  /// comment of the file read begins) on; none when it does not.
+  std::optional<TSourcePlace> WordPlace(const TSourcePlace& comment, std::string_view word, std::size_t earlier) const {
+    if (comment.Line == 0 || comment.Line > line_starts_.size()) return std::nullopt;
+    const std::string_view text(text_);
+    std::size_t at = text.find(word, line_starts_[comment.Line - 1] + (comment.Column > 0 ? comment.Column - 1 : 0));
+    for (std::size_t i = 0; i < earlier && at != std::string_view::npos; ++i) at = text.find(word, at + 1);
+    if (at == std::string_view::npos) return std::nullopt;
+    const auto line = std::upper_bound(line_starts_.begin(), line_starts_.end(), at) - 1;
+    return TSourcePlace{comment.FileIndex, static_cast<uint32_t>(line - line_starts_.begin() + 1),
+                        static_cast<uint32_t>(at - *line + 1)};
+  }
+
+ private:
+  int file_ = -1;
+  bool read_ = false;
+  std::string text_;
+  std::vector<std::size_t> line_starts_;
+};
+
+// The "@" words of the item's comment that look like misspelt tags, each at
+// its own place (at the comment's, when its file cannot be read again).
+void CheckSuspectTags(const TCommentOptions& options, const TTextStore& files, const TItem& item,
+                      TSourceLines& sources, TFindings& findings) {
+  const std::string_view raw = item.RawDescription;
+  if (raw.find('@') == std::string_view::npos) return;
+  TCommentNotes notes;
+  TCommentParser::ParseComment(raw, options, &notes);
+  if (notes.SuspectTags.empty()) return;
+  const TSourcePlace comment = CommentPlace(item);
+  const bool read = sources.Read(files, comment.FileIndex);
+  for (const TSuspectTag& suspect : notes.SuspectTags) {
+    std::string text = "documentation comment of " + MessageQualifiedName(item) + ": \"" +
+                       platform::MessageName(suspect.Word) + "\" ";
+    const TCommentTag tag = CommentTagIndex(platform::Trim(std::string_view(suspect.Word).substr(1)));
+    if (tag == tgSee || tag == tgLink) {
+      text += tag == tgSee ? "is not written @see(Name, caption)" : "is not written @link(address)";
+    } else {
+      text += "looks like a misspelt tag";
+    }
+    text += "; it is shown as text";
+    const std::optional<TSourcePlace> place = read ? sources.WordPlace(comment, suspect.Word, suspect.Earlier) : std::nullopt;
+    findings.WithText.push_back(TFinding{&item, place.value_or(comment), std::move(text)});
   }
 }
 
@@ -232,7 +273,6 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     }
     return;
   }
-  if (kinds & wkComments) CheckSuspectTags(item, findings);
   if (kinds & wkReferences) {
     const std::string_view raw = item.RawDescription;
     const bool xml = IsDocBlock(raw) && HoldsXmlDocTag(raw.substr(1));
@@ -276,32 +316,6 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
   }
 }
 
-void TPipelineReport::CheckSuspectTags(const TItem& item, TFindings& findings) const {
-  const std::string_view raw = item.RawDescription;
-  if (raw.find('@') == std::string_view::npos) return;
-  TCommentNotes notes;
-  TCommentParser::ParseComment(raw, comments_, &notes);
-  if (notes.SuspectTags.empty()) return;
-  // Each word is found again in the comment's file, from where the comment
-  // begins; at the comment's place when the file cannot be read.
-  const TSourcePlace comment = CommentPlace(item);
-  std::string source;
-  const bool read = platform::ReadWholeFile(std::string(units_.Texts()->FileName(comment.FileIndex)), source);
-  for (const TSuspectTag& suspect : notes.SuspectTags) {
-    std::string text = "documentation comment of " + MessageQualifiedName(item) + ": \"" +
-                       platform::MessageName(suspect.Word) + "\" ";
-    const TCommentTag tag = CommentTagIndex(platform::Trim(std::string_view(suspect.Word).substr(1)));
-    if (tag == tgSee || tag == tgLink) {
-      text += tag == tgSee ? "is not written @see(Name, caption)" : "is not written @link(address)";
-    } else {
-      text += "looks like a misspelt tag";
-    }
-    text += "; it is shown as text";
-    const std::optional<TSourcePlace> place = read ? WordPlace(source, comment, suspect.Word, suspect.Earlier) : std::nullopt;
-    findings.WithText.push_back(TFinding{&item, place.value_or(comment), std::move(text)});
-  }
-}
-
 TFindings TPipelineReport::Findings(uint8_t kinds) const {
   TFindings findings;
   findings.Files = units_.Texts();
@@ -313,11 +327,14 @@ TFindings TPipelineReport::Findings(uint8_t kinds) const {
     ForEachDocumented(unit, [&declarations](const TItem&, std::string_view) { ++declarations; });
   }
   if (kinds & wkUndocumented) findings.Undocumented.reserve(declarations);
-  for (TFile& unit : units_) {
-    // References are looked up in the unit's own table first.
-    unit.BuildIndexes();
-    ForEachDocumented(unit, [&](const TItem& item, std::string_view word) { Check(item, word, kinds, findings); });
-    unit.ReleaseIndexes();
+  TSourceLines sources;
+  for (const TFile& unit : units_) {
+    ForEachDocumented(unit, [&](const TItem& item, std::string_view word) {
+      Check(item, word, kinds, findings);
+      if ((kinds & wkComments) && item.Description) {
+        CheckSuspectTags(comments_, files, item, sources, findings);
+      }
+    });
   }
   std::stable_sort(findings.WithText.begin(), findings.WithText.end(),
                    [&files](const TFinding& a, const TFinding& b) { return PlaceBefore(files, a.Place, b.Place); });

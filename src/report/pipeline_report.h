@@ -134,8 +134,6 @@ class TPipelineReport {
 
  private:
   void Check(const TItem& item, std::string_view list_word, uint8_t kinds, TFindings& findings) const;
-  /// The "@" words of the item's comment that look like misspelt tags.
-  void CheckSuspectTags(const TItem& item, TFindings& findings) const;
   const TFileList& units_;
   const TCommentOptions& comments_;
 };

@@ -570,3 +570,30 @@ TEST(AsWrittenComment, ClassicCommentsKeepTheirTagSyntax) {
       {"/ see @https://x.y/", "Description='see @' link(https://x.y/)"},
   });
 }
+
+// A hostile block (a megabyte of tags) reads in one pass: elements nest 64
+// deep at most, tags deeper are words; an unquoted value ends before a "<".
+TEST(XmlDocComment, DeepNestingIsReadAsTextInOnePass) {
+  // With the <summary> element, 64 levels.
+  std::string open, close;
+  for (int i = 0; i < 63; ++i) {
+    open += "<i>";
+    close += "</i>";
+  }
+  const std::string deepest = "/ <summary>" + open + "<b>deep</b>" + close + " out</summary>";
+  // The closing tag of a tag read as text is text as well.
+  const std::string closed = "/ <summary>" + open + "<i>x</i>" + close + " y</summary>";
+  CheckRows({
+      {deepest.c_str(), "Description=i'<b>deep</b>' ' out'"},
+      {closed.c_str(), "Description=i'<i>x</i>' ' y'"},
+      // A value cannot hold a "<": no tag, every word kept.
+      {"/ <summary><see cref=A<b>x</b>y</see></summary>", "Description='<see cref=A' b'x' 'y'"},
+  });
+  std::string nested;
+  for (int i = 0; i < 300000; ++i) nested += "<b>";
+  const std::unique_ptr<TComment> deep = TCommentParser::ParseComment("/ <summary>" + nested + "x");
+  ASSERT_NE(deep, nullptr);
+  std::string attributes;
+  for (int i = 0; i < 200000; ++i) attributes += "<a y=";
+  EXPECT_NE(TCommentParser::ParseComment("/ <summary>" + attributes), nullptr);
+}

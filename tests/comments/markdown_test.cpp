@@ -145,4 +145,10 @@ TEST(MarkdownComment, BadInputStaysBounded) {
   const std::string spans = "* " + Repeat("`", 1) + Repeat("a ``", 20000) + Repeat("`", 300);
   comment = TCommentParser::ParseComment(spans, kMarkdown, nullptr);
   ASSERT_NE(comment, nullptr);
+
+  // A megabyte of code spans in one paragraph, and of unmatched backticks.
+  comment = TCommentParser::ParseComment("* " + Repeat("`a` @x ", 150000), kMarkdown, nullptr);
+  ASSERT_NE(comment, nullptr);
+  comment = TCommentParser::ParseComment("* " + Repeat("` @x ", 200000), kMarkdown, nullptr);
+  ASSERT_NE(comment, nullptr);
 }

@@ -245,7 +245,14 @@ TEST(Main, LongHelpAndVersionStopLikeTheirSwitches) {
                       " --coverage                   Print the documentation coverage\n"
                       " --fail-under=PCT             Exit status 1 when the coverage is below PCT\n"
                       " --werror                     Exit status 1 on a warning or a unit not documented\n"
-                      " --json=FILE                  Write the documentation model as JSON to FILE\n");
+                      " --json=FILE                  Write the documentation model as JSON to FILE\n"
+                      " --target=NAME                Define the symbols a compiler defines for NAME:\n"
+                      "                                Win32, Win64, Linux64, OSX64, OSXARM64,\n"
+                      "                                Android, Android64, iOSDevice64, i386-linux,\n"
+                      "                                x86_64-linux, aarch64-linux, i386-win32,\n"
+                      "                                x86_64-win64, x86_64-darwin, aarch64-darwin,\n"
+                      "                                x86_64-freebsd, arm-android, aarch64-android,\n"
+                      "                                x86_64-android\n");
 
   TCorvane short_version;
   const std::string version = ParseArguments(short_version, {"-V"}).output;

@@ -31,6 +31,7 @@ type
     FLocal: TLocal;
     FNot: TNotUsed;
     FObject: TObject;
+    FG1, FG2: TOnlyA;
     procedure P(X: FOnlyA; Y: FBaseField; Z: Free);
   end;
   TGen<T> = class
@@ -40,6 +41,8 @@ type
   TColor = (clRed, TLocal, clBlue);
 const
   Shade = clRed;
+var
+  GA, GB, GC: TShared deprecated;
 implementation
 end.)");
     m->Finish();
@@ -74,8 +77,13 @@ TEST(Resolver, NamesInDeclarationsFollowTheCompilersScopes) {
       {"Main.TGen.Get", "function Get<U>(A: U): T;"},
       {"Main.TColor", "TColor = (clRed, TLocal, clBlue);"},
       {"Main.Shade", "Shade = [clRed=>-];"},
+      // The names of a group share their words, resolved once for all.
+      {"Main.GA", "GA: [TShared=>UB.TShared] deprecated;"},
+      {"Main.GC", "GC: [TShared=>UB.TShared] deprecated;"},
+      {"Main.TBox.FG2", "FG2: [TOnlyA=>UA.TOnlyA];"},
   };
   for (const Row& row : rows) EXPECT_EQ(m.Links(row.path), row.links) << row.path;
+  EXPECT_TRUE(m.Item("Main.GB").Hints & hnDeprecated);
 }
 
 TEST(Resolver, QualifiedNamesTakeTheLongestUnitNameFirst) {

@@ -19,7 +19,8 @@ namespace {
 void ListTexts(const TItemList* items, std::string_view indent, std::string& out);
 
 void ListItem(const TItem& item, std::string_view indent, std::string& out) {
-  out += std::string(indent) + std::string(item.Name.view()) + " |" + std::string(item.VerbatimDeclaration.view()) + "|\n";
+  std::string buffer;
+  out += std::string(indent) + std::string(item.Name.view()) + " |" + std::string(item.Verbatim(buffer)) + "|\n";
   if (const auto* cio = dynamic_cast<const TCIO*>(&item)) {
     const std::string inner = std::string(indent) + "  ";
     ListTexts(cio->Fields.get(), inner, out);

@@ -343,6 +343,46 @@ TEST(ResourceBounds, WritingStopsAtTheOutputBound) {
   EXPECT_FALSE(platform::FileExists(dir.File("T49.html")));
 }
 
+// "var v0, v1, ..., v999: <a type of 20 KB>;" and a list of fields like it:
+// the type is stored once for the group, not once per name, and every name
+// still shows the whole declaration.
+TEST(ResourceBounds, TheNamesOfOneGroupShareTheirDeclaration) {
+  std::string type = "record";
+  for (int n = 0; n < 2000; ++n) type += " f" + std::to_string(n) + ": Byte;";
+  type += " end";
+  std::string names;
+  for (int n = 0; n < 1000; ++n) names += (n > 0 ? ", v" : "v") + std::to_string(n);
+  const std::string text = "unit Big;\ninterface\nvar " + names + ": " + type + ";\ntype\n  TC = class\n    " +
+                           names + ": " + type + ";\n  end;\nimplementation\nend.\n";
+  for (const bool verbatim : {false, true}) {
+    SCOPED_TRACE(verbatim ? "verbatim" : "classic");
+    const std::vector<std::string> include_paths;
+    TConditionalSymbols defines;
+    Diagnostics quiet;
+    auto store = std::make_shared<TTextStore>();
+    TDelphiParser parser(std::make_unique<TDelphiLexAn>("Big.pas", TSourceText{text}, include_paths, defines, true),
+                         quiet);
+    parser.UseTextStore(store);
+    if (verbatim) parser.KeepVerbatim();
+    const std::unique_ptr<TFile> unit = parser.Parse();
+    ASSERT_TRUE(unit);
+    // Two groups of a thousand names: twice (four times with the verbatim
+    // texts) the type with its words, and about a hundred bytes per name
+    // (its text and its own words), not a thousand times the type.
+    EXPECT_LT(store->Bytes(), (verbatim ? 8 : 4) * type.size() + 2000 * 100);
+    ASSERT_EQ(unit->Variables->Count(), 1000);
+    std::string buffer;
+    const TItem* v7 = unit->Variables->FindName("v7");
+    ASSERT_NE(v7, nullptr);
+    EXPECT_EQ(Shape(std::string(v7->Declaration(buffer))), Shape("v7: " + type + ";"));
+    const TCIO* cio = unit->CIOs->GetItem(0);
+    const TItem* field = cio->Fields->FindName("v999");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(Shape(std::string(field->Declaration(buffer))), Shape("v999: " + type + ";"));
+    if (verbatim) EXPECT_EQ(Shape(std::string(field->Verbatim(buffer))), Shape("v999: " + type + ";"));
+  }
+}
+
 // The files besides the pages (search index, JSON model, style sheet and
 // icons) and the warnings printed count toward the same bound as the pages.
 TEST(ResourceBounds, EveryFileAndEveryWarningCountsTowardTheOutputBound) {

@@ -4,11 +4,14 @@ faster than the input, run through the program one by one.
 
     amplification.py CORVANE [--only NAME,...] [--keep DIR]
 
-Prints one line per case: the bytes of input, the bytes written, the seconds
-taken and the exit status. Fails (exit status 1) when a case writes more than
-MAX_OUTPUT bytes or ends in anything but exit status 0 or 1 (a crash, a
-sanitizer report, a hang cut by the time-out). The time is printed, not
-checked: `make bench` measures the worst case on an optimised build.
+Prints one line per case: the bytes of input, the bytes written (files and
+standard output), the seconds taken, the peak memory and the exit status.
+Fails (exit status 1) when a case writes more than MAX_OUTPUT bytes, ends in
+anything but exit status 0 or 1 (a crash, a sanitizer report, a hang cut by
+the time-out), or ends otherwise than the case expects (a case marked with
+`expect` must end with that status; `whole` names a page it must write).
+The time and memory are printed, not checked: `make bench` measures every
+case on an optimised build against MAX_SECONDS and MAX_MEMORY_PER_MB.
 """
 import argparse
 import os
@@ -20,6 +23,18 @@ import time
 
 MAX_OUTPUT = 100 * 1000 * 1000
 INPUT_SIZE = 1000 * 1000
+# Goals that `make bench` checks on the optimised program.
+MAX_SECONDS = 10
+MAX_MEMORY_PER_MB = 500 * 1000 * 1000
+
+
+def expect(status, whole=None):
+    """Marks a case that must end with `status` (and write page `whole`)."""
+    def mark(case):
+        case.expected_status = status
+        case.whole_page = whole
+        return case
+    return mark
 
 
 def write(path, text):
@@ -146,34 +161,187 @@ def head_and_foot(d):
     return ["-Hhead.html", "-Ffoot.html", "K.pas"]
 
 
+@expect(0, whole="C0.html")
+def deep_chain(d):
+    # 1,000 classes each derived from the next, as the issue found them (28
+    # KB): every page draws twenty ancestors at most, and all are written.
+    write(f"{d}/Deep.pas", "unit Deep;\ninterface\ntype\n" +
+          "".join(f"  C{n} = class(C{n + 1}) end;\n" for n in range(1000)) + "  C1000 = class end;\nimplementation\nend.\n")
+    return ["Deep.pas"]
+
+
+@expect(0, whole="Hierarchy.html")
+def deep_chain_extensions(d):
+    # The same chain with a member each, its inherited rows and the tree page.
+    write(f"{d}/Deep.pas", "unit Deep;\ninterface\ntype\n" +
+          "".join(f"  C{n} = class(C{n + 1}) procedure M{n}; end;\n" for n in range(1000)) +
+          "  C1000 = class end;\nimplementation\nend.\n")
+    return ["--inherited", "--hierarchy", "Deep.pas"]
+
+
+def search_and_json(d):
+    # The search index and the JSON model grow with every declaration.
+    write(f"{d}/K.pas", fill("unit K;interface type ", lambda n: f"T{n}=class end;", "implementation end."))
+    return ["--search", "--json=../out/model.json", "K.pas"]
+
+
+def long_unit_name_warnings(d):
+    # 1,000 classes in a unit whose name is 140 KB: every warning names it.
+    name = "U" + "x" * 140000
+    write(f"{d}/Long.pas", f"unit {name};interface type " + "".join(f"T{n}=class end;" for n in range(1000)) +
+          "implementation end.")
+    return ["--warnings", "Long.pas"]
+
+
+def condition_symbols(d):
+    # 30,000 symbols, then one {$IF} of 260,000 terms that each ask for one.
+    defines = "".join(f"{{$DEFINE S{n}}}" for n in range(30000))
+    condition = "+".join("X" for n in range(260000))
+    write(f"{d}/If.pas", "unit If_;interface " + defines + "{$IF " + condition + " > 0}const Yes = 1;{$ENDIF}"
+          " implementation end.")
+    return ["If.pas"]
+
+
+def condition_macros(d):
+    # The same with macros, whose values the condition adds up.
+    defines = "{$MACRO ON}" + "".join(f"{{$DEFINE S{n} := {n}}}" for n in range(25000))
+    condition = "+".join(f"S{n % 25000}" for n in range(60000))
+    write(f"{d}/If.pas", "unit If_;interface " + defines + "{$IF " + condition + " > 0}const Yes = 1;{$ENDIF}"
+          " implementation end.")
+    return ["If.pas"]
+
+
+def defines_file(d):
+    # 30,000 symbols read with -d, then a long {$IF} over them.
+    write(f"{d}/symbols.txt", "".join(f"SYMBOL{n}\n" for n in range(30000)))
+    condition = "+".join(f"SYMBOL{n % 30000}" for n in range(55000))
+    write(f"{d}/If.pas", "unit If_;interface {$IF " + condition + " > 0}const Yes = 1;{$ENDIF} implementation end.")
+    return ["-dsymbols.txt", "If.pas"]
+
+
+def grouped_variables(d):
+    # 10,001 variables of one group whose type text is 100 KB (the issue's
+    # 159 KB of source): the type is stored once; the pages stop at the bound.
+    names = ", ".join(f"v{n}" for n in range(10001))
+    type_text = "record " + " ".join(f"f{n}: Integer;" for n in range(7500)) + " end"
+    write(f"{d}/Group.pas", f"unit Group;\ninterface\nvar {names}: {type_text};\nimplementation\nend.\n")
+    return ["--verbatim", "--json=../out/model.json", "Group.pas"]
+
+
+def field_list(d):
+    # 100,000 fields in one list of a class.
+    names = ", ".join(f"f{n}" for n in range(100000))
+    write(f"{d}/Fields.pas", f"unit Fields;\ninterface\ntype TF = class\n  {names}: Integer;\n  end;\n"
+          "implementation\nend.\n")
+    return ["--verbatim", "--json=../out/model.json", "Fields.pas"]
+
+
+def xmldoc_nesting(d):
+    # A /// comment of a megabyte of nested tags.
+    write(f"{d}/X.pas", fill("unit X;\ninterface\n/// <summary>", lambda n: "<b>", "\nconst A = 1;\nimplementation\nend.\n"))
+    return ["--xmldoc", "X.pas"]
+
+
+def xmldoc_attributes(d):
+    # Tags whose attributes run on without end, each "<" starting another.
+    write(f"{d}/X.pas", fill("unit X;\ninterface\n/// <summary>", lambda n: "<a y=", "\nconst A = 1;\nimplementation\nend.\n"))
+    return ["--xmldoc", "--warnings", "X.pas"]
+
+
+def utf16_source(d):
+    # A megabyte of declarations saved as UTF-16, as the Delphi IDE saves.
+    text = fill("unit W;interface const ", lambda n: f"Größe{n}=1;", "implementation end.", INPUT_SIZE // 2 - 1)
+    with open(f"{d}/W.pas", "wb") as f:
+        f.write(b"\xff\xfe" + text.encode("utf-16-le"))
+    return ["W.pas"]
+
+
+@expect(1)
+def pipes_and_devices(d):
+    # A named pipe as a source and matched by the pattern, devices as the
+    # files of options: each is refused at once.
+    os.makedirs(d, exist_ok=True)
+    os.mkfifo(f"{d}/Pipe.pas")
+    write(f"{d}/Good.pas", "unit Good; interface const A = 1; implementation end.\n")
+    return ["-d/dev/zero", "*.pas", "/dev/urandom"]
+
+
 CASES = [include_doubling, ancestor_chain, shared_chain, empty_classes, dense_constants, shared_include,
          include_folders, units_using_each_other, used_unit_chain, list_of_spellings, contents_sections,
-         head_and_foot]
+         head_and_foot, deep_chain, deep_chain_extensions, search_and_json, long_unit_name_warnings,
+         condition_symbols, condition_macros, defines_file, grouped_variables, field_list, xmldoc_nesting,
+         xmldoc_attributes, utf16_source, pipes_and_devices]
 
 
 def tree_size(root):
     total = 0
     for folder, _, files in os.walk(root):
         for name in files:
-            total += os.path.getsize(os.path.join(folder, name))
+            path = os.path.join(folder, name)
+            if os.path.isfile(path):
+                total += os.path.getsize(path)
     return total
 
 
-def run_case(program, case, work, timeout):
+def prepare(case, work):
+    """Writes the case's input below `work`: its folder, the folder the
+    documentation goes to, the arguments and the bytes of input."""
     source = os.path.join(work, "in")
     output = os.path.join(work, "out")
+    os.makedirs(source, exist_ok=True)
     args = case(source)
-    input_size = tree_size(source)
+    return source, output, ["-E" + output] + args, tree_size(source)
+
+
+def wait_with_usage(child, timeout):
+    """The exit status ("time-out" past `timeout` seconds) and the resource
+    use of `child` alone, peak memory included."""
+    deadline = time.monotonic() + timeout
+    while True:
+        pid, wait_status, usage = os.wait4(child.pid, os.WNOHANG)
+        if pid == child.pid:
+            child.returncode = os.waitstatus_to_exitcode(wait_status)
+            return child.returncode, usage
+        if time.monotonic() > deadline:
+            child.kill()
+            _, _, usage = os.wait4(child.pid, 0)
+            child.returncode = -9
+            return "time-out", usage
+        time.sleep(0.02)
+
+
+def run_case(program, case, work, timeout):
+    source, output, args, input_size = prepare(case, work)
     env = dict(os.environ, SOURCE_DATE_EPOCH="1700000000", XDG_CONFIG_HOME=os.path.join(work, "config"))
     start = time.monotonic()
-    try:
-        result = subprocess.run([program, "-E" + output] + args, cwd=source, env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, timeout=timeout, check=False)
-        status, printed = result.returncode, result.stdout.decode("utf-8", "replace")
-    except subprocess.TimeoutExpired:
-        status, printed = "time-out", ""
+    printed_path = os.path.join(work, "printed.txt")
+    with open(printed_path, "wb") as printed_file:
+        child = subprocess.Popen([program] + args, cwd=source, env=env, stdout=printed_file,
+                                 stderr=subprocess.STDOUT)
+        status, usage = wait_with_usage(child, timeout)
     seconds = time.monotonic() - start
-    return input_size, tree_size(output) if os.path.isdir(output) else 0, seconds, status, printed
+    peak = usage.ru_maxrss * 1024 if usage is not None else 0
+    printed_size = os.path.getsize(printed_path)
+    with open(printed_path, "rb") as f:
+        printed = f.read()[-4000:].decode("utf-8", "replace")
+    written = (tree_size(output) if os.path.isdir(output) else 0) + printed_size
+    return input_size, written, seconds, peak, status, printed, output
+
+
+def problem_of(case, input_size, written, status, output):
+    if status not in (0, 1):
+        return f"ended with status {status}"
+    if input_size > INPUT_SIZE + 10000:
+        return "input larger than the case allows"
+    if written > MAX_OUTPUT:
+        return f"wrote more than {MAX_OUTPUT} bytes"
+    expected = getattr(case, "expected_status", None)
+    if expected is not None and status != expected:
+        return f"ended with status {status}, expected {expected}"
+    whole = getattr(case, "whole_page", None)
+    if whole and not os.path.isfile(os.path.join(output, whole)):
+        return f"did not write {whole}"
+    return ""
 
 
 def main():
@@ -186,23 +354,17 @@ def main():
     program = os.path.abspath(options.program)
     chosen = [c for c in CASES if not options.only or c.__name__ in options.only.split(",")]
     failures = 0
-    print(f"{'case':<24} {'input':>10} {'output':>12} {'seconds':>8}  status")
+    print(f"{'case':<24} {'input':>10} {'written':>12} {'seconds':>8} {'peak MB':>8}  status")
     for case in chosen:
         work = tempfile.mkdtemp(prefix="corvane-amp.")
         try:
-            input_size, output_size, seconds, status, printed = run_case(program, case, work, options.timeout)
+            input_size, written, seconds, peak, status, printed, output = run_case(program, case, work, options.timeout)
+            problem = problem_of(case, input_size, written, status, output)
         finally:
             if options.keep:
                 shutil.copytree(work, os.path.join(options.keep, case.__name__), dirs_exist_ok=True)
             shutil.rmtree(work, ignore_errors=True)
-        problem = ""
-        if status not in (0, 1):
-            problem = f"ended with status {status}"
-        elif input_size > INPUT_SIZE + 10000:
-            problem = "input larger than the case allows"
-        elif output_size > MAX_OUTPUT:
-            problem = f"wrote more than {MAX_OUTPUT} bytes"
-        print(f"{case.__name__:<24} {input_size:>10} {output_size:>12} {seconds:>8.2f}  {status} {problem}",
+        print(f"{case.__name__:<24} {input_size:>10} {written:>12} {seconds:>8.2f} {peak / 1e6:>8.1f}  {status} {problem}",
               flush=True)
         if problem:
             failures += 1

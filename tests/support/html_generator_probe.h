@@ -18,7 +18,6 @@ class HtmlGeneratorProbe : private ProbeMessages, public THTMLDocGenerator {
     messages.SetVerbose(!quiet);
   }
 
-  using THTMLDocGenerator::DeclarationText;
   using THTMLDocGenerator::WriteAbstractCell;
   using THTMLDocGenerator::WriteAnchorEnd;
   using THTMLDocGenerator::WriteAnchorStart;

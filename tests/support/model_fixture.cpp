@@ -82,19 +82,22 @@ std::string TestModel::PathOf(const TItem* item) {
 std::string TestModel::Links(std::string_view path) {
   const TItem& item = Item(path);
   if (item.Tokens == nullptr) return "<no tokens>";
-  const std::string_view text = item.Tokens->OfVerbatimText() ? item.VerbatimDeclaration.view()
-                                                               : item.FullDeclaration.view();
   std::string out;
-  std::size_t at = 0;
-  std::size_t reference = 0;
-  for (const TDeclSpan& span : item.Tokens->Spans()) {
-    if (span.Role != trReference) continue;
-    out.append(text.substr(at, span.Offset - at));
-    out.append("[").append(text.substr(span.Offset, span.Length)).append("=>");
-    out.append(PathOf(item.Tokens->Target(reference++))).append("]");
-    at = span.Offset + span.Length;
-  }
-  return out.append(text.substr(at));
+  item.ForEachDeclarationPart(item.Tokens->OfVerbatimText(), [&out](std::string_view text, const TDeclTokens* tokens) {
+    std::size_t at = 0;
+    std::size_t reference = 0;
+    if (tokens != nullptr) {
+      for (const TDeclSpan& span : tokens->Spans()) {
+        if (span.Role != trReference) continue;
+        out.append(text.substr(at, span.Offset - at));
+        out.append("[").append(text.substr(span.Offset, span.Length)).append("=>");
+        out.append(PathOf(tokens->Target(reference++))).append("]");
+        at = span.Offset + span.Length;
+      }
+    }
+    out.append(text.substr(at));
+  });
+  return out;
 }
 
 }  // namespace test_support

@@ -47,7 +47,8 @@ std::string Describe(const TItem& item) {
     if (!prop->IndexDecl.empty()) line += " index=" + Quoted(prop->IndexDecl);
     if (!prop->PropType.empty()) line += " type=" + Quoted(prop->PropType);
   }
-  return line + ' ' + Quoted(item.FullDeclaration) + CommentOf(item);
+  std::string buffer;
+  return line + ' ' + Quoted(item.Declaration(buffer)) + CommentOf(item);
 }
 
 void AppendCIO(std::string& out, const TFile& unit, const TCIO& cio);
