@@ -9,7 +9,6 @@
 #include <unordered_set>
 
 #include "html/html_help.h"
-#include "lexer/pascal_words.h"
 #include "html/search_index.h"
 #include "program/program_texts.h"
 

@@ -87,7 +87,7 @@ std::span<const std::string> TDelphiParser::GenericNames(const TDeclText* own) {
 
 void TDelphiParser::KeepReading(TFile& unit, TItem& item, bool verbatim) {
   if (reading_.HasMessage) unit.DeprecationMessages[&item].Assign(Texts(), reading_.Message);
-  ApplyReading(reading_, item, Texts(), verbatim, AllRoles);
+  ApplyReading(reading_, item, Texts(), verbatim, AllRoles, &own_name_tokens_);
 }
 
 void TDelphiParser::SetDeclaration(TFile& unit, TItem& item, const TDeclText& text, TDeclKind kind,

@@ -243,6 +243,7 @@ class TDelphiParser {
   TVisibility type_visibility_ = vsPublic;
   /// What ReadDeclaration found last; kept to reuse its room.
   TDeclReading reading_;
+  TOwnNameTokens own_name_tokens_;
   /// The type parameters of the class-like types being read, innermost
   /// last, and the names in force for the current declaration.
   std::vector<std::vector<std::string>> class_generics_;

@@ -530,16 +530,37 @@ void TReader::ReadParameterGroup(std::size_t from, std::size_t to) {
 
 }  // namespace
 
-TDeclTokens* KeptTokens(const TDeclReading& reading, TTextStore& texts, bool verbatim, bool all_roles) {
+TDeclTokens* KeptTokens(const TDeclReading& reading, TTextStore& texts, bool verbatim, bool all_roles,
+                        TOwnNameTokens* shared) {
   // A large model keeps a declaration's words for every item: only what
   // the pages link costs room unless every word is asked for.
   constexpr auto linked = [](const TDeclSpan& span) { return span.Role == trOwnName || span.Role == trReference; };
-  return TDeclTokens::Make(texts, reading.Spans, verbatim, all_roles ? nullptr : +linked);
+  const auto keep = all_roles ? nullptr : +linked;
+  if (shared != nullptr) {
+    // Most declarations name nothing documented in their words but their
+    // own name ("C = 1;"): words without references are never resolved, so
+    // declarations of one shape share them.
+    const TDeclSpan* only = nullptr;
+    std::size_t kept = 0;
+    for (const TDeclSpan& span : reading.Spans) {
+      if (keep != nullptr && !keep(span)) continue;
+      only = &span;
+      ++kept;
+    }
+    if (kept == 1 && only->Role == trOwnName) {
+      const uint64_t key = uint64_t{only->Offset} << 17 | uint64_t{only->Length} << 1 | (verbatim ? 1 : 0);
+      TDeclTokens*& tokens = (*shared)[key];
+      if (tokens == nullptr) tokens = TDeclTokens::Make(texts, std::span(only, 1), verbatim);
+      return tokens;
+    }
+  }
+  return TDeclTokens::Make(texts, reading.Spans, verbatim, keep);
 }
 
-void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, bool verbatim, bool all_roles) {
+void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, bool verbatim, bool all_roles,
+                  TOwnNameTokens* shared) {
   item.Hints |= reading.Hints;
-  item.Tokens = KeptTokens(reading, texts, verbatim, all_roles);
+  item.Tokens = KeptTokens(reading, texts, verbatim, all_roles, shared);
   if (verbatim) return;
   auto* method = dynamic_cast<TMethod*>(&item);
   if (method == nullptr) return;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "lexer/pascal_words.h"
@@ -65,16 +66,25 @@ struct TDeclReading {
 void ReadDeclaration(const TDeclText& text, TDeclKind kind, std::string_view own_name,
                      std::span<const std::string> generic_names, TDeclReading& reading);
 
+/// Words that hold only an own name, by its place and length in the text
+/// (and which text): shared by the declarations of one shape. They are made
+/// in one store, which outlives the table's use.
+using TOwnNameTokens = std::unordered_map<uint64_t, TDeclTokens*>;
+
+/// The words of `reading` that the model keeps (ApplyReading's), made in
+/// `texts`; taken from `shared` (and added there) when they hold only an
+/// own name.
+TDeclTokens* KeptTokens(const TDeclReading& reading, TTextStore& texts, bool verbatim, bool all_roles,
+                        TOwnNameTokens* shared = nullptr);
+
 /// Gives `item` what `reading` found in its declaration text: the words
 /// (of its verbatim text when `verbatim`), the hints and, for a routine,
 /// the parts of its heading; texts are made in `texts`. Of the words only
 /// the own name and the references are kept (what pages link), unless
 /// `all_roles`.
-/// The words of `reading` that the model keeps (ApplyReading's), made in
-/// `texts`.
-TDeclTokens* KeptTokens(const TDeclReading& reading, TTextStore& texts, bool verbatim, bool all_roles);
+/// `shared`: as for KeptTokens.
 void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, bool verbatim,
-                  bool all_roles = false);
+                  bool all_roles = false, TOwnNameTokens* shared = nullptr);
 
 /// One declaration held as text ("procedure P(A: TFoo);"), lexed into a
 /// declaration text with its tokens: for tests and tools that hold a
