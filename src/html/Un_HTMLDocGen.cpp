@@ -1319,7 +1319,16 @@ bool THTMLDocGenerator::WriteListPage(const TOverviewPage& page, const std::vect
   // A set without units has no table of units.
   if (page.List != olUnits || !items.empty()) {
     WriteTableHeader(Phrase(page.HeadingPhrase), 1);
-    for (TItem* item : items) WriteSummaryRow(item, [&] { WriteLinkedName(item); });
+    // With records among the classes, each row says what its type is, as
+    // the unit pages' class tables do.
+    const bool kind_words = Settings.Records && page.List == olClasses;
+    for (TItem* item : items) {
+      WriteSummaryRow(item, [&] {
+        if (const auto* cio = dynamic_cast<const TCIO*>(item); kind_words && cio != nullptr)
+          WriteString(KindName(*cio) + "&nbsp;");
+        WriteLinkedName(item);
+      });
+    }
     WriteTableEnd();
     if (!items.empty()) {
       WriteLine("");

@@ -76,8 +76,10 @@ void THtmlHelpWriter::WriteCIOEntry(const TCIO* cio) {
   WriteSectionEntry("Fields", section(anchors::kFieldsSummary), cio->Fields.get());
   WriteSectionEntry("Methods", section(anchors::kMethodsSummary), cio->Methods.get());
   WriteSectionEntry("Properties", section(anchors::kPropertiesSummary), cio->Properties.get());
-  WriteSectionEntry(Phrase(phConstants), section(anchors::kConstantsSummary), cio->Constants.get());
-  WriteSectionEntry(Phrase(phTypes), section(anchors::kTypesSummary), cio->Types.get());
+  // In the words of the sections above, which the contents give in English
+  // whatever the language.
+  WriteSectionEntry("Constants", section(anchors::kConstantsSummary), cio->Constants.get());
+  WriteSectionEntry("Types", section(anchors::kTypesSummary), cio->Types.get());
   pages_.PutLine("</UL>");
 }
 

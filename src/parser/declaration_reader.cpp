@@ -341,7 +341,12 @@ std::size_t TReader::ReadWord(std::size_t i) {
     }
     name_follows_ = token.Kind == tokProcedure || token.Kind == tokFunction || token.Kind == tokConstructor ||
                     token.Kind == tokDestructor || token.Kind == tokProperty;
-    if (token.Kind == tokOf && kind_ == TDeclKind::kVariantPart && parens_ == 0) variant_labels_ = true;
+    if (kind_ == TDeclKind::kVariantPart && parens_ == 0) {
+      // "case Integer of": the selector's type is used though no ":" comes
+      // before it.
+      if (token.Kind == tokCase) in_use_ = true;
+      if (token.Kind == tokOf) variant_labels_ = true;
+    }
     return i + 1;
   }
   if (platform::SameName(spelling, "operator") && kind_ == TDeclKind::kRoutine && previous_ != tokColon) {

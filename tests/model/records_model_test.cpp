@@ -29,6 +29,10 @@ type
     property X: TCoord read FX;
     case Kind: TKind of kA: (I: TCoord);
   end;
+  TFlags = record
+    procedure Clear;
+    case TKind of kA, kB: (Bits: Byte);
+  end;
   TPointHelper = record helper for TPoint
     function Twice: TCoord;
   end;
@@ -90,6 +94,9 @@ TEST(RecordsModel, NamesInARecordSeeItsMembersAndAHelperSeesTheTypeItHelps) {
   std::vector<std::string> references;
   for (std::size_t i = 0; i < tokens.ReferenceCount(); ++i) references.push_back(TestModel::PathOf(tokens.Target(i)));
   EXPECT_EQ(references, (std::vector<std::string>{"Geo.TKind", "-", "Geo.TPoint.TCoord"}));
+  // Without a tag, the type after "case" is used all the same.
+  EXPECT_EQ(m.Class("Geo.TFlags").VariantPart->Tokens->ReferenceCount(), 4u);
+  EXPECT_EQ(TestModel::PathOf(m.Class("Geo.TFlags").VariantPart->Tokens->Target(0)), "Geo.TKind");
   // Comments: the record's members in its own methods, and through the
   // record's name anywhere.
   EXPECT_EQ(References(m.Item("Geo.TPoint.Move")),
