@@ -1,5 +1,7 @@
 #include "lexer/pascal_words.h"
 
+#include "lexer/word_table.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -87,58 +89,26 @@ constexpr bool InNameOrder() {
 }
 static_assert(InNameOrder(), "kWords must stay in name order");
 
-// Words are looked up once per name of every declaration, so they go
-// through an open-addressing hash table built at compile time rather than a
-// search. "| 0x20" folds ASCII letters to lower case; other bytes map to
-// bytes no word holds, so the comparison below rejects them.
+// Words are looked up once per name of every declaration.
 constexpr std::size_t kSlots = 512;
-constexpr unsigned Fold(char c) { return static_cast<unsigned char>(c) | 0x20u; }
+using word_table::Fold;
 constexpr std::size_t WordHash(std::string_view word) {
   return (word.size() * 131 + Fold(word[0]) * 31 + Fold(word[1]) * 7 + Fold(word[word.size() - 1]) * 17 +
           Fold(word[word.size() / 2]) * 3) %
          kSlots;
 }
+constexpr std::string_view WordAt(std::size_t k) { return kWords[k].Word; }
 
-struct TWordTable {
-  uint8_t slots[kSlots] = {};  // word index + 1; 0 marks a free slot
-  std::size_t longest_probe = 0;
-};
-
-constexpr TWordTable BuildWordTable() {
-  TWordTable table;
-  for (std::size_t k = 0; k < std::size(kWords); ++k) {
-    std::size_t slot = WordHash(kWords[k].Word);
-    std::size_t probe = 1;
-    while (table.slots[slot] != 0) {
-      slot = (slot + 1) % kSlots;
-      ++probe;
-    }
-    table.slots[slot] = static_cast<uint8_t>(k + 1);
-    if (probe > table.longest_probe) table.longest_probe = probe;
-  }
-  return table;
-}
-
-constexpr TWordTable kWordTable = BuildWordTable();
+constexpr auto kWordTable = word_table::Build<kSlots>(std::size(kWords), WordAt, WordHash);
 static_assert(std::size(kWords) < 255, "word indexes fit a byte");
 static_assert(kWordTable.longest_probe <= 4, "the word hash needs new constants");
-
-bool EqualsFolded(std::string_view text, std::string_view lower_word) {
-  if (text.size() != lower_word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (Fold(text[i]) != static_cast<unsigned char>(lower_word[i])) return false;
-  return true;
-}
 
 }  // namespace
 
 uint16_t PascalWordFlags(std::string_view word) {
   if (word.size() < 2 || word.size() > 16) return 0;
-  for (std::size_t slot = WordHash(word); const uint8_t entry = kWordTable.slots[slot]; slot = (slot + 1) % kSlots) {
-    const TPascalWord& candidate = kWords[entry - 1];
-    if (EqualsFolded(word, candidate.Word)) return candidate.Flags;
-  }
-  return 0;
+  const int k = word_table::Find(kWordTable, word, WordAt, WordHash);
+  return k < 0 ? 0 : kWords[k].Flags;
 }
 
 THintWord HintOf(std::string_view word) {
