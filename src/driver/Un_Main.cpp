@@ -403,6 +403,7 @@ void TCorvane::ReportFailedUnits() {
 }
 
 void TCorvane::LoadUnits() {
+  Units.RecordsDocumented = Extensions.Records;
   // SourceFiles grows while it is walked: the uses clauses of parsed units
   // append to it.
   for (std::size_t position = 0; position < SourceFiles.size(); ++position) {
@@ -601,7 +602,6 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   settings.HierarchyPage = Extensions.Hierarchy;
   settings.InheritedMembers = Extensions.Inherited;
   settings.Records = Extensions.Records;
-  Units.RecordsDocumented = Extensions.Records;
   settings.SearchField = Extensions.Search;
   settings.ClassicLinkWarnings = Extensions.Pipeline.WarningKinds == 0;
   // Pages repeat their frame, the head and foot files and the overviews of

@@ -760,6 +760,8 @@ void THTMLDocGenerator::WriteItemsSummary(std::string_view heading, std::string_
   std::optional<TMemberKind> member_kind;
   if (anchor_name == anchors::kFieldsSummary) member_kind = TMemberKind::Fields;
   if (anchor_name == anchors::kPropertiesSummary) member_kind = TMemberKind::Properties;
+  if (anchor_name == anchors::kConstantsSummary) member_kind = TMemberKind::Constants;
+  if (anchor_name == anchors::kTypesSummary) member_kind = TMemberKind::Types;
   const bool inherited = member_kind && HasInheritedMembers(*member_kind);
   if ((items == nullptr || items->Empty()) && !inherited) return WriteEmptySummary();
   if (!anchor_name.empty()) WriteAnchorLine(anchor_name);
@@ -911,12 +913,13 @@ void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   WriteFuncsProcsSummary(true, cio->Methods.get());
   if (properties)
     WriteItemsSummary(Phrase(phPropertiesSummary), anchors::kPropertiesSummary, cio->Properties.get(), true);
-  summary_class_ = nullptr;
   // Constants and nested types are kept only when records are documented:
   // other pages have not even the sections' comments.
-  if (cio->Constants)
+  if (cio->Constants || HasInheritedMembers(TMemberKind::Constants))
     WriteItemsSummary(Phrase(phConstantsSummary), anchors::kConstantsSummary, cio->Constants.get(), true);
-  if (cio->Types) WriteItemsSummary(Phrase(phTypesSummary), anchors::kTypesSummary, cio->Types.get(), true);
+  if (cio->Types || HasInheritedMembers(TMemberKind::Types))
+    WriteItemsSummary(Phrase(phTypesSummary), anchors::kTypesSummary, cio->Types.get(), true);
+  summary_class_ = nullptr;
   WriteItemsDetailed(level, Phrase(phFieldsDetail), anchors::kFieldsDetail, cio->Fields.get(), true);
   WriteItemsDetailed(level, Phrase(phMethodsDetail), anchors::kMethodsDetail, cio->Methods.get(), true);
   if (properties)
@@ -938,7 +941,14 @@ void THTMLDocGenerator::WriteVariantPart(TItem& variant) {
   WriteLine(SectionComment(anchors::kVariantPart));
   WriteAnchorLine(anchors::kVariantPart);
   WriteTableHeader(Phrase(phVariantPart), 1);
-  WriteSummaryRow(&variant, [&] { WriteDeclaration(variant, {}); });
+  // Its comment whole: the variant part has no detail entry of its own.
+  WriteRowStart();
+  WriteCellStart();
+  WriteDeclaration(variant, {});
+  WriteLine("<BR>");
+  WriteItemDescription(&variant, true);
+  WriteCellEnd();
+  WriteRowEnd();
   WriteSummaryEnd();
 }
 
@@ -1175,6 +1185,8 @@ const TItemList* MembersOf(const TCIO* cio, int kind, bool object_properties) {
   switch (kind) {
     case 0: return cio->Fields.get();
     case 1: return cio->Methods.get();
+    case 3: return cio->Constants.get();
+    case 4: return cio->Types.get();
     default: return cio->CIOType == ctObject && !object_properties ? nullptr : cio->Properties.get();
   }
 }

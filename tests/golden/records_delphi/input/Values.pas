@@ -108,6 +108,13 @@ type
     function GetEnumerator: TEnumerator;
   end;
 
+  /// Shapes in order: its constants and nested types are those of TShapeList
+  TSortedShapeList = class(TShapeList)
+  public
+    /// Sorts the shapes
+    procedure Sort(Order: TOrder);
+  end;
+
 implementation
 
 end.
