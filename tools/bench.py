@@ -19,6 +19,11 @@ BENCH_BUILD_DIR holds the optimised corvane and the bench tools
      list against the classic run, CPU time; the large list's peak memory
      against its source size, and its JSON checked against the published
      schema (with python3-jsonschema).
+  8. the site (--site): the medium list's CPU and the large list's wall time
+     against the classic run, the size written on both lists beside the
+     classic output's, the shared style sheet and script (and gzipped), the
+     sidebar data per unit and type, and in headless Chromium the first paint
+     of a class page of the large list and the slowest search query.
 
 Every figure is the median of R runs after one warm-up run, and the programs
 compared are run in turn within each round, so that they share the state of
@@ -26,6 +31,8 @@ the machine. A part whose tools or sources are missing is skipped with a
 message.
 """
 import argparse
+import gzip
+import json
 import os
 import re
 import shutil
@@ -351,6 +358,79 @@ def part_extensions(args, tools, fpc_src, work, table):
               f"{r_cpu / c_cpu:.2f}x", table.goal(r_cpu / c_cpu <= 1.1, "<= 1.1x"))
 
 
+def site_class_page(site):
+    """The largest class page of a site: the one a reader waits for most."""
+    with open(os.path.join(site, "site-nav.js"), encoding="ascii") as f:
+        text = f.read()
+    best, best_size = None, -1
+    for unit in json.loads(text[len("CorvaneNav("):-len(");\n")])["units"]:
+        for entry in unit[2:]:
+            name, _, page = entry[1:].partition("|")
+            page = page or name + ".html"
+            size = os.path.getsize(os.path.join(site, page))
+            if size > best_size:
+                best, best_size = page, size
+    return best
+
+
+def part_site(args, tools, fpc_src, work, table):
+    for list_name in ("medium", "large"):
+        list_file = os.path.join(CORPORA, list_name + ".txt")
+        if not os.path.isfile(list_file):
+            table.add("8", f"{list_name} list, site", f"skipped: no unit lists in {CORPORA}")
+            continue
+        corpus = Corpus(fpc_src, list_file, work)
+        classic_out = os.path.join(corpus.work, "classic-out")
+        site_out = os.path.join(corpus.work, "site-out")
+        classic = Job(f"corvane {list_name}, classic", corpus.corvane_argv(tools["corvane"], classic_out), corpus.work,
+                      classic_out, os.path.join(corpus.work, "classic.log"))
+        site = Job(f"corvane {list_name}, --site", corpus.corvane_argv(tools["corvane"], site_out) + ["--site"],
+                   corpus.work, site_out, os.path.join(corpus.work, "site.log"))
+        runs = args.runs if list_name == "medium" else max(1, args.runs // 2)
+        note(f"Part 8: {list_name} list, classic and --site")
+        run_side_by_side(tools["meter"], [classic, site], runs)
+        if list_name == "medium":
+            c_cpu, s_cpu = classic.median("cpu"), site.median("cpu")
+            table.add("8", "medium list --site, CPU", seconds(s_cpu), "classic " + seconds(c_cpu), f"{s_cpu / c_cpu:.2f}x",
+                      table.goal(s_cpu / c_cpu <= 1.5, "<= 1.5x"))
+        else:
+            c_wall, s_wall = classic.median("wall"), site.median("wall")
+            table.add("8", "large list --site, wall time", seconds(s_wall), "classic " + seconds(c_wall),
+                      f"{s_wall / c_wall:.2f}x", table.goal(s_wall / c_wall <= 1.5, "< 1.5x"))
+        classic_files, site_files = output_listing(classic_out), output_listing(site_out)
+        c_bytes, s_bytes = sum(size for _, size in classic_files), sum(size for _, size in site_files)
+        table.add("8", f"{list_name} list, written", f"site {len(site_files)} files, {s_bytes / 1e6:.1f} MB",
+                  f"classic {len(classic_files)} files, {c_bytes / 1e6:.1f} MB", f"{s_bytes / c_bytes:.2f}x")
+        units = types = 0
+        with open(os.path.join(site_out, "site-nav.js"), encoding="ascii") as f:
+            text = f.read()
+        for unit in json.loads(text[len("CorvaneNav("):-len(");\n")])["units"]:
+            units += 1
+            types += len(unit) - 2
+        nav = os.path.getsize(os.path.join(site_out, "site-nav.js"))
+        table.add("8", f"{list_name} list, sidebar data", f"{nav / (units + types):.1f} bytes per unit and type",
+                  f"{units} units, {types} types", "", table.goal(nav / (units + types) < 40, "< 40 bytes"))
+        if list_name == "medium":
+            shared = [os.path.join(site_out, n) for n in ("site.css", "site.js")]
+            plain = sum(os.path.getsize(p) for p in shared)
+            packed = sum(len(gzip.compress(open(p, "rb").read(), 9)) for p in shared)
+            table.add("8", "site.css + site.js", f"{plain / 1e3:.1f} kB, gzipped {packed / 1e3:.1f} kB", "", "",
+                      table.goal(plain < 40000 and packed < 12000, "< 40 kB, < 12 kB gzipped"))
+        elif shutil.which("chromium"):
+            page = site_class_page(site_out)
+            timing = subprocess.run([sys.executable, os.path.join(HERE, "site_timing.py"), site_out, page],
+                                    capture_output=True, text=True, check=False)
+            found = dict(re.findall(r"^(first paint|slowest query): ([0-9.]+) ms$", timing.stdout, re.M))
+            if len(found) == 2:
+                paint, query = float(found["first paint"]), float(found["slowest query"])
+                table.add("8", f"large list, first paint of {page} ({os.path.getsize(os.path.join(site_out, page)) / 1e3:.0f} kB)",
+                          f"{paint:.0f} ms", "", "", table.goal(paint < 100, "< 100 ms"))
+                table.add("8", "large list, slowest search query", f"{query:.1f} ms", "", "",
+                          table.goal(query < 30, "< 30 ms"))
+            else:
+                table.add("8", "large list, first paint and search", "could not be measured: " + timing.stdout[-200:])
+
+
 def pipeline_argv(json_path):
     return ["--warnings", "--coverage", "--json=" + json_path]
 
@@ -510,7 +590,7 @@ def main():
     parser.add_argument("build", help="the bench build directory")
     parser.add_argument("--runs", type=int, default=int(os.environ.get("BENCH_RUNS", "5")))
     parser.add_argument("--n", type=int, default=int(os.environ.get("BENCH_N", "500")))
-    parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", "1,2,3,4,5,6,7"))
+    parser.add_argument("--only", default=os.environ.get("BENCH_ONLY", "1,2,3,4,5,6,7,8"))
     parser.add_argument("--keep", help="work in this directory and keep it")
     args = parser.parse_args()
     args.only = set(args.only.split(","))
@@ -568,6 +648,11 @@ def main():
                 table.add("7", "pipeline options", f"skipped: no unit lists in {CORPORA}")
             else:
                 part_pipeline(args, tools, fpc_src, work, table)
+        if "8" in args.only:
+            if fpc_src is None:
+                table.add("8", "site", "skipped: Free Pascal sources (fpc-source-3.2.2) are not installed")
+            else:
+                part_site(args, tools, fpc_src, work, table)
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

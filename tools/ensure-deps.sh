@@ -22,6 +22,10 @@ if [ "$mode" = test ]; then
   /usr/bin/python3 -c 'import PIL' >/dev/null 2>&1 || optional+=(python3-pil)
   # The JSON model is validated against its schema with python3-jsonschema.
   /usr/bin/python3 -c 'import jsonschema' >/dev/null 2>&1 || optional+=(python3-jsonschema)
+  # The site's pages are checked with the Nu Html Checker (npm vnu-jar, run
+  # on Java) and axe-core (npm, run in chromium): npm and a Java runtime.
+  command -v npm >/dev/null 2>&1 || optional+=(npm)
+  command -v java >/dev/null 2>&1 || optional+=(default-jre-headless)
   # The symbols of --target's Free Pascal targets are checked against what
   # Free Pascal's compiler reports it defines.
   command -v fpc >/dev/null 2>&1 || optional+=(fp-compiler)
@@ -72,6 +76,19 @@ if [ ${#optional[@]} -gt 0 ]; then
       echo "apt-get could not install ${optional[*]}; the tests that need it are skipped."
   else
     echo "Not installed: ${optional[*]} (sudo apt-get install ${optional[*]}); the tests that need it are skipped."
+  fi
+fi
+# The page checkers of the site's tests, from the npm registry at pinned
+# versions, into .deps/npm of the source tree (tests/support/web_tools.sh
+# finds them there).
+if [ "$mode" = test ] && command -v npm >/dev/null 2>&1; then
+  npm_dir=$(cd "$(dirname "$0")/.." && pwd)/.deps/npm
+  if [ ! -f "$npm_dir/node_modules/vnu-jar/build/dist/vnu.jar" ] || [ ! -f "$npm_dir/node_modules/axe-core/axe.min.js" ]; then
+    echo "Installing vnu-jar and axe-core (npm, optional) ..."
+    mkdir -p "$npm_dir"
+    npm install --prefix "$npm_dir" --no-save --no-audit --no-fund --loglevel=error \
+        vnu-jar@26.9.27 axe-core@4.14.1 >/dev/null 2>&1 ||
+      echo "npm could not install vnu-jar and axe-core; the page checks of the site are skipped."
   fi
 fi
 exit 0

@@ -19,16 +19,21 @@ QUERIES = ["list", "a", "e", "x", "create", "tstringlist", "zzzz"]
 SHOWN = ("(function () { var box = document.getElementById('CorvaneSearchHits');"
          " return !!box && box.style.display !== 'none'; })()")
 TIME = """(function () {
-  var field = document.getElementById('CorvaneSearch'), times = [];
+  var field = document.getElementById('%(field)s'), times = [];
   for (var i = 0; i < 5; i++) {
     field.value = ''; field.dispatchEvent(new Event('input'));
     var start = performance.now();
-    field.value = %s; field.dispatchEvent(new Event('input'));
+    field.value = %(query)s; field.dispatchEvent(new Event('input'));
     times.push(performance.now() - start);
   }
   times.sort(function (a, b) { return a - b; });
-  return [times[2], document.querySelectorAll('#CorvaneSearchHits a').length];
+  return [times[2], document.querySelectorAll('%(hits)s').length];
 })()"""
+
+
+def time_query(browser, query, field="CorvaneSearch", hits="#CorvaneSearchHits a"):
+    """The median milliseconds of five runs of `query`, and the matches shown."""
+    return browser.evaluate(TIME % {"field": field, "hits": hits, "query": json.dumps(query)})
 
 
 def main(argv):
@@ -48,7 +53,7 @@ def main(argv):
             print("the index did not load")
             return 1
         for query in queries:
-            milliseconds, matches = browser.evaluate(TIME % json.dumps(query))
+            milliseconds, matches = time_query(browser, query)
             slowest = max(slowest, milliseconds)
             print(f"query {query!r}: {milliseconds:.1f} ms, {matches} matches")
     print(f"slowest query: {slowest:.1f} ms")

@@ -16,6 +16,7 @@
 #include "parser/Un_DelphiParser.h"
 #include "platform/platform.h"
 #include "platform/text.h"
+#include "site/site_generator.h"
 
 namespace {
 
@@ -309,6 +310,18 @@ constexpr TOption kLongOptions[] = {
     {.Name = "search",
      .Description = "Put a search field on every page (HTML output)",
      .Apply = SetExtension<&TExtensionSettings::Search>},
+    {.Name = "site",
+     .Description = "Write an HTML5 documentation site instead of the pages",
+     .Apply = SetExtension<&TExtensionSettings::Site>},
+    {.Name = "intro",
+     .Value = TOptionValue::kRequired,
+     .HelpValue = "=FILE",
+     .Description = "With --site: the landing page's introduction (Markdown)",
+     .Apply = [](TCorvane& corvane, TOptionArgument value) {
+       if (value->empty()) return TApplied::kBadValue;
+       corvane.Extensions.IntroGiven = true;
+       return corvane.LoadTextFile(std::string(*value), corvane.Extensions.Intro) ? TApplied::kGoOn : TApplied::kStop;
+     }},
     {.Name = "warnings",
      .Value = TOptionValue::kOptional,
      .HelpValue = "[=KINDS]",
@@ -459,6 +472,8 @@ auto TCorvane::ParseSourceFile(const std::string& name) -> TParsedSource {
   parser.UseTextStore(Units.Texts());
   if (Extensions.Verbatim) parser.KeepVerbatim();
   if (Extensions.Records) parser.ReadRecords();
+  // The site colours every word of a declaration by what it is.
+  if (Extensions.Site) parser.KeepAllRoles();
   const TTextStore::TMark texts_before = Units.Texts()->Mark();
   std::exception_ptr failure;
   try {
@@ -481,6 +496,7 @@ auto TCorvane::ParseSourceFile(const std::string& name) -> TParsedSource {
     again.UseTextStore(Units.Texts());
     if (Extensions.Verbatim) again.KeepVerbatim();
     if (Extensions.Records) again.ReadRecords();
+    if (Extensions.Site) again.KeepAllRoles();
     if (std::unique_ptr<TFile> unit = again.Parse()) return {std::move(unit), again.Keyword};
   } catch (const std::bad_alloc&) {
     throw;
@@ -609,7 +625,13 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   // class can ask for kilobytes per page. Past this bound, which real code
   // stays far below, writing stops with an error.
   settings.OutputBound = kOutputBase + kOutputPerSourceByte * (include_budget_.SourcesSize() + Header.size() + Footer.size());
-  auto generator = std::make_unique<THTMLDocGenerator>(std::move(settings), Messages);
+  std::unique_ptr<TDocGenerator> generator;
+  if (Extensions.Site) {
+    generator = std::make_unique<TSiteGenerator>(
+        std::move(settings), TSiteSettings{.Intro = Extensions.Intro, .Coverage = Extensions.Pipeline.Coverage}, Messages);
+  } else {
+    generator = std::make_unique<THTMLDocGenerator>(std::move(settings), Messages);
+  }
   generator->Units = &Units;
   generator->AssignLinks();
   // Findings are printed, and the model written as data, before the pages.
@@ -623,8 +645,13 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
       WriteModelJson(pipeline.JsonFile, Units, Messages, &generator->Budget());
       generator->CheckOutputBound();
     }
-    generator->WriteBinaryFiles();
-    generator->WriteDocumentation();
+    if (auto* site = dynamic_cast<TSiteGenerator*>(generator.get())) {
+      site->WriteSite();
+    } else {
+      auto& pages = static_cast<THTMLDocGenerator&>(*generator);
+      pages.WriteBinaryFiles();
+      pages.WriteDocumentation();
+    }
     generator->CloseStream();
   } catch (const std::bad_alloc&) {
     if (!generator->StreamName().empty()) documenting_ = generator->StreamName();
@@ -699,6 +726,18 @@ void TCorvane::CompleteSettings() {
     // The help viewer has a search of its own.
     Messages.Warning("Warning: --search applies to the HTML output only.");
     Extensions.Search = false;
+  }
+  if (Extensions.Site && OutputFormat == ofHtmlHelp) {
+    Messages.Warning("Warning: --site applies to the HTML output only.");
+    Extensions.Site = false;
+  }
+  if (Extensions.IntroGiven && !Extensions.Site) {
+    Messages.Warning("Warning: --intro applies with --site only.");
+  }
+  if (Extensions.Site) {
+    // The site shows declarations as written, the hierarchy, inherited
+    // members and the search field: its pages are made of them.
+    Extensions.Verbatim = Extensions.Hierarchy = Extensions.Inherited = Extensions.Search = true;
   }
   if (Language == DefaultLanguage) {
     Messages.Warning("Warning: No output language specified, using default (\"English\").");

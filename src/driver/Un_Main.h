@@ -42,6 +42,12 @@ struct TExtensionSettings {
   bool Inherited = false;
   /// A search field on every page (HTML output only).
   bool Search = false;
+  /// The documentation site in place of the classic pages (HTML output
+  /// only); it implies Verbatim, Hierarchy, Inherited and Search.
+  bool Site = false;
+  /// The Markdown text of --intro, for the site's landing page.
+  std::string Intro;
+  bool IntroGiven = false;
   /// Warnings, coverage, exit status and the JSON model for build pipelines.
   TPipelineSettings Pipeline;
   /// The compiler target whose symbols are defined; none without --target.

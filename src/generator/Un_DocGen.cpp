@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/text.h"
+
 #include "comments/xml_doc.h"
 #include "model/resolver.h"
 #include "resources/resources.h"
@@ -89,6 +91,37 @@ int& TDocGenerator::NextPageNumber(std::string_view name) {
   auto hit = next_page_numbers_.find(name);
   if (hit == next_page_numbers_.end()) hit = next_page_numbers_.emplace(std::string(name), 1).first;
   return hit->second;
+}
+
+namespace {
+
+// Page names leave room in a link target for "#" and the anchor of any
+// item number.
+constexpr std::size_t kMaxPageName = kMaxLinkTarget - 11;
+
+// The page of `name`: the name and `suffix` (a number, the extension). A
+// name too long for kMaxPageName keeps its start and a mark of the whole
+// name (platform::ShortenWithHash), so that the page keeps its extension
+// and the anchors on it stay whole.
+std::string PageName(std::string_view name, std::string_view suffix) {
+  const std::size_t room = kMaxPageName > suffix.size() ? kMaxPageName - suffix.size() : 0;
+  return platform::ShortenWithHash(name, room) + std::string(suffix);
+}
+
+}  // namespace
+
+std::string TDocGenerator::UniquePageName(std::string_view name) {
+  const std::string extension = GetFileExtension();
+  std::string candidate = PageName(name, extension);
+  if (!LinkTargetExists(candidate)) return candidate;
+  // Many classes of one name would otherwise try 1, 2, 3 ... each time
+  // again.
+  int& next = NextPageNumber(name);
+  for (int n = next;; ++n) {
+    candidate = PageName(name, std::to_string(n) + extension);
+    if (!LinkTargetExists(candidate)) return candidate;
+    next = n + 1;
+  }
 }
 
 std::string TDocGenerator::LinkTarget(TItem& item) {

@@ -182,6 +182,16 @@ class TDocGenerator : public TPageNamer {
   /// already found taken, and a taken name stays taken during link
   /// assignment. Raise it as numbers are found taken.
   int& NextPageNumber(std::string_view name);
+  /// The page of a unit or class named `name` (with the extension), one that
+  /// no page named before took (ASCII case ignored): a name too long for a
+  /// link target is cut and marked, a name taken gets a number.
+  std::string UniquePageName(std::string_view name);
+  /// Writes out what the open file holds once it is large; ends the run
+  /// when the output bound is passed.
+  void FlushStream() {
+    stream_.Flush();
+    if (stream_.LimitReached()) CheckOutputBound();
+  }
   /// Page base names that units and classes must not take.
   virtual std::vector<std::string> ReservedPageNames() const { return {}; }
 

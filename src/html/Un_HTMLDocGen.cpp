@@ -42,32 +42,6 @@ const char* EntityOf(unsigned char c) {
   }
 }
 
-// Page names leave room in a link target for "#" and the anchor of any
-// item number.
-constexpr std::size_t kMaxPageName = kMaxLinkTarget - 11;
-
-// The page of `name`: the name and `suffix` (a number, the extension). A
-// name too long for kMaxPageName keeps its start, cut between characters,
-// and "~" and eight hexadecimal digits of a hash of the whole name, so that
-// the page keeps its extension, the anchors on it stay whole, and long names
-// with one start rarely meet.
-std::string PageName(std::string_view name, std::string_view suffix) {
-  std::string page(name);
-  if (name.size() + suffix.size() > kMaxPageName) {
-    constexpr std::size_t kMarkLength = 9;
-    page.resize(platform::Utf8PrefixLength(name, kMaxPageName - suffix.size() - kMarkLength));
-    uint32_t hash = 2166136261u;  // FNV-1a
-    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    char mark[kMarkLength + 1];
-    std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(hash));
-    page += mark;
-  }
-  page += suffix;
-  return page;
-}
-
-
-
 }  // namespace
 
 // ---- Text and names --------------------------------------------------------
@@ -131,17 +105,7 @@ std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
   const bool is_page = item->OwnerUnit == nullptr || dynamic_cast<TCIO*>(item) != nullptr;
   if (!is_page) return anchored(item->OwnerUnit->LinkTarget());
 
-  const std::string extension = GetFileExtension();
-  std::string candidate = PageName(item->Name, extension);
-  if (!LinkTargetExists(candidate)) return candidate;
-  // Many classes of one name would otherwise try 1, 2, 3 ... each time
-  // again.
-  int& next = NextPageNumber(item->Name);
-  for (int n = next;; ++n) {
-    candidate = PageName(item->Name, std::to_string(n) + extension);
-    if (!LinkTargetExists(candidate)) return candidate;
-    next = n + 1;
-  }
+  return UniquePageName(item->Name);
 }
 
 // ---- Page frame ------------------------------------------------------------
@@ -338,16 +302,8 @@ void THTMLDocGenerator::WriteBinaryFiles() {
 
 void THTMLDocGenerator::WriteSearchFiles() {
   WriteResourceToFile("SEARCH", "search.js");
-  if (Units == nullptr) return;
-  const std::string name = "search-index.js";
-  platform::OutputFile file;
-  file.SetBudget(&Budget());
-  bool written = file.Open(Settings.OutputDir + name);
-  if (written) {
-    WriteSearchIndex(*Units, Settings.Language, file, Settings.Records);
-    written = file.Close();
-  }
-  if (!written) Messages.Error("Error: Could not create file \"" + name + "\".");
+  if (Units != nullptr)
+    WriteSearchIndexFile(*Units, Settings.Language, Settings.OutputDir, Budget(), Messages, Settings.Records);
 }
 
 // ---- Comments and declarations --------------------------------------------

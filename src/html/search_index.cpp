@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "diagnostics/diagnostics.h"
 #include "model/Un_DelphiClasses.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -54,48 +55,6 @@ Kind CIOKind(const TCIO& cio, bool records) {
 /// operator.
 Kind RoutineKind(const TMethod& routine) {
   return routine.RoutineKind == rkFunction || routine.RoutineKind == rkOperator ? kFunction : kProcedure;
-}
-
-/// Appends `text` as the inside of a JavaScript string: ASCII letters, digits
-/// and harmless punctuation as they are, everything else as \uXXXX. UTF-8
-/// sequences become their code points; a byte that begins none stands for
-/// itself (as in Latin-1). Control characters become blanks, so that a name
-/// never spans lines of the index.
-void AppendJsText(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  auto escape = [&out](uint32_t unit) {
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
-  };
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) {
-      out += ' ';
-      ++i;
-    } else if (c < 0x80) {
-      if (c == '"' || c == '\\' || c == '<' || c == '>' || c == '&' || c == '\'' || c == '|') {
-        escape(c);
-      } else {
-        out += static_cast<char>(c);
-      }
-      ++i;
-    } else {
-      const std::size_t length = platform::Utf8SequenceLength(text, i);
-      uint32_t code = c;
-      if (length > 0) {
-        code = c & (0xFF >> (length + 1));
-        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-      }
-      i += length > 0 ? length : 1;
-      if (code >= 0x10000) {
-        code -= 0x10000;
-        escape(0xD800 + (code >> 10));
-        escape(0xDC00 + (code & 0x3FF));
-      } else {
-        escape(code);
-      }
-    }
-  }
 }
 
 struct Entry {
@@ -222,8 +181,58 @@ class IndexBuilder {
 
 }  // namespace
 
+void AppendJsText(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  auto escape = [&out](uint32_t unit) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += ' ';
+      ++i;
+    } else if (c < 0x80) {
+      if (c == '"' || c == '\\' || c == '<' || c == '>' || c == '&' || c == '\'' || c == '|') {
+        escape(c);
+      } else {
+        out += static_cast<char>(c);
+      }
+      ++i;
+    } else {
+      const std::size_t length = platform::Utf8SequenceLength(text, i);
+      uint32_t code = c;
+      if (length > 0) {
+        code = c & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      }
+      i += length > 0 ? length : 1;
+      if (code >= 0x10000) {
+        code -= 0x10000;
+        escape(0xD800 + (code >> 10));
+        escape(0xDC00 + (code & 0x3FF));
+      } else {
+        escape(code);
+      }
+    }
+  }
+}
+
 void WriteSearchIndex(const TFileList& units, TLanguage language, platform::OutputFile& file, bool records) {
   IndexBuilder builder(records);
   for (const TFile& unit : units) builder.AddUnit(unit);
   builder.Write(language, file);
+}
+
+void WriteSearchIndexFile(const TFileList& units, TLanguage language, const std::string& directory,
+                          platform::OutputBudget& budget, Diagnostics& messages, bool records) {
+  const std::string name = "search-index.js";
+  platform::OutputFile file;
+  file.SetBudget(&budget);
+  bool written = file.Open(directory + name);
+  if (written) {
+    WriteSearchIndex(units, language, file, records);
+    written = file.Close();
+  }
+  if (!written) messages.Error("Error: Could not create file \"" + name + "\".");
 }

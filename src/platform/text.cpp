@@ -1,6 +1,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -181,6 +182,17 @@ std::size_t Utf8PrefixLength(std::string_view text, std::size_t max) {
 std::string MessageName(std::string_view name) {
   if (name.size() <= kMaxMessageName) return std::string(name);
   return std::string(name.substr(0, Utf8PrefixLength(name, kMaxMessageName))) + "...";
+}
+
+std::string ShortenWithHash(std::string_view text, std::size_t max) {
+  constexpr std::size_t kMarkLength = 9;
+  if (text.size() <= max) return std::string(text);
+  std::string result(text.substr(0, Utf8PrefixLength(text, max > kMarkLength ? max - kMarkLength : 0)));
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  char mark[kMarkLength + 1];
+  std::snprintf(mark, sizeof mark, "~%08x", static_cast<unsigned>(hash));
+  return result + mark;
 }
 
 void AppendUtf8(std::string& out, uint32_t code) {

@@ -39,6 +39,12 @@ inline constexpr std::size_t kMaxMessageName = 256;
 /// a UTF-8 character that would not fit whole) and ended by "...".
 std::string MessageName(std::string_view name);
 
+/// `text` when it has at most `max` bytes; else its longest start that
+/// leaves room for a mark and ends between UTF-8 characters, then "~" and
+/// eight hexadecimal digits of a hash of the whole text (max bytes in all),
+/// so that long texts with one start rarely meet.
+std::string ShortenWithHash(std::string_view text, std::size_t max);
+
 /// Appends the UTF-8 form of the character `code` (at most U+10FFFF).
 void AppendUtf8(std::string& out, uint32_t code);
 

@@ -7,6 +7,8 @@
 namespace resources {
 
 extern const std::string_view kSearchScript;
+extern const std::string_view kSiteStyle;
+extern const std::string_view kSiteScript;
 
 namespace {
 
@@ -134,13 +136,15 @@ const std::string* Find(std::string_view name) {
     std::string_view name;
     std::string bytes;
   };
-  static const std::array<Resource, 6> kResources = {{
+  static const std::array<Resource, 8> kResources = {{
       {"CSS", std::string(kStyleSheet)},
       {"PRIVATE", MakeVisibilityIcon(0xFF3F00)},
       {"PROTECTED", MakeVisibilityIcon(0xFFBF00)},
       {"PUBLIC", MakeVisibilityIcon(0x00BF00)},
       {"PUBLISHED", MakeVisibilityIcon(0x00BFFF)},
       {"SEARCH", std::string(kSearchScript.substr(1))},
+      {"SITE_CSS", std::string(kSiteStyle.substr(1))},
+      {"SITE_JS", std::string(kSiteScript.substr(1))},
   }};
   for (const auto& resource : kResources) {
     if (resource.name == name) return &resource.bytes;

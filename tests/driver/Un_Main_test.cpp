@@ -241,6 +241,8 @@ TEST(Main, LongHelpAndVersionStopLikeTheirSwitches) {
                       " --hierarchy                  Write a class hierarchy page and each class's descendants\n"
                       " --inherited                  List the members each class inherits\n"
                       " --search                     Put a search field on every page (HTML output)\n"
+                      " --site                       Write an HTML5 documentation site instead of the pages\n"
+                      " --intro=FILE                 With --site: the landing page's introduction (Markdown)\n"
                       " --warnings[=KINDS]           Print warnings (undocumented,comments,references,params)\n"
                       " --coverage                   Print the documentation coverage\n"
                       " --fail-under=PCT             Exit status 1 when the coverage is below PCT\n"

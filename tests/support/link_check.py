@@ -9,7 +9,8 @@ with a scheme (http:, https:, mailto: ...) and links that leave the page's
 directory are not part of the set and are skipped. A page that declares the
 same anchor twice is reported too, since a link to it is ambiguous. The
 src of a <SCRIPT> must name a file; where the pages' folder holds the search
-index (search-index.js), every target it names is checked like a link.
+index (search-index.js), every target it names is checked like a link, and
+so is every page the sidebar data of a site (site-nav.js) names.
 
 Pages are read as bytes: they may be UTF-8, Windows-1250 or Latin-1.
 Prints one line per fault and exits 1 when there is any.
@@ -138,6 +139,26 @@ def check_search_index(label, directory):
     return faults, len(entries)
 
 
+def check_site_nav(label, directory):
+    """The pages of the sidebar data: a unit's and each of its types'."""
+    faults = []
+    with open(os.path.join(directory, "site-nav.js"), encoding="ascii") as script:
+        text = script.read()
+    prefix, suffix = "CorvaneNav(", ");\n"
+    if not (text.startswith(prefix) and text.endswith(suffix)):
+        return [f"{label}: site-nav.js: not a call of CorvaneNav"], 0
+    pages = []
+    for unit in json.loads(text[len(prefix):-len(suffix)])["units"]:
+        pages.append(unit[1] or unit[0] + ".html")
+        for entry in unit[2:]:
+            name, _, page = entry[1:].partition("|")
+            pages.append(page or name + ".html")
+    for page in pages:
+        if not os.path.isfile(os.path.join(directory, page)):
+            faults.append(f"{label}: site-nav.js: no file \"{page}\"")
+    return faults, len(pages)
+
+
 def main(argv):
     if len(argv) < 3:
         print("usage: link_check.py LABEL PAGE...")
@@ -153,6 +174,10 @@ def main(argv):
         if os.path.isfile(os.path.join(directory, "search-index.js")):
             index_faults, targets = check_search_index(label, directory)
             faults += index_faults
+            links += targets
+        if os.path.isfile(os.path.join(directory, "site-nav.js")):
+            nav_faults, targets = check_site_nav(label, directory)
+            faults += nav_faults
             links += targets
     for fault in faults:
         print(fault)

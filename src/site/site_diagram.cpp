@@ -1,0 +1,100 @@
+// The ancestors and direct descendants of a class as an SVG drawing made
+// by the program: one box a row, ancestors above the class, descendants
+// below it and indented, each box a link to its page.
+#include "html/class_tree.h"
+#include "site/site_generator.h"
+#include "site/site_text.h"
+
+namespace {
+
+// Ancestors and descendants drawn at most; the rest is said in one row.
+constexpr std::size_t kMaxDrawnAncestors = 10;
+constexpr std::size_t kMaxDrawnDescendants = 20;
+// Characters of a name a box shows at most.
+constexpr std::size_t kMaxBoxCharacters = 48;
+constexpr int kRowHeight = 30;
+constexpr int kBoxHeight = 22;
+constexpr int kIndent = 24;
+// The width of a character of the drawing's monospace font at its size,
+// in tenths of a pixel.
+constexpr int kCharacterTenths = 74;
+
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+struct TRow {
+  std::string Name;       // as written, not yet escaped
+  const TItem* Link;      // none: not linked
+  int Indent;
+  bool Own;               // the class of the page
+};
+
+}  // namespace
+
+void TSiteGenerator::WriteDiagram(const TCIO& cio, const std::vector<const TCIO*>& ancestors,
+                                  std::string_view farthest) {
+  std::vector<TRow> rows;
+  const std::size_t drawn = std::min(ancestors.size(), kMaxDrawnAncestors);
+  if (ancestors.size() > drawn) {
+    rows.push_back({"\xE2\x80\xA6", nullptr, 0, false});
+  } else if (!farthest.empty()) {
+    rows.push_back({std::string(farthest), nullptr, 0, false});
+  }
+  for (std::size_t i = drawn; i-- > 0;) rows.push_back({ancestors[i]->Name.str(), ancestors[i], 0, false});
+  if (rows.empty()) return;
+  rows.push_back({cio.Name.str(), nullptr, 0, true});
+  const TClassTree::TNode* node = class_tree_->NodeOf(&cio);
+  if (node != nullptr) {
+    for (std::size_t i = 0; i < node->Children.size() && i < kMaxDrawnDescendants; ++i)
+      rows.push_back({node->Children[i]->Type->Name.str(), node->Children[i]->Type, kIndent, false});
+    if (node->Children.size() > kMaxDrawnDescendants)
+      rows.push_back({"+" + std::to_string(node->Children.size() - kMaxDrawnDescendants), nullptr, kIndent, false});
+  }
+  int width = 0;
+  for (TRow& row : rows) {
+    if (CharacterCount(row.Name) > kMaxBoxCharacters) {
+      row.Name.resize(platform::Utf8PrefixLength(row.Name, kMaxBoxCharacters));
+      row.Name += "\xE2\x80\xA6";
+    }
+    width = std::max(width, row.Indent + 2 + (12 * 10 + static_cast<int>(CharacterCount(row.Name)) * kCharacterTenths) / 10);
+  }
+  const int height = static_cast<int>(rows.size()) * kRowHeight;
+  std::string& out = Out();
+  out += "<figure class=\"dia\"><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+         "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
+         std::to_string(height) + "\" role=\"group\" aria-label=\"";
+  site::AppendText(out, S(spHierarchyDiagram));
+  out += "\">";
+  // The lines first, under the boxes: down the ancestors to the class, and
+  // from the class to each descendant.
+  std::size_t own = 0;
+  while (!rows[own].Own) ++own;
+  std::string path = "M12 " + std::to_string(kBoxHeight) + "V" + std::to_string(static_cast<int>(own) * kRowHeight);
+  for (std::size_t i = own + 1; i < rows.size(); ++i) {
+    const int middle = static_cast<int>(i) * kRowHeight + kBoxHeight / 2;
+    path += "M12 " + std::to_string(static_cast<int>(own) * kRowHeight + kBoxHeight) + "V" + std::to_string(middle) +
+            "H" + std::to_string(kIndent + 1);
+  }
+  out += "<path class=\"ln\" d=\"" + path + "\"/>";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TRow& row = rows[i];
+    const int y = static_cast<int>(i) * kRowHeight;
+    const int box = (12 * 10 + static_cast<int>(CharacterCount(row.Name)) * kCharacterTenths) / 10;
+    std::string shape = "<rect x=\"" + std::to_string(row.Indent + 1) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+                        std::to_string(box) + "\" height=\"" + std::to_string(kBoxHeight) + "\" rx=\"3\"/><text x=\"" +
+                        std::to_string(row.Indent + 7) + "\" y=\"" + std::to_string(y + 15) + "\">";
+    site::AppendText(shape, row.Name);
+    shape += "</text>";
+    if (row.Link != nullptr) {
+      out += "<a href=\"" + root_;
+      site::AppendHref(out, row.Link->LinkTarget());
+      out += "\">" + shape + "</a>";
+    } else {
+      out += std::string(row.Own ? "<g class=\"me\">" : "<g>") + shape + "</g>";
+    }
+  }
+  out += "</svg></figure>\n";
+}

@@ -1,0 +1,188 @@
+#include "site/site_generator.h"
+
+#include "html/class_tree.h"
+#include "html/search_index.h"
+#include "resources/resources.h"
+#include "site/site_text.h"
+
+TSiteGenerator::TSiteGenerator(TGeneratorSettings settings, TSiteSettings site, Diagnostics& messages)
+    : TDocGenerator(std::move(settings), messages),
+      site_(std::move(site)),
+      phrases_(Utf8PhrasesOf(Settings.Language)),
+      site_phrases_(&SitePhrasesOf(Settings.Language)) {}
+
+TSiteGenerator::~TSiteGenerator() = default;
+
+std::string TSiteGenerator::CreateLink(std::string_view name, std::string_view target) {
+  std::string out = "<a href=\"";
+  site::AppendHref(out, target);
+  out += "\">";
+  site::AppendText(out, name);
+  return out + "</a>";
+}
+
+// ---- Names of pages and anchors ---------------------------------------------
+
+std::string_view TSiteGenerator::KindPrefix(TEntryKind kind) {
+  static constexpr std::string_view kPrefixes[] = {"const", "var", "type", "routine", "field", "method", "property"};
+  static_assert(std::size(kPrefixes) == ekCount);
+  return kPrefixes[kind];
+}
+
+// The model names a unit's own items in the order of its lists (see
+// FinishModel): constants, variables, types, routines.
+TSiteGenerator::TEntryKind TSiteGenerator::KindOf(const TItem& item) {
+  if (item.OwnerCIO != nullptr) {
+    if (dynamic_cast<const TMethod*>(&item) != nullptr) return ekMethod;
+    if (dynamic_cast<const TProperty*>(&item) != nullptr) return ekProperty;
+    return ekField;
+  }
+  for (auto& [kind, left] : unit_kinds_) {
+    if (left == 0) continue;
+    --left;
+    return kind;
+  }
+  return dynamic_cast<const TMethod*>(&item) != nullptr ? ekRoutine : ekType;
+}
+
+std::string TSiteGenerator::CreateLinkTarget(TItem* item) {
+  if (item == nullptr) return {};
+  const bool is_page = item->OwnerUnit == nullptr || dynamic_cast<TCIO*>(item) != nullptr;
+  if (is_page) {
+    page_anchors_.clear();
+    if (item->OwnerUnit == nullptr) {
+      const auto& unit = static_cast<const TFile&>(*item);
+      auto count = [](const TItemList* list) { return list != nullptr ? list->Count() : 0; };
+      unit_kinds_ = {{ekConstant, count(unit.Constants.get())},
+                     {ekVariable, count(unit.Variables.get())},
+                     {ekType, count(unit.Types.get())},
+                     {ekRoutine, count(unit.FuncsProcs.get())}};
+    }
+    return UniquePageName(item->Name);
+  }
+  const TItem& page_item = item->OwnerCIO != nullptr ? static_cast<const TItem&>(*item->OwnerCIO) : *item->OwnerUnit;
+  std::string target = page_item.LinkTarget().str();
+  std::string anchor(KindPrefix(KindOf(*item)));
+  anchor += '.';
+  site::AppendAnchorName(anchor, item->Name);
+  // Overloads are told apart by their place among those of their name, in
+  // the order the source declares them.
+  const int seen = ++page_anchors_[anchor];
+  if (seen > 1) anchor += "." + std::to_string(seen);
+  const std::size_t room = kMaxLinkTarget > target.size() + 1 ? kMaxLinkTarget - target.size() - 1 : 0;
+  target += '#';
+  target += platform::ShortenWithHash(anchor, room);
+  return target;
+}
+
+// ---- The whole site ----------------------------------------------------------
+
+void TSiteGenerator::WriteSite() {
+  WriteAssets();
+  if (Units == nullptr || Units->Empty()) return;
+  AssignSourcePages();
+  WriteSourcePages();
+  overrides_ = std::make_unique<TOverrides>(*Units);
+  class_tree_ = std::make_unique<TClassTree>(*Units);
+  for (TFile& unit : *Units) {
+    // A unit's look-up table serves mostly its own pages.
+    unit.BuildIndexes();
+    WriteUnitPage(unit);
+    if (unit.CIOs) {
+      for (TCIO& cio : *unit.CIOs) WriteClassPage(cio);
+    }
+    unit.ReleaseIndexes();
+  }
+  WriteLandingPage();
+  WriteNavigationData();
+  WriteSearchIndexFile();
+}
+
+void TSiteGenerator::WriteAssets() {
+  WriteResourceToFile("SITE_CSS", "site.css");
+  WriteResourceToFile("SITE_JS", "site.js");
+}
+
+bool TSiteGenerator::OpenPage(const std::string& file, std::string_view shown_name) {
+  if (CreateStream(file)) return true;
+  Messages.Error("Error: Could not create file \"" + platform::MessageName(shown_name) + "\".");
+  return false;
+}
+
+void TSiteGenerator::ClosePage(std::string_view shown_name) {
+  if (!CloseStream()) Messages.Error("Error: Could not create file \"" + platform::MessageName(shown_name) + "\".");
+}
+
+namespace {
+
+char KindLetter(TCIOType type) {
+  switch (type) {
+    case ctClass: return 'c';
+    case ctDispInterface: return 'd';
+    case ctInterface: return 'i';
+    case ctObject: return 'o';
+    case ctRecord: return 'r';
+  }
+  return 't';
+}
+
+}  // namespace
+
+// The sidebar's data: CorvaneNav({"units": [[name, page, type...], ...],
+// "phrases": {...}}), each type its kind letter and name, and "|" and its
+// page when that is not the name's; a page left empty when it is the
+// name's. About a dozen bytes per unit and type besides the names.
+void TSiteGenerator::WriteNavigationData() {
+  const std::string name = "site-nav.js";
+  if (!OpenPage(Settings.OutputDir + name, name)) return;
+  std::string& out = Out();
+  out += "CorvaneNav({\"units\":[";
+  auto page_of = [](const TItem& item) {
+    const std::string page = item.LinkTarget().str();
+    return page == item.Name.str() + ".html" ? std::string() : page;
+  };
+  bool first_unit = true;
+  for (const TFile& unit : *Units) {
+    out += first_unit ? "\n[\"" : ",\n[\"";
+    first_unit = false;
+    AppendJsText(out, unit.Name);
+    out += "\",\"";
+    AppendJsText(out, page_of(unit));
+    out += '"';
+    if (unit.CIOs) {
+      for (const TCIO& cio : *unit.CIOs) {
+        out += ",\"";
+        out += KindLetter(cio.CIOType);
+        AppendJsText(out, cio.Name);
+        if (const std::string page = page_of(cio); !page.empty()) {
+          out += '|';
+          AppendJsText(out, page);
+        }
+        out += '"';
+      }
+    }
+    out += ']';
+    FlushStream();
+  }
+  out += "],\n\"phrases\":{";
+  const std::pair<std::string_view, std::string_view> phrases[] = {
+      {"noResults", S(spNoResults)},   {"firstOf", S(spFirstOf)},         {"copyLink", S(spCopyLink)},
+      {"copied", S(spCopied)},         {"theme", S(spTheme)},             {"light", S(spThemeLight)},
+      {"dark", S(spThemeDark)},        {"system", S(spThemeSystem)},      {"keys", S(spKeyboard)},
+      {"keySearch", S(spKeySearch)},   {"keyMove", S(spKeyMove)},         {"keyOpen", S(spKeyOpen)},
+      {"keyClose", S(spKeyClose)},     {"keyHelp", S(spKeyHelp)},         {"onThisPage", S(spOnThisPage)},
+      {"close", S(spCloseDialog)},     {"units", P(phUnits)},             {"menu", S(spMenu)}};
+  for (std::size_t i = 0; i < std::size(phrases); ++i) {
+    if (i > 0) out += ',';
+    out.append("\"").append(phrases[i].first).append("\":\"");
+    AppendJsText(out, phrases[i].second);
+    out += '"';
+  }
+  out += "}});\n";
+  ClosePage(name);
+}
+
+void TSiteGenerator::WriteSearchIndexFile() {
+  ::WriteSearchIndexFile(*Units, Settings.Language, Settings.OutputDir, Budget(), Messages, Settings.Records);
+  CheckOutputBound();
+}

@@ -1,0 +1,379 @@
+// The landing page, the unit pages and the pages of class-like types.
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+#include "html/class_tree.h"
+#include "report/pipeline_report.h"
+#include "comments/markdown.h"
+#include "site/site_generator.h"
+#include "site/site_text.h"
+
+using site::AppendHref;
+using site::AppendText;
+
+namespace {
+
+// Inherited members a section lists at most, and members of ancestors it
+// looks at: real classes stay far below both, while a long chain of large
+// made-up classes would otherwise cost the square of its size on every page.
+constexpr std::size_t kMaxInheritedNames = 1000;
+constexpr std::size_t kMaxInheritedExamined = 20000;
+
+// The anchor of an item on its page: its target after "#".
+std::string_view AnchorOf(const LinkTargetText& target) {
+  const std::string_view text = target.view();
+  const std::size_t hash = text.find('#');
+  return hash == std::string_view::npos ? std::string_view() : text.substr(hash + 1);
+}
+
+std::string_view CIOWord(TCIOType type) {
+  switch (type) {
+    case ctClass: return "class";
+    case ctDispInterface: return "dispinterface";
+    case ctInterface: return "interface";
+    case ctObject: return "object";
+    case ctRecord: return "record";
+  }
+  return {};
+}
+
+}  // namespace
+
+// ---- Landing page --------------------------------------------------------------
+
+void TSiteGenerator::WriteLandingPage() {
+  const std::string file = Settings.OutputDir + "index.html";
+  if (!OpenPage(file, "index.html")) return;
+  const std::string title = Settings.Title.empty() ? P(phUnits) : Settings.Title;
+  BeginPage(title, "index", "");
+  std::string& out = Out();
+  out += "<h1>";
+  AppendText(out, title);
+  out += "</h1>\n";
+  if (!site_.Intro.empty()) {
+    // The introduction is read as the comments are (--markdown), by the
+    // same reader, and shown as they are.
+    TTextList words;
+    words.AddItem(tiText, MarkdownSource(site_.Intro, false), {});
+    TTextListPtr intro = ApplyMarkdown(std::make_unique<TTextList>(std::move(words)));
+    out += "<div class=\"doc intro\">";
+    AppendTextList(out, intro.get(), *Units->GetFile(0));
+    out += "</div>\n";
+  }
+  std::vector<TCoverage> coverage;
+  if (site_.Coverage) coverage = TPipelineReport(*Units, Settings.Comments).Coverage();
+  // Units grouped by their dotted name: "mormot.core.base" under
+  // "mormot.core.*"; the units of plain names first.
+  std::map<std::string, std::vector<int>, decltype([](const std::string& a, const std::string& b) {
+             return platform::CompareNames(a, b) < 0;
+           })> groups;
+  for (int u = 0; u < Units->Count(); ++u) {
+    const std::string_view name = Units->GetFile(u)->Name;
+    const std::size_t dot = name.rfind('.');
+    groups[std::string(dot == std::string_view::npos ? std::string_view() : name.substr(0, dot))].push_back(u);
+  }
+  out += "<section id=\"units\" aria-labelledby=\"units-h\"><h2 id=\"units-h\">";
+  AppendText(out, P(phUnits));
+  out += "</h2>\n";
+  for (const auto& [group, members] : groups) {
+    if (!group.empty()) {
+      out += "<h3>";
+      AppendText(out, group);
+      out += ".*</h3>\n";
+    }
+    out += "<ul class=\"sum\">\n";
+    for (int u : members) {
+      const TFile& unit = *Units->GetFile(u);
+      out += "<li>";
+      AppendItemLink(out, unit, "<code>" + site::Text(unit.Name) + "</code>");
+      WriteBadges(unit, false);
+      if (static_cast<std::size_t>(u) < coverage.size()) {
+        const TCoverage& c = coverage[static_cast<std::size_t>(u)];
+        out += " <span class=\"cov\">";
+        AppendText(out, S(spCoverage));
+        out += " " + std::to_string(c.Documented) + "/" + std::to_string(c.Total) + " (" +
+               TPipelineReport::FormatPercent(c.Percent()) + "%)</span>";
+      }
+      out += "<span class=\"ab\">";
+      AppendAbstract(out, unit);
+      out += "</span></li>\n";
+    }
+    out += "</ul>\n";
+    FlushStream();
+  }
+  out += "</section>\n";
+  EndPage();
+  ClosePage("index.html");
+}
+
+// ---- Unit pages ----------------------------------------------------------------
+
+void TSiteGenerator::WriteUnitPage(TFile& unit) {
+  if (!OpenPage(unit.OutputFileName, unit.LinkTarget())) return;
+  BeginPage(unit.Name, "unit", "");
+  std::string& out = Out();
+  WriteCrumbs({{site::Text(unit.Name), unit.LinkTarget().str()}});
+  out += "<div class=\"eh\"><h1><span class=\"kw\">";
+  AppendText(out, P(phUnit));
+  out += "</span> ";
+  AppendText(out, unit.Name);
+  out += "</h1>";
+  WriteBadges(unit, false);
+  WriteSourceLinks(unit);
+  out += "</div>\n";
+  WriteComment(unit);
+  if (unit.CIOs && !unit.CIOs->Empty()) {
+    out += "<section id=\"classes\" aria-labelledby=\"classes-h\"><h2 id=\"classes-h\">";
+    AppendText(out, P(phClassesInterfacesObjects));
+    out += "</h2>\n<ul class=\"sum\">\n";
+    for (const TCIO& cio : *unit.CIOs) {
+      WriteSummaryItem(cio, false, cio.KindText.empty() ? CIOWord(cio.CIOType) : std::string_view(cio.KindText));
+    }
+    out += "</ul>\n</section>\n";
+  }
+  WriteEntrySection("routines", P(phFunctionsProcedures), unit.FuncsProcs.get(), false, nullptr);
+  WriteEntrySection("types", P(phTypes), unit.Types.get(), false, nullptr);
+  WriteEntrySection("constants", P(phConstants), unit.Constants.get(), false, nullptr);
+  WriteEntrySection("variables", P(phVariables), unit.Variables.get(), false, nullptr);
+  EndPage();
+  ClosePage(unit.LinkTarget());
+}
+
+void TSiteGenerator::WriteEntrySection(std::string_view id, std::string_view heading, const TItemList* items,
+                                       bool members, const TCIO* inherited_from) {
+  const bool own = items != nullptr && !items->Empty();
+  std::string inherited;
+  if (inherited_from != nullptr) {
+    std::swap(inherited, Out());
+    WriteInherited(*inherited_from, id);
+    std::swap(inherited, Out());
+  }
+  if (!own && inherited.empty()) return;
+  std::string& out = Out();
+  out.append("<section id=\"").append(id).append("\" aria-labelledby=\"").append(id).append("-h\"><h2 id=\"");
+  out.append(id).append("-h\">");
+  AppendText(out, heading);
+  out += "</h2>\n";
+  if (own) WriteSummaryList(*items, members);
+  out += inherited;
+  if (own) {
+    for (TItem& item : *items) WriteEntry(item, members);
+  }
+  out += "</section>\n";
+}
+
+void TSiteGenerator::WriteSummaryList(const TItemList& items, bool members) {
+  std::string& out = Out();
+  out += "<ul class=\"sum\">\n";
+  for (const TItem& item : items) WriteSummaryItem(item, members, {});
+  out += "</ul>\n";
+  FlushStream();
+}
+
+void TSiteGenerator::WriteSummaryItem(const TItem& item, bool member, std::string_view kind) {
+  std::string& out = Out();
+  out += "<li>";
+  if (!kind.empty()) out.append("<span class=\"kw\">").append(kind).append("</span> ");
+  AppendItemLink(out, item, "<code>" + ShownName(item) + "</code>");
+  WriteBadges(item, member);
+  out += "<span class=\"ab\">";
+  AppendAbstract(out, item);
+  out += "</span></li>\n";
+}
+
+void TSiteGenerator::WriteEntry(TItem& item, bool member) {
+  std::string& out = Out();
+  const std::string_view anchor = AnchorOf(item.LinkTarget());
+  out += "<section class=\"entry\" id=\"";
+  out += anchor;
+  out += "\"><div class=\"eh\"><h3><a class=\"pl\" href=\"#";
+  out += anchor;
+  out += "\">";
+  out += ShownName(item);
+  out += "</a></h3>";
+  WriteBadges(item, member);
+  WriteSourceLinks(item);
+  out += "</div>\n";
+  AppendDeclaration(out, item);
+  WriteComment(item);
+  if (const auto* method = dynamic_cast<const TMethod*>(&item); method != nullptr && member) {
+    WriteMethodRelations(*method);
+  }
+  out += "</section>\n";
+  FlushStream();
+}
+
+void TSiteGenerator::WriteMethodRelations(const TMethod& method) {
+  std::string& out = Out();
+  auto qualified = [](const TMethod& m) {
+    std::string name = m.OwnerCIO != nullptr ? site::Text(m.OwnerCIO->Name) + "." : std::string();
+    return "<code>" + name + site::Text(m.Name) + "</code>";
+  };
+  if (const TMethod* overridden = overrides_->Overridden(method)) {
+    out += "<p class=\"rel\">";
+    AppendText(out, S(spOverrides));
+    out += " ";
+    AppendItemLink(out, *overridden, qualified(*overridden));
+    out += "</p>\n";
+  }
+  const auto overriders = overrides_->OverriddenIn(method);
+  if (overriders.empty()) return;
+  out += "<p class=\"rel\">";
+  AppendText(out, S(spOverriddenIn));
+  for (std::size_t i = 0; i < overriders.size(); ++i) {
+    out += i == 0 ? " " : ", ";
+    AppendItemLink(out, *overriders[i], qualified(*overriders[i]));
+  }
+  out += "</p>\n";
+}
+
+// ---- Class pages ---------------------------------------------------------------
+
+void TSiteGenerator::WriteClassPage(TCIO& cio) {
+  if (!OpenPage(cio.OutputFileName, cio.LinkTarget())) return;
+  const TFile* unit = cio.OwnerUnit;
+  BeginPage(cio.Name.str() + (unit != nullptr ? " (" + unit->Name.str() + ")" : std::string()), "type", "");
+  std::vector<std::pair<std::string, std::string>> trail;
+  if (unit != nullptr) trail.emplace_back(site::Text(unit->Name), unit->LinkTarget().str());
+  trail.emplace_back(ShownName(cio), cio.LinkTarget().str());
+  WriteCrumbs(trail);
+  WriteClassHead(cio);
+  WriteComment(cio);
+  // Object types have properties as written only (see --verbatim), which
+  // the site always shows.
+  WriteEntrySection("fields", S(spFields), cio.Fields.get(), true, &cio);
+  WriteEntrySection("methods", S(spMethods), cio.Methods.get(), true, &cio);
+  WriteEntrySection("properties", S(spProperties), cio.Properties.get(), true, &cio);
+  EndPage();
+  ClosePage(cio.LinkTarget());
+}
+
+void TSiteGenerator::WriteClassHead(TCIO& cio) {
+  std::string& out = Out();
+  out += "<div class=\"eh\"><h1><span class=\"kw\">";
+  out += cio.KindText.empty() ? CIOWord(cio.CIOType) : std::string_view(cio.KindText);
+  out += "</span> ";
+  out += ShownName(cio);
+  out += "</h1>";
+  WriteBadges(cio, false);
+  WriteSourceLinks(cio);
+  out += "</div>\n";
+  AppendDeclaration(out, cio, "type");
+  WriteAncestry(cio);
+}
+
+namespace {
+
+// The documented ancestors of `cio`, nearest first, as far as they go
+// without coming round again.
+std::vector<const TCIO*> DocumentedAncestors(const TCIO& cio) {
+  std::vector<const TCIO*> chain;
+  for (const TCIO* found = cio.AncestorClass; found != nullptr && found != &cio; found = found->AncestorClass) {
+    if (chain.size() == TOverrides::kMaxAncestors || std::find(chain.begin(), chain.end(), found) != chain.end()) break;
+    chain.push_back(found);
+  }
+  return chain;
+}
+
+const TItemList* MembersOf(const TCIO& cio, std::string_view id) {
+  if (id == "fields") return cio.Fields.get();
+  if (id == "methods") return cio.Methods.get();
+  return cio.Properties.get();
+}
+
+}  // namespace
+
+void TSiteGenerator::WriteAncestry(const TCIO& cio) {
+  std::string& out = Out();
+  const std::vector<const TCIO*> ancestors = DocumentedAncestors(cio);
+  // The first ancestor of the farthest documented one, when it is not
+  // documented (TObject of the run-time library).
+  const TCIO& last = ancestors.empty() ? cio : *ancestors.back();
+  std::string_view farthest;
+  if (last.Ancestors && !last.Ancestors->empty() && (ancestors.empty() || last.AncestorClass == nullptr)) {
+    farthest = last.Ancestors->front();
+  }
+  if (!ancestors.empty() || !farthest.empty()) {
+    out += "<p class=\"anc\"><span class=\"lbl\">";
+    AppendText(out, S(spAncestry));
+    out += ":</span> <code>" + ShownName(cio) + "</code>";
+    for (const TCIO* ancestor : ancestors) {
+      out += " \xE2\x86\x92 ";  // rightwards arrow
+      AppendItemLink(out, *ancestor, "<code>" + ShownName(*ancestor) + "</code>");
+    }
+    if (!farthest.empty()) {
+      out += " \xE2\x86\x92 <code>";
+      AppendText(out, farthest);
+      out += "</code>";
+    }
+    out += "</p>\n";
+  }
+  if (cio.CIOType == ctClass && cio.Ancestors && cio.Ancestors->size() > 1) {
+    out += "<p class=\"anc\"><span class=\"lbl\">";
+    AppendText(out, S(spImplements));
+    out += ":</span>";
+    for (std::size_t i = 1; i < cio.Ancestors->size(); ++i) {
+      out += i == 1 ? " " : ", ";
+      const TItem* target = i < cio.AncestorTargets.size() && !cio.AncestorTargets[i].empty()
+                                ? cio.AncestorTargets[i].back()
+                                : nullptr;
+      const std::string name = "<code>" + site::Text((*cio.Ancestors)[i]) + "</code>";
+      if (target != nullptr) {
+        AppendItemLink(out, *target, name);
+      } else {
+        out += name;
+      }
+    }
+    out += "</p>\n";
+  }
+  const TClassTree::TNode* node = class_tree_->NodeOf(&cio);
+  if (node != nullptr && !node->Children.empty()) {
+    out += "<p class=\"anc\"><span class=\"lbl\">";
+    AppendText(out, P(phDirectDescendants));
+    out += "</span>";
+    for (std::size_t i = 0; i < node->Children.size(); ++i) {
+      out += i == 0 ? " " : ", ";
+      AppendItemLink(out, *node->Children[i]->Type, "<code>" + ShownName(*node->Children[i]->Type) + "</code>");
+    }
+    out += "</p>\n";
+  }
+  WriteDiagram(cio, ancestors, farthest);
+}
+
+void TSiteGenerator::WriteInherited(const TCIO& cio, std::string_view id) {
+  // Names shown by a nearer class are left out: overrides, re-declared
+  // properties, and the overloads of one name after its first.
+  std::unordered_set<std::string_view, platform::NameHash, platform::NameEqual> shown;
+  if (const TItemList* own = MembersOf(cio, id)) {
+    for (const TItem& member : *own) shown.insert(member.Name);
+  }
+  std::string& out = Out();
+  std::size_t written = 0;
+  std::size_t examined = 0;
+  for (const TCIO* ancestor : DocumentedAncestors(cio)) {
+    const TItemList* members = MembersOf(*ancestor, id);
+    if (members == nullptr) continue;
+    if (examined > kMaxInheritedExamined) break;
+    examined += static_cast<std::size_t>(members->Count());
+    std::vector<const TItem*> row;
+    for (const TItem& member : *members) {
+      if (shown.insert(member.Name).second) row.push_back(&member);
+    }
+    if (row.empty()) continue;
+    out += "<details class=\"inh\"><summary>";
+    AppendText(out, P(phInheritedFrom));
+    out += "<code>" + ShownName(*ancestor) + "</code> (" + std::to_string(row.size()) + ")</summary><ul class=\"inl\">";
+    for (const TItem* member : row) {
+      if (written++ == kMaxInheritedNames) {
+        out += "<li>\xE2\x80\xA6</li>";
+        break;
+      }
+      out += "<li>";
+      AppendItemLink(out, *member, "<code>" + ShownName(*member) + "</code>");
+      out += "</li>";
+    }
+    out += "</ul></details>\n";
+    if (written > kMaxInheritedNames) break;
+  }
+}

@@ -1,0 +1,152 @@
+#include "site/site_text.h"
+
+#include <array>
+
+#include "platform/text.h"
+
+namespace site {
+
+namespace {
+
+// Windows-1252 from 0x80 to 0x9F; the rest of the high half is Latin-1.
+// 0 where the set has no character.
+constexpr uint16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+constexpr uint32_t kReplacement = 0xFFFD;
+
+// 0: as it is; 1: escaped or replaced.
+constexpr std::array<bool, 128> kSpecialAscii = [] {
+  std::array<bool, 128> special{};
+  for (int c = 0; c < 0x20; ++c) special[c] = c != '\t' && c != '\n' && c != '\r';
+  special[0x7F] = true;
+  for (unsigned char c : {'&', '<', '>', '"'}) special[c] = true;
+  return special;
+}();
+
+uint32_t DecodeUtf8(std::string_view s, std::size_t i, std::size_t length) {
+  uint32_t code = static_cast<unsigned char>(s[i]) & (0xFF >> (length + 1));
+  for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return code;
+}
+
+bool IsForbidden(uint32_t code) {
+  return (code >= 0x80 && code <= 0x9F) || (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
+}
+
+}  // namespace
+
+void AppendText(std::string& out, std::string_view text) {
+  const char* data = text.data();
+  std::size_t run = 0;  // start of the bytes not yet appended
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    if (c < 0x80 && !kSpecialAscii[c]) {
+      ++i;
+      continue;
+    }
+    if (c >= 0x80) {
+      const std::size_t length = platform::Utf8SequenceLength(text, i);
+      if (length > 0 && !IsForbidden(DecodeUtf8(text, i, length))) {
+        i += length;
+        continue;
+      }
+      out.append(data + run, i - run);
+      if (length > 0) {
+        platform::AppendUtf8(out, kReplacement);
+        i += length;
+      } else {
+        const uint16_t code = c < 0xA0 ? kWindows1252High[c - 0x80] : c;
+        platform::AppendUtf8(out, code != 0 ? code : kReplacement);
+        ++i;
+      }
+      run = i;
+      continue;
+    }
+    out.append(data + run, i - run);
+    switch (c) {
+      case '&': out.append("&amp;"); break;
+      case '<': out.append("&lt;"); break;
+      case '>': out.append("&gt;"); break;
+      case '"': out.append("&quot;"); break;
+      default: platform::AppendUtf8(out, kReplacement); break;
+    }
+    run = ++i;
+  }
+  out.append(data + run, text.size() - run);
+}
+
+std::string Text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendText(out, text);
+  return out;
+}
+
+namespace {
+
+bool IsHex(char c) { return platform::IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// `keep_escapes`: a "%" and two hexadecimal digits is an escape already.
+void AppendUrl(std::string& out, std::string_view url, bool keep_escapes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < url.size();) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    if (c >= 0x80) {
+      if (const std::size_t length = platform::Utf8SequenceLength(url, i)) {
+        out.append(url.substr(i, length));
+        i += length;
+        continue;
+      }
+    }
+    const bool escape_kept = c == '%' && keep_escapes && i + 2 < url.size() && IsHex(url[i + 1]) && IsHex(url[i + 2]);
+    if (c == '&') {
+      out += "&amp;";
+    } else if (!escape_kept && (c <= ' ' || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '%' || c == '\\' ||
+                                c == '^' || c == '`' || c == '{' || c == '|' || c == '}' || c == '\'')) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+    ++i;
+  }
+}
+
+}  // namespace
+
+void AppendHref(std::string& out, std::string_view target) { AppendUrl(out, target, false); }
+
+void AppendAddress(std::string& out, std::string_view address) { AppendUrl(out, address, true); }
+
+void AppendAnchorName(std::string& out, std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (platform::IsAsciiLetter(static_cast<char>(c)) || platform::IsDigit(static_cast<char>(c)) || c == '_') {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    if (c >= 0x80) {
+      const std::size_t length = platform::Utf8SequenceLength(name, i);
+      // Letters of other scripts stay; blanks and punctuation beyond ASCII
+      // (no-break space, quotation marks) are escaped like ASCII ones.
+      if (length > 0 && DecodeUtf8(name, i, length) >= 0xC0 && !IsForbidden(DecodeUtf8(name, i, length))) {
+        out.append(name.substr(i, length));
+        i += length;
+        continue;
+      }
+    }
+    out += '-';
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+    ++i;
+  }
+}
+
+}  // namespace site

@@ -1,0 +1,4 @@
+CorvaneSearchIndex({"kinds": ["jednotka", "t\u0159\u00edda", "rozhran\u00ed", "objekt", "dispinterface", "metoda", "polo\u017eka", "vlastnost", "funkce", "procedura", "typ", "konstanta", "prom\u011bnn\u00e1"],
+"owners": ["Helpers","Widgets","Widgets.EWidget","Widgets.IDrawable","Widgets.TBorderWidget","Widgets.TWidget"],
+"entries": "7|5|0|property.Caption|Caption\n5|5|0|method.Changed|Changed\n5|5|0|method.Create|Create\n5|3|1|method.Draw|Draw\n5|4|2|method.Draw|Draw\n5|5|0|method.Draw|Draw\n1|1|3||EWidget\n8|0|4|routine.Greeting|Greeting\n0||4||Helpers\n2|1|1||IDrawable\n8|1|5|routine.Less|Less\n11|1|5|const.MaxWidth|MaxWidth\n5|5|0|method.Move|Move\n5|5|0|method.Move.2|Move\n5|5|0|method.Paint|Paint\n1|1|2||TBorderWidget\n10|1|5|type.TPoint|TPoint\n1|1|0||TWidget\n0||5||Widgets\n6|4|2|field.Width|Width",
+"pages": ["TWidget.html","IDrawable.html","TBorderWidget.html","EWidget.html","Helpers.html","Widgets.html"]});

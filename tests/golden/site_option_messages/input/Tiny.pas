@@ -1,0 +1,7 @@
+unit Tiny;
+interface
+{* Does nothing. }
+procedure Nothing;
+implementation
+procedure Nothing; begin end;
+end.

@@ -1,0 +1,168 @@
+#include "site/site_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "site/site_text.h"
+#include "support/generator_fixture.h"
+#include "support/model_fixture.h"
+
+using test_support::TestModel;
+
+namespace {
+
+TEST(SiteText, TextIsUtf8AndEscaped) {
+  const struct {
+    std::string_view in, out;
+  } cases[] = {
+      {"a < b & \"c\" > d", "a &lt; b &amp; &quot;c&quot; &gt; d"},
+      {"Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},           // UTF-8 stays
+      {"Gr\xFC\xDF" "e \x80", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"},  // Windows-1252 becomes UTF-8
+      {std::string_view("a\0b\x01\x7F", 5), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xC2\x85|\xEF\xBF\xBE|\x81", "\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD"},  // C1, noncharacter, unmapped
+      {"tab\tline\r\n", "tab\tline\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(site::Text(c.in), c.out) << c.in;
+}
+
+TEST(SiteText, AnchorsAndAddressesNeedNoFurtherEscaping) {
+  auto anchor = [](std::string_view name) {
+    std::string out;
+    site::AppendAnchorName(out, name);
+    return out;
+  };
+  EXPECT_EQ(anchor("Add"), "Add");
+  EXPECT_EQ(anchor("+"), "-2B");
+  EXPECT_EQ(anchor("a.b</script>"), "a-2Eb-3C-2Fscript-3E");
+  EXPECT_EQ(anchor("Gr\xC3\xB6\xC3\x9F" "e"), "Gr\xC3\xB6\xC3\x9F" "e");
+  EXPECT_EQ(anchor("\xC2\xA0\xFC"), "-C2-A0-FC");
+  std::string href, address;
+  site::AppendHref(href, "A b%&\"<.html#x");
+  EXPECT_EQ(href, "A%20b%25&amp;%22%3C.html#x");
+  site::AppendAddress(address, "https://x.org/a%20b?q=1&r=<2>");
+  EXPECT_EQ(address, "https://x.org/a%20b?q=1&amp;r=%3C2%3E");
+}
+
+// A generator of a site for the units of `model`, its links assigned.
+struct SiteRun {
+  explicit SiteRun(TestModel& model, std::size_t bound = static_cast<std::size_t>(-1)) {
+    TGeneratorSettings settings;
+    settings.OutputDir = dir.Path();
+    settings.VerbatimDeclarations = true;
+    settings.OutputBound = bound;
+    settings.Comments.AsWritten = true;
+    generator = std::make_unique<TSiteGenerator>(std::move(settings), TSiteSettings{}, messages);
+    generator->Units = &model.Units;
+    generator->AssignLinks();
+  }
+  test_support::TempDir dir;
+  Diagnostics messages{[](std::string_view) {}};
+  std::unique_ptr<TSiteGenerator> generator;
+};
+
+TEST(SiteGenerator, AnchorsAreKindAndNameWithOverloadsNumbered) {
+  TestModel model;
+  model.Unit(R"(unit U;
+interface
+const Limit = 3;
+var Count: Integer;
+type TSize = Integer;
+  TBox = class
+    FItems: Integer;
+    procedure Add(A: Integer); overload;
+    procedure ADD(const S: string); overload;
+    property Items: Integer read FItems;
+  end;
+procedure Run;
+procedure Run(A: Integer);
+implementation
+end.)", true);
+  SiteRun run(model);
+  const struct {
+    std::string_view path, target;
+  } cases[] = {
+      {"U", "U.html"},
+      {"U.Limit", "U.html#const.Limit"},
+      {"U.Count", "U.html#var.Count"},
+      {"U.TSize", "U.html#type.TSize"},
+      {"U.TBox", "TBox.html"},
+      {"U.TBox.FItems", "TBox.html#field.FItems"},
+      {"U.TBox.Items", "TBox.html#property.Items"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(model.Item(c.path).LinkTarget().view(), c.target) << c.path;
+  const TCIO& box = model.Class("U.TBox");
+  EXPECT_EQ(box.Methods->GetItem(0)->LinkTarget().view(), "TBox.html#method.Add");
+  EXPECT_EQ(box.Methods->GetItem(1)->LinkTarget().view(), "TBox.html#method.ADD.2");
+  const TFile& unit = *model.Units.GetFile(0);
+  EXPECT_EQ(unit.FuncsProcs->GetItem(0)->LinkTarget().view(), "U.html#routine.Run");
+  EXPECT_EQ(unit.FuncsProcs->GetItem(1)->LinkTarget().view(), "U.html#routine.Run.2");
+}
+
+TEST(SiteGenerator, LongNamesStayWithinALinkTargetAndApart) {
+  const std::string stem(200, 'A');
+  TestModel model;
+  model.Unit("unit U; interface type T" + stem + " = class procedure " + stem + "1; procedure " + stem +
+             "2; end; implementation end.", true);
+  SiteRun run(model);
+  const TCIO& cio = *model.Units.GetFile(0)->CIOs->GetItem(0);
+  const std::string first(cio.Methods->GetItem(0)->LinkTarget().view());
+  const std::string second(cio.Methods->GetItem(1)->LinkTarget().view());
+  EXPECT_LE(first.size(), kMaxLinkTarget);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.substr(0, first.find('#')), cio.LinkTarget().view());
+}
+
+// Every byte of every file written is well-formed UTF-8.
+bool AllUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+    } else if (const std::size_t length = platform::Utf8SequenceLength(text, i)) {
+      i += length;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(SiteGenerator, HostileTextStaysTextInEveryFile) {
+  TestModel model;
+  model.Unit("unit U; interface type\n"
+             "{* Says </script><script>alert(1)</script> & \xE9t\xE9 \"quoted\" 'single' }\n"
+             "TBox = class\n"
+             "{* @link(javascript:alert(1)) and @link(https://x.org/a b) }\n"
+             "procedure Run; end;\n"
+             "implementation end.", true);
+  SiteRun run(model);
+  run.generator->WriteSite();
+  for (const std::string& name : test_support::ListFiles(run.dir.Path())) {
+    const std::string text = test_support::ReadFile(run.dir.File(name));
+    EXPECT_TRUE(AllUtf8(text)) << name;
+    EXPECT_EQ(text.find("<script>alert"), std::string::npos) << name;
+    EXPECT_EQ(text.find("href=\"javascript"), std::string::npos) << name;
+  }
+  const std::string page = test_support::ReadFile(run.dir.File("TBox.html"));
+  EXPECT_NE(page.find("Says &lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt; &amp; \xC3\xA9t\xC3\xA9 &quot;quoted&quot;"),
+            std::string::npos);
+  EXPECT_NE(page.find("href=\"https://x.org/a%20b\""), std::string::npos);
+}
+
+TEST(SiteGenerator, OutputBoundStopsTheSite) {
+  TestModel model;
+  std::string source = "unit U; interface type TBox = class\n";
+  for (int i = 0; i < 400; ++i) source += "{* A method with a comment long enough to count. } procedure M" + std::to_string(i) + ";\n";
+  model.Unit(source + "end; implementation end.", true);
+  SiteRun run(model, 40000);
+  try {
+    run.generator->WriteSite();
+    run.generator->CloseStream();
+    run.generator->CheckOutputBound();
+    FAIL() << "the bound was not enforced";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("passed its bound of 40000 bytes"), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
