@@ -50,8 +50,10 @@ cp "$source_dir"/examples/*.pas "$work/examples/"
 site examples "$work/examples" --markdown --xmldoc -T"Corvane examples" ./*.pas
 
 source "$source_dir/tools/corpus_lists.sh"
-if corpus_find_tree; then
-  corpus_prepare "$source_dir/../shared/corpora/medium.txt" "$work"
+# The medium list of the Free Pascal tree, when both are there.
+medium_list="$source_dir/../shared/corpora/medium.txt"
+if [ -f "$medium_list" ] && corpus_find_tree; then
+  corpus_prepare "$medium_list" "$work"
   includes=()
   while read -r dir; do includes+=("-I$dir"); done < "$work/includes.txt"
   site medium "$work" --markdown --xmldoc -T"Free Pascal (medium list)" -S"$work/files.txt" "${includes[@]}"
