@@ -55,7 +55,7 @@ corpus: build
 	@for list in medium large; do \
 	  echo "== $$list list"; \
 	  out=$$(mktemp -d); \
-	  CORPUS_ARGS="--hierarchy --inherited --json=$$out/model.json" \
+	  CORPUS_ARGS="--records --hierarchy --inherited --json=$$out/model.json" \
 	    bash tools/corpus.sh $(BUILD)/corvane ../shared/corpora/$$list.txt $$out/pages; \
 	  python3 tools/scope_check.py $$out/model.json $$out/pages; \
 	  rm -rf $$out; \
