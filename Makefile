@@ -55,7 +55,7 @@ corpus: build
 	@for list in medium large; do \
 	  echo "== $$list list"; \
 	  out=$$(mktemp -d); \
-	  CORPUS_ARGS="--hierarchy --inherited --json=$$out/model.json" \
+	  CORPUS_ARGS="--records --hierarchy --inherited --json=$$out/model.json" \
 	    bash tools/corpus.sh $(BUILD)/corvane ../shared/corpora/$$list.txt $$out/pages; \
 	  python3 tools/scope_check.py $$out/model.json $$out/pages; \
 	  rm -rf $$out; \
@@ -64,7 +64,7 @@ corpus: build
 	@cmake --build $(BUILD) --target corvane_comments > /dev/null
 	@for list in medium large; do \
 	  echo "== $$list list: words of comments against their pages"; \
-	  WORD_CHECK="--markdown --xmldoc" bash tools/corpus.sh $(BUILD)/corvane ../shared/corpora/$$list.txt; \
+	  WORD_CHECK="--markdown --xmldoc --records" bash tools/corpus.sh $(BUILD)/corvane ../shared/corpora/$$list.txt; \
 	done
 
 # Fuzz targets (libFuzzer, clang++) in a tree of their own; each crash or

@@ -46,8 +46,10 @@ RTL_INCLUDES = ["rtl/inc", "rtl/objpas", "rtl/objpas/sysutils", "rtl/objpas/clas
                 "rtl/linux", "rtl/linux/x86_64", "rtl/x86_64"]
 # The long options that part 5 switches on: every extension that changes how
 # the sources are read joins this list; --markdown is measured on top of it.
-EXTENSION_OPTIONS = ["--xmldoc", "--verbatim"]
+EXTENSION_OPTIONS = ["--xmldoc", "--verbatim", "--records"]
 MARKDOWN_OPTIONS = EXTENSION_OPTIONS + ["--markdown"]
+# --records alone: records with methods read as types of their own.
+RECORDS_OPTIONS = ["--records"]
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 
@@ -341,13 +343,19 @@ def part_extensions(args, tools, fpc_src, work, table):
     markdown = Job("corvane medium, " + markdown_options,
                    corpus.corvane_argv(tools["corvane"], markdown_out) + MARKDOWN_OPTIONS, corpus.work, markdown_out,
                    os.path.join(corpus.work, "markdown.log"))
-    note(f"Part 5: medium list with {options}, and with {markdown_options}")
-    run_side_by_side(tools["meter"], [classic, extended, markdown], args.runs)
+    records_out = os.path.join(corpus.work, "records-out")
+    records = Job("corvane medium, --records", corpus.corvane_argv(tools["corvane"], records_out) + RECORDS_OPTIONS,
+                  corpus.work, records_out, os.path.join(corpus.work, "records.log"))
+    note(f"Part 5: medium list with {options}, with {markdown_options}, and with --records alone")
+    run_side_by_side(tools["meter"], [classic, extended, markdown, records], args.runs)
     c_cpu, e_cpu, m_cpu = classic.median("cpu"), extended.median("cpu"), markdown.median("cpu")
+    r_cpu = records.median("cpu")
     table.add("5", f"medium list with {options}, CPU", seconds(e_cpu), "classic " + seconds(c_cpu),
               f"{e_cpu / c_cpu:.2f}x", table.goal(e_cpu / c_cpu <= 1.15, "<= 1.15x"))
     table.add("5", f"medium list with {markdown_options}, CPU", seconds(m_cpu), "classic " + seconds(c_cpu),
               f"{m_cpu / c_cpu:.2f}x", table.goal(m_cpu / c_cpu <= 1.2, "<= 1.2x"))
+    table.add("5", "medium list with --records, CPU", seconds(r_cpu), "classic " + seconds(c_cpu),
+              f"{r_cpu / c_cpu:.2f}x", table.goal(r_cpu / c_cpu <= 1.1, "<= 1.1x"))
 
 
 def site_class_page(site):

@@ -30,17 +30,24 @@ class TRecords {
  public:
   TRecords(std::ofstream& out, const TCommentOptions& options) : out_(out), options_(options) {}
 
-  void Item(const TItem& item) {
+  void Item(const TItem& item) { Item(item, item.LinkTarget().str()); }
+
+  void Item(const TItem& item, const std::string& target) {
     const std::string_view raw = item.RawDescription;
     if (raw.empty()) return;
     const bool block = raw[0] == '/';
     const char* kind = block && HoldsXmlDocTag(raw.substr(1)) ? "xml" : block || options_.Markdown ? "lenient" : "classic";
-    out_ << item.LinkTarget().view() << '\t' << kind << '\t' << raw.size() << '\n' << raw << '\n';
+    out_ << target << '\t' << kind << '\t' << raw.size() << '\n' << raw << '\n';
   }
 
   void List(const TItemList* list) {
     if (list == nullptr) return;
     for (const TItem& item : *list) Item(item);
+  }
+
+  /// A record's variant part, shown in its section of the record's page.
+  void VariantPart(const TCIO& record) {
+    if (record.VariantPart) Item(*record.VariantPart, record.LinkTarget() + "#" + std::string(anchors::kVariantPart));
   }
 
  private:
@@ -67,6 +74,7 @@ int main(int argc, char** argv) {
     corvane.LoadUnits();
     TGeneratorSettings settings;
     settings.Comments = TCommentOptions{.AsWritten = corvane.Extensions.Verbatim, .Markdown = corvane.Extensions.Markdown};
+    settings.Records = corvane.Extensions.Records;
     Diagnostics silent([](std::string_view) {});
     THTMLDocGenerator generator(settings, silent);
     generator.Units = &corvane.Units;
@@ -84,6 +92,9 @@ int main(int argc, char** argv) {
         records.List(cio.Fields.get());
         records.List(cio.Methods.get());
         records.List(cio.Properties.get());
+        records.List(cio.Constants.get());
+        records.List(cio.Types.get());
+        records.VariantPart(cio);
       }
     }
   } catch (const std::exception& error) {

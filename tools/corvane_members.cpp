@@ -4,13 +4,17 @@
 //   corvane_members LIST [-Idir ...] [-DSYMBOL ...]
 //
 // LIST names one source file per line. Each unit is read on its own, with only
-// the given symbols defined, and private members are kept. Output, per listed
-// file:
+// the given symbols defined, as --records reads it, and private members are
+// kept. Output, per listed file:
 //
 //   file PATH
-//   class NAME KIND               (KIND: class, interface, object, dispinterface)
-//   member CLASS.NAME field|method|property
+//   class NAME KIND               (KIND: class, interface, object, dispinterface,
+//                                  record)
+//   member CLASS.NAME field|method|operator|property|variant
 //   error MESSAGE                 (the unit failed; its first line)
+//
+// A variant member is a name a record's variant part declares (its tag and
+// the fields of its variants), outside records nested in it.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -24,7 +28,7 @@
 
 namespace {
 
-const char* const kCIOKinds[] = {"class", "dispinterface", "interface", "object"};
+const char* const kCIOKinds[] = {"class", "dispinterface", "interface", "object", "record"};
 
 void ListMembers(std::string& out, const TCIO& cio, const TItemList* list, const char* kind) {
   if (list == nullptr) return;
@@ -34,8 +38,22 @@ void ListMembers(std::string& out, const TCIO& cio, const TItemList* list, const
     out += '.';
     out += item.Name.str();
     out += ' ';
-    out += kind;
+    const auto* routine = dynamic_cast<const TMethod*>(&item);
+    out += routine != nullptr && routine->RoutineKind == rkOperator ? "operator" : kind;
     out += '\n';
+  }
+}
+
+void ListVariantNames(std::string& out, const TCIO& cio) {
+  if (!cio.VariantPart || cio.VariantPart->Tokens == nullptr) return;
+  const std::string_view text = cio.VariantPart->FullDeclaration;
+  int records = 0;
+  for (const TDeclSpan& span : cio.VariantPart->Tokens->Spans()) {
+    const std::string_view word = text.substr(span.Offset, span.Length);
+    if (span.Role == trKeyword && word == "record") ++records;
+    if (span.Role == trKeyword && word == "end") --records;
+    if (span.Role == trDeclaredName && records == 0)
+      out += "member " + cio.Name.str() + '.' + std::string(word) + " variant\n";
   }
 }
 
@@ -47,6 +65,7 @@ std::string Describe(const TFile& unit) {
     ListMembers(out, cio, cio.Fields.get(), "field");
     ListMembers(out, cio, cio.Methods.get(), "method");
     ListMembers(out, cio, cio.Properties.get(), "property");
+    ListVariantNames(out, cio);
   }
   return out;
 }
@@ -79,6 +98,8 @@ int main(int argc, char** argv) {
     try {
       TConditionalSymbols defines = symbols;
       TDelphiParser parser(path, include_paths, defines, quiet);
+      parser.ReadRecords();
+      parser.KeepAllRoles();
       std::unique_ptr<TFile> unit = parser.Parse();
       if (unit) out += Describe(*unit);
     } catch (const std::exception& error) {

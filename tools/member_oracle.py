@@ -11,8 +11,13 @@ CORVANE_MEMBERS is the program built from tools/corvane_members.cpp; LIST
 names units relative to the Free Pascal source tree. Both sides read each unit
 on its own with the same include directories and the one symbol that makeskel
 cannot be told to drop, FPC (its target symbols are removed). Compared are classes, objects, interfaces,
-dispinterfaces and helpers with their fields, methods and properties; records,
-nested types, class constants and the properties of objects are left out.
+dispinterfaces, helpers and the records that Corvane reads with --records (those
+that declare more than fields) with their fields, methods and properties, and
+the names a record's variant part declares with makeskel's fields of the same
+name; nested types, class constants and the properties of objects are left out,
+and so are records that declare fields alone, which stay plain types (unless
+makeskel finds more than fields in one: then it counts as lost). Operators
+are compared by what they do, makeskel's "add(A,B):A" with "+" or "Add".
 Cases where makeskel is wrong or reads another conditional branch are listed
 with their reason in tools/member_oracle_exclusions.txt.
 """
@@ -38,7 +43,16 @@ CLASS_KINDS = {
     "class": "class", "object": "object", "interface": "interface", "ObjKind(6)": "dispinterface",
     "class helper type": "class", "record helper type": "class", "type helper type": "class",
     "ObjKind(3)": "class", "ObjKind(7)": "interface", "ObjKind(8)": "class", "ObjKind(9)": "class",
-    "ObjKind(10)": "interface",
+    "ObjKind(10)": "interface", "record type": "record",
+}
+# makeskel names an operator by what it does; both sides compare the symbol.
+OPERATOR_SYMBOLS = {
+    "add": "+", "positive": "+", "subtract": "-", "negative": "-", "multiply": "*", "divide": "/",
+    "lessthan": "<", "equal": "=", "greaterthan": ">", "assign": ":=", "notequal": "<>",
+    "lessthanorequal": "<=", "greaterthanorequal": ">=", "power": "**", "symmetricaldifference": "><",
+    "modulus": "mod", "intdivide": "div", "leftshift": "shl", "rightshift": "shr", "bitwiseor": "or",
+    "logicalor": "or", "bitwiseand": "and", "logicaland": "and", "bitwisexor": "xor", "logicalxor": "xor",
+    "logicalnot": "not",
 }
 MEMBER_KINDS = {"variable", "property", "procedure", "function", "constructor", "destructor",
                 "class procedure", "class function", "class constructor", "class destructor",
@@ -80,6 +94,14 @@ def fold(name):
     return name.lower()
 
 
+def member_key(name, kind):
+    """The folded name a member is compared by: an operator's symbol."""
+    if kind in ("operator", "class operator"):
+        name = name.split("(", 1)[0]
+        return OPERATOR_SYMBOLS.get(fold(name), fold(name))
+    return fold(name)
+
+
 class UnitView:
     """Classes (folded name -> (name, kind)) and their members (folded class
     name -> {folded member name: (name, kind)}) of one unit, or its error."""
@@ -115,7 +137,7 @@ def corvane_view(program, files, includes):
         elif word == "member":
             full, kind = rest.rsplit(" ", 1)
             cls, member = full.split(".", 1)
-            view.members[fold(cls)][fold(member)] = (member, kind)
+            view.members[fold(cls)][member_key(member, kind)] = (member, kind)
     return views
 
 
@@ -161,13 +183,14 @@ def makeskel_view(makeskel, path, includes, workdir):
         if "." not in name and kind in CLASS_KINDS:
             view.classes[fold(name)] = (name, CLASS_KINDS[kind])
     for kind, name in elements:
-        parts = name.split(".")
+        # An operator's name holds its parameter list, dots and all.
+        parts = name.split("(", 1)[0].split(".")
         if len(parts) != 2 or fold(parts[0]) not in view.classes or kind not in MEMBER_KINDS:
             continue
         cls_kind = view.classes[fold(parts[0])][1]
         if cls_kind == "object" and kind == "property":
             continue
-        view.members[fold(parts[0])][fold(parts[1])] = (parts[1], kind)
+        view.members[fold(parts[0])][member_key(name.split(".", 1)[1], kind)] = (parts[1], kind)
     return view
 
 
@@ -256,6 +279,10 @@ def check_list(options, root, makeskel, listed, exclusions):
                 lines["classes invented"].append(f"{rel}: {name}")
                 continue
             if key not in ours.classes:
+                if theirs.classes[key][1] == "record" and all(
+                        kind == "variable" for _, kind in theirs.members.get(key, {}).values()):
+                    totals["records of fields alone"] += 1
+                    continue
                 totals["classes lost"] += 1
                 lines["classes lost"].append(f"{rel}: {name}")
                 continue
@@ -278,7 +305,7 @@ def check_list(options, root, makeskel, listed, exclusions):
 
     for key in ["units compared", 'units makeskel reads with ">=" rewritten', "units Corvane fails", "units makeskel fails",
                 "classes Corvane reads in those units", "members Corvane reads in those units", "units excluded",
-                "classes matched", "classes invented", "classes lost", "classes excluded",
+                "classes matched", "records of fields alone", "classes invented", "classes lost", "classes excluded",
                 "members matched", "members invented", "members lost", "members excluded"]:
         print(f"{key}: {totals[key]}")
     stale = sorted(set(exclusions) - used_exclusions)

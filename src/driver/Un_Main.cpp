@@ -298,6 +298,9 @@ constexpr TOption kLongOptions[] = {
     {.Name = "markdown",
      .Description = "Read the text of documentation comments as Markdown",
      .Apply = SetExtension<&TExtensionSettings::Markdown>},
+    {.Name = "records",
+     .Description = "Document records with methods, and helpers, like classes",
+     .Apply = SetExtension<&TExtensionSettings::Records>},
     {.Name = "hierarchy",
      .Description = "Write a class hierarchy page and each class's descendants",
      .Apply = SetExtension<&TExtensionSettings::Hierarchy>},
@@ -413,6 +416,7 @@ void TCorvane::ReportFailedUnits() {
 }
 
 void TCorvane::LoadUnits() {
+  Units.RecordsDocumented = Extensions.Records;
   // SourceFiles grows while it is walked: the uses clauses of parsed units
   // append to it.
   for (std::size_t position = 0; position < SourceFiles.size(); ++position) {
@@ -467,6 +471,7 @@ auto TCorvane::ParseSourceFile(const std::string& name) -> TParsedSource {
   TDelphiParser parser(std::move(lexer), Messages);
   parser.UseTextStore(Units.Texts());
   if (Extensions.Verbatim) parser.KeepVerbatim();
+  if (Extensions.Records) parser.ReadRecords();
   // The site colours every word of a declaration by what it is.
   if (Extensions.Site) parser.KeepAllRoles();
   const TTextStore::TMark texts_before = Units.Texts()->Mark();
@@ -490,6 +495,7 @@ auto TCorvane::ParseSourceFile(const std::string& name) -> TParsedSource {
                         Messages);
     again.UseTextStore(Units.Texts());
     if (Extensions.Verbatim) again.KeepVerbatim();
+    if (Extensions.Records) again.ReadRecords();
     if (Extensions.Site) again.KeepAllRoles();
     if (std::unique_ptr<TFile> unit = again.Parse()) return {std::move(unit), again.Keyword};
   } catch (const std::bad_alloc&) {
@@ -611,6 +617,7 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
   settings.Comments = TCommentOptions{.AsWritten = Extensions.Verbatim, .Markdown = Extensions.Markdown};
   settings.HierarchyPage = Extensions.Hierarchy;
   settings.InheritedMembers = Extensions.Inherited;
+  settings.Records = Extensions.Records;
   settings.SearchField = Extensions.Search;
   settings.ClassicLinkWarnings = Extensions.Pipeline.WarningKinds == 0;
   // Pages repeat their frame, the head and foot files and the overviews of

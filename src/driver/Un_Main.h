@@ -34,6 +34,8 @@ struct TExtensionSettings {
   bool Verbatim = false;
   /// The running text of documentation comments is Markdown.
   bool Markdown = false;
+  /// Records with methods, and helpers, documented as the types they are.
+  bool Records = false;
   /// A class hierarchy page and the direct descendants on class pages.
   bool Hierarchy = false;
   /// Inherited members after each class's own.

@@ -64,8 +64,21 @@ std::string TDocGenerator::GetCIOTypeName(TCIOType cio_type) const {
     case ctDispInterface: return Phrase(phDispInterface);
     case ctInterface: return Phrase(phInterface);
     case ctObject: return Phrase(phObject);
+    case ctRecord: return Phrase(phRecord);
   }
   return {};
+}
+
+std::string TDocGenerator::KindName(const TCIO& cio) const {
+  if (Settings.Records) {
+    switch (cio.HelperKind) {
+      case hkClass: return Phrase(phClassHelper);
+      case hkRecord: return Phrase(phRecordHelper);
+      case hkType: return Phrase(phTypeHelper);
+      case hkNone: break;
+    }
+  }
+  return GetCIOTypeName(cio.CIOType);
 }
 
 // ---- Link assignment ---------------------------------------------------------

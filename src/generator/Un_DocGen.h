@@ -33,6 +33,7 @@ inline constexpr std::string_view kTypesSummary = "Types_Summary";
 inline constexpr std::string_view kVariablesDetail = "Variables_Detail";
 inline constexpr std::string_view kVariablesSummary = "Variables_Summary";
 inline constexpr std::string_view kClasses = "Classes";
+inline constexpr std::string_view kVariantPart = "Variant_Part";
 }  // namespace anchors
 
 /// What a run asks of the generator: handed over once, when it is made.
@@ -75,6 +76,10 @@ struct TGeneratorSettings {
   bool VerbatimDeclarations = false;
   /// How documentation comments are read (--verbatim, --markdown).
   TCommentOptions Comments;
+  /// Records with methods and helpers documented as the types they are
+  /// (--records): helpers named by what they extend, with the type they help
+  /// and outside the class tree.
+  bool Records = false;
   /// The design's console warning for an invalid link text in a classic
   /// comment, each time the text is written. Off with --warnings, whose
   /// report names each reference once, at its comment.
@@ -144,6 +149,9 @@ class TDocGenerator : public TPageNamer {
   void WriteConverted(std::string_view s);
 
   std::string GetCIOTypeName(TCIOType cio_type) const;
+  /// What the pages call a class-like type: its kind's phrase, and with
+  /// Records a helper by what it extends ("Record helper").
+  std::string KindName(const TCIO& cio) const;
   const std::string& Phrase(TPhrase phrase) const { return Settings.Phrases[phrase]; }
 
   void WriteResourceToFile(std::string_view res_name, const std::string& file_name);

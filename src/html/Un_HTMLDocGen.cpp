@@ -302,7 +302,8 @@ void THTMLDocGenerator::WriteBinaryFiles() {
 
 void THTMLDocGenerator::WriteSearchFiles() {
   WriteResourceToFile("SEARCH", "search.js");
-  if (Units != nullptr) WriteSearchIndexFile(*Units, Settings.Language, Settings.OutputDir, Budget(), Messages);
+  if (Units != nullptr)
+    WriteSearchIndexFile(*Units, Settings.Language, Settings.OutputDir, Budget(), Messages, Settings.Records);
 }
 
 // ---- Comments and declarations --------------------------------------------
@@ -715,6 +716,8 @@ void THTMLDocGenerator::WriteItemsSummary(std::string_view heading, std::string_
   std::optional<TMemberKind> member_kind;
   if (anchor_name == anchors::kFieldsSummary) member_kind = TMemberKind::Fields;
   if (anchor_name == anchors::kPropertiesSummary) member_kind = TMemberKind::Properties;
+  if (anchor_name == anchors::kConstantsSummary) member_kind = TMemberKind::Constants;
+  if (anchor_name == anchors::kTypesSummary) member_kind = TMemberKind::Types;
   const bool inherited = member_kind && HasInheritedMembers(*member_kind);
   if ((items == nullptr || items->Empty()) && !inherited) return WriteEmptySummary();
   if (!anchor_name.empty()) WriteAnchorLine(anchor_name);
@@ -768,7 +771,7 @@ void THTMLDocGenerator::WriteCIOSummary(const TCIOList* cios) {
   for (TCIO& entry : *cios) {
     TCIO* cio = &entry;
     WriteSummaryRow(cio, [&] {
-      WriteString(GetCIOTypeName(cio->CIOType));
+      WriteString(KindName(*cio));
       WriteString("&nbsp;");
       WriteLinkedName(cio);
     });
@@ -816,6 +819,7 @@ static std::string_view CIOKeyword(TCIOType cio_type) {
     case ctDispInterface: return "dispinterface";
     case ctInterface: return "interface";
     case ctObject: return "object";
+    case ctRecord: return "record";
   }
   return {};
 }
@@ -836,7 +840,7 @@ void THTMLDocGenerator::WriteCIOs(int heading_level, const TCIOList* cios) {
 
 void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   if (cio == nullptr) return;
-  const std::string kind_name = GetCIOTypeName(cio->CIOType) + " " + DisplayName(cio);
+  const std::string kind_name = KindName(*cio) + " " + DisplayName(cio);
   const std::string unit_name = cio->OwnerUnit != nullptr ? cio->OwnerUnit->Name.str() : std::string();
   WriteStartOfDocument(unit_name + ": " + kind_name);
   WriteNavigation(true);
@@ -850,10 +854,12 @@ void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   WriteLine(kind_name + "</H2>");
   WriteHierarchy(cio);
   if (Settings.HierarchyPage) WriteDescendants(cio);
+  if (Settings.Records && (Settings.HierarchyPage || Settings.InheritedMembers)) WriteHelpedType(cio);
   WriteHorizontalRule();
   WriteCIODeclaration(cio);
   WriteHorizontalRule();
   WriteLine("");
+  if (cio->VariantPart) WriteVariantPart(*cio->VariantPart);
   const int level = heading_level + 1;
   // The pages of object types show no properties unless declarations are
   // shown as written.
@@ -863,12 +869,43 @@ void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   WriteFuncsProcsSummary(true, cio->Methods.get());
   if (properties)
     WriteItemsSummary(Phrase(phPropertiesSummary), anchors::kPropertiesSummary, cio->Properties.get(), true);
+  // Constants and nested types are kept only when records are documented:
+  // other pages have not even the sections' comments.
+  if (cio->Constants || HasInheritedMembers(TMemberKind::Constants))
+    WriteItemsSummary(Phrase(phConstantsSummary), anchors::kConstantsSummary, cio->Constants.get(), true);
+  if (cio->Types || HasInheritedMembers(TMemberKind::Types))
+    WriteItemsSummary(Phrase(phTypesSummary), anchors::kTypesSummary, cio->Types.get(), true);
   summary_class_ = nullptr;
   WriteItemsDetailed(level, Phrase(phFieldsDetail), anchors::kFieldsDetail, cio->Fields.get(), true);
   WriteItemsDetailed(level, Phrase(phMethodsDetail), anchors::kMethodsDetail, cio->Methods.get(), true);
   if (properties)
     WriteItemsDetailed(level, Phrase(phPropertiesDetail), anchors::kPropertiesDetail, cio->Properties.get(), true);
+  if (cio->Constants)
+    WriteItemsDetailed(level, Phrase(phConstantsDetail), anchors::kConstantsDetail, cio->Constants.get(), true);
+  if (cio->Types) WriteItemsDetailed(level, Phrase(phTypesDetail), anchors::kTypesDetail, cio->Types.get(), true);
   WritePageFoot();
+}
+
+void THTMLDocGenerator::WriteHelpedType(const TCIO* cio) {
+  if (cio->HelperKind == hkNone) return;
+  WriteString("<P>" + Phrase(phHelps));
+  WriteString(TypeLinks(cio->HelperFor, cio->HelperForTargets, cio));
+  WriteParagraphEnd();
+}
+
+void THTMLDocGenerator::WriteVariantPart(TItem& variant) {
+  WriteLine(SectionComment(anchors::kVariantPart));
+  WriteAnchorLine(anchors::kVariantPart);
+  WriteTableHeader(Phrase(phVariantPart), 1);
+  // Its comment whole: the variant part has no detail entry of its own.
+  WriteRowStart();
+  WriteCellStart();
+  WriteDeclaration(variant, {});
+  WriteLine("<BR>");
+  WriteItemDescription(&variant, true);
+  WriteCellEnd();
+  WriteRowEnd();
+  WriteSummaryEnd();
 }
 
 void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
@@ -1001,7 +1038,7 @@ constexpr std::size_t kMaxInheritedNames = 1000;
 const TClassTree& THTMLDocGenerator::ClassTree() {
   if (!class_tree_) {
     static const TFileList kNoUnits;
-    class_tree_ = std::make_unique<TClassTree>(Units != nullptr ? *Units : kNoUnits);
+    class_tree_ = std::make_unique<TClassTree>(Units != nullptr ? *Units : kNoUnits, Settings.Records);
   }
   return *class_tree_;
 }
@@ -1104,6 +1141,8 @@ const TItemList* MembersOf(const TCIO* cio, int kind, bool object_properties) {
   switch (kind) {
     case 0: return cio->Fields.get();
     case 1: return cio->Methods.get();
+    case 3: return cio->Constants.get();
+    case 4: return cio->Types.get();
     default: return cio->CIOType == ctObject && !object_properties ? nullptr : cio->Properties.get();
   }
 }
@@ -1248,7 +1287,16 @@ bool THTMLDocGenerator::WriteListPage(const TOverviewPage& page, const std::vect
   // A set without units has no table of units.
   if (page.List != olUnits || !items.empty()) {
     WriteTableHeader(Phrase(page.HeadingPhrase), 1);
-    for (TItem* item : items) WriteSummaryRow(item, [&] { WriteLinkedName(item); });
+    // With records among the classes, each row says what its type is, as
+    // the unit pages' class tables do.
+    const bool kind_words = Settings.Records && page.List == olClasses;
+    for (TItem* item : items) {
+      WriteSummaryRow(item, [&] {
+        if (const auto* cio = dynamic_cast<const TCIO*>(item); kind_words && cio != nullptr)
+          WriteString(KindName(*cio) + "&nbsp;");
+        WriteLinkedName(item);
+      });
+    }
     WriteTableEnd();
     if (!items.empty()) {
       WriteLine("");

@@ -92,6 +92,11 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   void WriteBlockItem(const TTextItem& item);
   void WriteHierarchy(TCIO* cio);
   void WriteDescendants(const TCIO* cio);
+  /// "Helps: TFoo" on a helper's page; nothing for other types.
+  void WriteHelpedType(const TCIO* cio);
+  /// A record's variant part: its declaration with its names linked, and
+  /// its comment.
+  void WriteVariantPart(TItem& variant);
   void WriteCIODeclaration(TCIO* cio);
   /// The item's declaration with its names linked, after `lead`: the
   /// verbatim text when ShowsVerbatim.
@@ -142,7 +147,7 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   // Markup of one text item, reused from item to item.
   std::string scratch_;
   /// Which members a summary table lists.
-  enum class TMemberKind : uint8_t { Fields, Methods, Properties };
+  enum class TMemberKind : uint8_t { Fields, Methods, Properties, Constants, Types };
 
   // What the HtmlHelp writer may do with the output.
   bool OpenOutput(const std::string& file_name) override { return CreateStream(file_name); }

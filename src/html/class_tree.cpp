@@ -29,16 +29,18 @@ TClassTree::TGroup TClassTree::GroupOf(TCIOType type) {
     case ctInterface:
     case ctDispInterface: return grInterfaces;
     case ctObject: return grObjects;
+    case ctRecord: break;
   }
   return grClasses;
 }
 
-TClassTree::TClassTree(const TFileList& units) {
+TClassTree::TClassTree(const TFileList& units, bool records) {
   std::vector<TNode*> typed;
   for (const TFile& unit : units) {
     if (!unit.CIOs) continue;
     for (const TCIO& entry : *unit.CIOs) {
       const TCIO* type = &entry;
+      if (type->CIOType == ctRecord || (records && type->HelperKind != hkNone)) continue;
       TNode& node = nodes_.emplace_back();
       node.Type = type;
       by_type_.emplace(type, &node);

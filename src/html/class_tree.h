@@ -34,8 +34,9 @@ class TClassTree {
   /// an interface under IInterface, a dispinterface under IDispatch; an
   /// object without ancestors is a root. Ancestors that lead round in a
   /// loop are cut where the loop's member of the smallest name becomes a
-  /// root.
-  explicit TClassTree(const TFileList& units);
+  /// root. Records are in no tree, and with `records` (--records) neither
+  /// are helpers: they extend a type, they do not descend from one.
+  explicit TClassTree(const TFileList& units, bool records = false);
 
   static TGroup GroupOf(TCIOType type);
   /// The roots of a tree, sorted by name.

@@ -76,6 +76,10 @@ void THtmlHelpWriter::WriteCIOEntry(const TCIO* cio) {
   WriteSectionEntry("Fields", section(anchors::kFieldsSummary), cio->Fields.get());
   WriteSectionEntry("Methods", section(anchors::kMethodsSummary), cio->Methods.get());
   WriteSectionEntry("Properties", section(anchors::kPropertiesSummary), cio->Properties.get());
+  // In the words of the sections above, which the contents give in English
+  // whatever the language.
+  WriteSectionEntry("Constants", section(anchors::kConstantsSummary), cio->Constants.get());
+  WriteSectionEntry("Types", section(anchors::kTypesSummary), cio->Types.get());
   pages_.PutLine("</UL>");
 }
 
@@ -233,6 +237,8 @@ bool THtmlHelpWriter::WriteIndexFile() {
           index.AddItems(cio->Fields.get(), true);
           index.AddItems(cio->Properties.get(), true);
           index.AddItems(cio->Methods.get(), true);
+          index.AddItems(cio->Constants.get(), true);
+          index.AddItems(cio->Types.get(), true);
         }
       }
       index.AddItems(unit->Types.get(), true);

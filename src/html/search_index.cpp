@@ -16,23 +16,37 @@ namespace {
 
 enum Kind : uint8_t {
   kUnit, kClass, kInterface, kObject, kDispInterface, kMethod, kField, kProperty,
-  kFunction, kProcedure, kType, kConstant, kVariable, kKindCount
+  kFunction, kProcedure, kType, kConstant, kVariable,
+  // Only the documented records and helpers (--records) are of these: an
+  // index without them lists the kinds before them alone.
+  kRecord, kClassHelper, kRecordHelper, kTypeHelper, kKindCount
 };
 
 // The kind words of the results, written as JavaScript strings.
 constexpr std::array<std::string_view, kKindCount> kEnglishKinds = {
     "unit", "class", "interface", "object", "dispinterface", "method", "field", "property",
-    "function", "procedure", "type", "constant", "variable"};
+    "function", "procedure", "type", "constant", "variable", "record", "class helper", "record helper",
+    "type helper"};
 constexpr std::array<std::string_view, kKindCount> kCzechKinds = {
     "jednotka", "t\\u0159\\u00edda", "rozhran\\u00ed", "objekt", "dispinterface", "metoda",
-    "polo\\u017eka", "vlastnost", "funkce", "procedura", "typ", "konstanta", "prom\\u011bnn\\u00e1"};
+    "polo\\u017eka", "vlastnost", "funkce", "procedura", "typ", "konstanta", "prom\\u011bnn\\u00e1",
+    "z\\u00e1znam", "pomocn\\u00edk t\\u0159\\u00eddy", "pomocn\\u00edk z\\u00e1znamu", "pomocn\\u00edk typu"};
 
-Kind CIOKind(TCIOType type) {
-  switch (type) {
+Kind CIOKind(const TCIO& cio, bool records) {
+  if (records) {
+    switch (cio.HelperKind) {
+      case hkClass: return kClassHelper;
+      case hkRecord: return kRecordHelper;
+      case hkType: return kTypeHelper;
+      case hkNone: break;
+    }
+  }
+  switch (cio.CIOType) {
     case ctClass: return kClass;
     case ctDispInterface: return kDispInterface;
     case ctInterface: return kInterface;
     case ctObject: return kObject;
+    case ctRecord: return kRecord;
   }
   return kClass;
 }
@@ -73,6 +87,8 @@ bool InNameOrder(const Entry& a, const Entry& b) {
 
 class IndexBuilder {
  public:
+  explicit IndexBuilder(bool records) : records_(records) {}
+
   void AddUnit(const TFile& unit) {
     Add(unit, kUnit, -1);
     const int unit_owner = Owner(unit.Name.str());
@@ -84,11 +100,13 @@ class IndexBuilder {
     }
     if (!unit.CIOs) return;
     for (const TCIO& cio : *unit.CIOs) {
-      Add(cio, CIOKind(cio.CIOType), unit_owner);
+      Add(cio, CIOKind(cio, records_), unit_owner);
       const int class_owner = Owner(unit.Name + "." + cio.Name);
       AddAll(cio.Fields.get(), kField, class_owner);
       AddAll(cio.Methods.get(), kMethod, class_owner);
       AddAll(cio.Properties.get(), kProperty, class_owner);
+      AddAll(cio.Constants.get(), kConstant, class_owner);
+      AddAll(cio.Types.get(), kType, class_owner);
     }
   }
 
@@ -98,7 +116,8 @@ class IndexBuilder {
     std::string& out = file.Buffer();
     out += "CorvaneSearchIndex({\"kinds\": [";
     const auto& kinds = language == lnCzech ? kCzechKinds : kEnglishKinds;
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const bool extended = std::any_of(kinds_.begin(), kinds_.end(), [](Kind kind) { return kind >= kRecord; });
+    for (std::size_t i = 0; i < (extended ? kinds.size() : std::size_t{kRecord}); ++i) {
       if (i > 0) out += ", ";
       out.append("\"").append(kinds[i]).append("\"");
     }
@@ -154,6 +173,7 @@ class IndexBuilder {
     }
   }
 
+  const bool records_;
   std::vector<Entry> entries_;
   std::vector<Kind> kinds_;  // by sequence
   std::vector<std::string> owners_;
@@ -198,20 +218,20 @@ void AppendJsText(std::string& out, std::string_view text) {
   }
 }
 
-void WriteSearchIndex(const TFileList& units, TLanguage language, platform::OutputFile& file) {
-  IndexBuilder builder;
+void WriteSearchIndex(const TFileList& units, TLanguage language, platform::OutputFile& file, bool records) {
+  IndexBuilder builder(records);
   for (const TFile& unit : units) builder.AddUnit(unit);
   builder.Write(language, file);
 }
 
 void WriteSearchIndexFile(const TFileList& units, TLanguage language, const std::string& directory,
-                          platform::OutputBudget& budget, Diagnostics& messages) {
+                          platform::OutputBudget& budget, Diagnostics& messages, bool records) {
   const std::string name = "search-index.js";
   platform::OutputFile file;
   file.SetBudget(&budget);
   bool written = file.Open(directory + name);
   if (written) {
-    WriteSearchIndex(units, language, file);
+    WriteSearchIndex(units, language, file, records);
     written = file.Close();
   }
   if (!written) messages.Error("Error: Could not create file \"" + name + "\".");

@@ -17,8 +17,9 @@ class OutputFile;
 /// assigned, into the open `file`; kinds are named in `language`. The text is
 /// pure ASCII: every other character of a name is a JavaScript escape, so no
 /// name can end its string or carry markup, whatever the page's character
-/// set.
-void WriteSearchIndex(const TFileList& units, TLanguage language, platform::OutputFile& file);
+/// set. With `records`, helpers are of kinds of their own ("record
+/// helper").
+void WriteSearchIndex(const TFileList& units, TLanguage language, platform::OutputFile& file, bool records = false);
 
 /// Appends `text` as the inside of a JavaScript string: ASCII letters,
 /// digits and harmless punctuation as they are, everything else as \uXXXX.
@@ -30,4 +31,4 @@ void AppendJsText(std::string& out, std::string_view text);
 /// Writes search-index.js into `directory` (ending in "/") from `budget`;
 /// a file that cannot be written is reported to `messages`.
 void WriteSearchIndexFile(const TFileList& units, TLanguage language, const std::string& directory,
-                          platform::OutputBudget& budget, Diagnostics& messages);
+                          platform::OutputBudget& budget, Diagnostics& messages, bool records = false);

@@ -63,7 +63,7 @@ class ModelWriter {
     Key("format");
     String("corvane-model");
     Key("version");
-    writer_.Int(2);
+    writer_.Int(3);
     Key("generator");
     String(ProgramName);
     Key("units");
@@ -438,12 +438,42 @@ class ModelWriter {
     writer_.EndArray();
     Key("ancestorClass");
     Resolved(cio.AncestorClass);
+    if (cio.HelperKind != hkNone) {
+      // What the last part of the helped type's name names.
+      Key("helps");
+      writer_.StartObject();
+      Key("name");
+      String(cio.HelperFor);
+      Key("resolved");
+      Resolved(cio.HelperForTargets.empty() ? nullptr : cio.HelperForTargets.back());
+      writer_.EndObject();
+    }
+    if (cio.VariantPart) VariantPart(*cio.VariantPart);
     Key("members");
     writer_.StartArray();
     List(cio.Fields.get(), {});
     List(cio.Methods.get(), {});
     List(cio.Properties.get(), {});
+    List(cio.Constants.get(), "constant");
+    List(cio.Types.get(), "type");
     writer_.EndArray();
+    writer_.EndObject();
+  }
+
+  // A record's variant part: a declaration with no entry of its own.
+  void VariantPart(const TItem& variant) {
+    Key("variantPart");
+    writer_.StartObject();
+    Key("declaration");
+    std::string buffer;
+    String(variant.Declaration(buffer));
+    if (const std::string_view verbatim = variant.Verbatim(buffer); !verbatim.empty()) {
+      Key("verbatimDeclaration");
+      String(verbatim);
+    }
+    References(variant);
+    Key("comment");
+    Comment(variant);
     writer_.EndObject();
   }
 

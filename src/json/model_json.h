@@ -1,6 +1,6 @@
 #pragma once
 // The documentation model as one JSON document (format "corvane-model",
-// version 2; its JSON Schema is schema/corvane-model.schema.json), written
+// version 3; its JSON Schema is schema/corvane-model.schema.json), written
 // piece by piece so that memory stays near what the model itself takes.
 #include <iosfwd>
 #include <string>

@@ -63,6 +63,12 @@ constexpr std::array<std::string_view, kPhraseCount> kEnglish = {
     "See also",
     "Remarks",
     "Example",
+    "Record",
+    "Class helper",
+    "Record helper",
+    "Type helper",
+    "Variant part",
+    "Helps: ",
 };
 
 constexpr std::array<std::string_view, kPhraseCount> kCzech = {
@@ -124,6 +130,12 @@ constexpr std::array<std::string_view, kPhraseCount> kCzech = {
     "Viz tak\xE9",
     "Pozn\xE1mky",
     "P\xF8\xEDklad",
+    "Z\xE1znam",
+    "Pomocn\xEDk t\xF8\xED" "dy",
+    "Pomocn\xEDk z\xE1znamu",
+    "Pomocn\xEDk typu",
+    "Variantn\xED \xE8\xE1st",
+    "Roz\x9Ai\xF8uje: ",
 };
 
 }  // namespace

@@ -68,9 +68,15 @@ enum TPhrase : uint8_t {
   phSeeAlso,
   phRemarks,
   phExample,
+  phRecord,
+  phClassHelper,
+  phRecordHelper,
+  phTypeHelper,
+  phVariantPart,
+  phHelps,
 };
-constexpr int kPhraseCount = 58;
-static_assert(phExample + 1 == kPhraseCount);
+constexpr int kPhraseCount = 64;
+static_assert(phHelps + 1 == kPhraseCount);
 
 /// The text of every phrase in one language, indexed by TPhrase.
 using TPhrases = std::array<std::string, kPhraseCount>;

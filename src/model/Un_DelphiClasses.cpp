@@ -398,6 +398,18 @@ void TCIO::AddProperty(std::unique_ptr<TProperty> prop) {
   Properties->Add(std::move(prop));
 }
 
+void TCIO::AddConstant(std::unique_ptr<TItem> item) {
+  if (!item) return;
+  if (!Constants) Constants = std::make_unique<TItemListOf<TItem>>();
+  Constants->Add(std::move(item));
+}
+
+void TCIO::AddType(std::unique_ptr<TItem> item) {
+  if (!item) return;
+  if (!Types) Types = std::make_unique<TItemListOf<TItem>>();
+  Types->Add(std::move(item));
+}
+
 // Without its table (before BuildIndex, after ReleaseIndex) a look-up
 // searches the lists in the same order, with the same result.
 TItem* TCIO::FindMember(std::string_view name) const {
@@ -406,7 +418,7 @@ TItem* TCIO::FindMember(std::string_view name) const {
 }
 
 void TCIO::SortLists() {
-  for (TItemList* list : {Members(Fields), Members(Methods), Members(Properties)}) {
+  for (TItemList* list : {Members(Fields), Members(Methods), Members(Properties), Members(Constants), Members(Types)}) {
     if (list != nullptr) list->SortItems();
   }
 }
@@ -495,6 +507,10 @@ void TFile::RemovePrivateMembers() {
     FreeIfEmpty(cio.Methods);
     RemovePrivateItems(cio.Properties.get());
     FreeIfEmpty(cio.Properties);
+    RemovePrivateItems(cio.Constants.get());
+    FreeIfEmpty(cio.Constants);
+    RemovePrivateItems(cio.Types.get());
+    FreeIfEmpty(cio.Types);
   }
 }
 
@@ -508,7 +524,8 @@ std::string_view ImplicitAncestorName(TCIOType type) {
     case ctClass: return "TObject";
     case ctInterface: return "IInterface";
     case ctDispInterface: return "IDispatch";
-    case ctObject: return {};
+    case ctObject:
+    case ctRecord: return {};
   }
   return {};
 }

@@ -22,7 +22,13 @@
 
 enum TVisibility : uint8_t { vsPublic, vsProtected, vsPrivate, vsPublished, vsAutomated };
 enum TMethodType : uint8_t { mtConstructor, mtDestructor, mtProcedureFunction };
-enum TCIOType : uint8_t { ctClass, ctDispInterface, ctInterface, ctObject };
+/// ctRecord: a record that declares methods, properties, operators,
+/// visibility sections, constants or nested types, read as such only when the
+/// run documents records (--records); other records are plain types.
+enum TCIOType : uint8_t { ctClass, ctDispInterface, ctInterface, ctObject, ctRecord };
+/// What a helper extends ("class helper for", "record helper for", "type
+/// helper for"); hkNone for every type that is no helper.
+enum THelperKind : uint8_t { hkNone, hkClass, hkRecord, hkType };
 
 class TCIO;
 class TFile;
@@ -438,12 +444,24 @@ class TCIO : public TItem {
   std::string KindText;
   /// The type a helper extends; empty for everything else.
   std::string HelperFor;
+  THelperKind HelperKind = hkNone;
   CompactText GenericParams;
   /// Once the model is finished: for each ancestor as written, what each
   /// part of its dotted name names (a unit for the parts of a unit name),
   /// and the same for HelperFor.
   std::vector<std::vector<TItem*>> AncestorTargets;
   std::vector<TItem*> HelperForTargets;
+  /// The class-like type a helper extends, through type aliases; none for
+  /// every other type, and when it is not documented.
+  TCIO* HelpedType = nullptr;
+  /// The type's own constants and nested types (a nested class-like type by
+  /// its heading); read only when the run documents records, none otherwise.
+  std::unique_ptr<TItemListOf<TItem>> Constants;
+  std::unique_ptr<TItemListOf<TItem>> Types;
+  /// A record's variant part ("case Tag: TKind of ..."), one declaration
+  /// that is no member: it has no number and is in no list. None for every
+  /// other type.
+  std::unique_ptr<TItem> VariantPart;
   /// The class-like type the first ancestor names, through type aliases (or,
   /// without a written ancestor, the one ImplicitAncestorName names); none
   /// when it is not documented.
@@ -452,7 +470,10 @@ class TCIO : public TItem {
   void AddField(std::unique_ptr<TItem> item);
   void AddMethod(std::unique_ptr<TMethod> method);
   void AddProperty(std::unique_ptr<TProperty> prop);
-  /// Own fields, then methods, then properties; ancestors are not searched.
+  void AddConstant(std::unique_ptr<TItem> item);
+  void AddType(std::unique_ptr<TItem> item);
+  /// Own fields, then methods, properties, constants and nested types;
+  /// ancestors are not searched.
   TItem* FindMember(std::string_view name) const;
   TItem* FindItem(std::string_view name) override { return FindMember(name); }
   std::string_view TypeParams() const override { return GenericParams; }
@@ -465,7 +486,9 @@ class TCIO : public TItem {
   /// does not exist comes as none.
   template <typename Visit>
   void ForEachMemberList(Visit&& visit) const {
-    for (const TItemList* list : {Members(Fields), Members(Methods), Members(Properties)}) visit(list);
+    for (const TItemList* list :
+         {Members(Fields), Members(Methods), Members(Properties), Members(Constants), Members(Types)})
+      visit(list);
   }
  private:
   // The first member of each name in FindMember's order, while built.
@@ -561,6 +584,10 @@ class TFileList : public TItemListOf<TFile> {
   TFileList() : texts_(std::make_shared<TTextStore>()) {}
   /// The store the texts of this model's units are made in.
   const std::shared_ptr<TTextStore>& Texts() const { return texts_; }
+  /// The units were read with records and helpers documented as the types
+  /// they are (--records): in a helper's declarations and comments the
+  /// members of the type it helps are in scope, as the compiler has them.
+  bool RecordsDocumented = false;
   TFile* GetFile(int index) const { return GetItem(index); }
   /// Index of the first unit whose SourceFileName equals `file_name` exactly, or -1.
   int FindFileName(std::string_view file_name) const;

@@ -46,6 +46,15 @@ int FinishModel(TFileList& units, TPageNamer& namer, const TCommentOptions& comm
       NumberList(unit, &cio, cio.Fields.get(), counter, namer, comments);
       NumberList(unit, &cio, cio.Methods.get(), counter, namer, comments);
       NumberList(unit, &cio, cio.Properties.get(), counter, namer, comments);
+      NumberList(unit, &cio, cio.Constants.get(), counter, namer, comments);
+      NumberList(unit, &cio, cio.Types.get(), counter, namer, comments);
+      if (TItem* variant = cio.VariantPart.get()) {
+        // Shown on its record's page with no entry of its own: no number, no
+        // link target.
+        variant->OwnerCIO = &cio;
+        variant->OwnerUnit = &unit;
+        variant->ParseDescription(comments);
+      }
     }
   }
   TResolver(units).ResolveModel();

@@ -67,6 +67,7 @@ TResolver::TResolver(const TFileList& units) : units_(units) {
   const auto by_hash = [](const TNamed& a, const TNamed& b) { return a.Hash < b.Hash; };
   std::stable_sort(declarations_.begin(), declarations_.end(), by_hash);
   std::stable_sort(members_.begin(), members_.end(), by_hash);
+  helpers_see_helped_types_ = units.RecordsDocumented;
   system_ = UnitNamed("System");
   objpas_ = UnitNamed("ObjPas");
 }
@@ -154,6 +155,14 @@ TItem* TResolver::FindMember(const TCIO* cio, std::string_view name) {
   return nullptr;
 }
 
+TItem* TResolver::FindInClassScope(const TCIO* cio, std::string_view name) const {
+  if (TItem* member = FindMember(cio, name)) return member;
+  // In a helper's methods Self is the type it helps: that type's members
+  // are in scope after the helper's own.
+  if (helpers_see_helped_types_ && cio->HelpedType != nullptr) return FindMember(cio->HelpedType, name);
+  return nullptr;
+}
+
 const TCIO* TResolver::ClassScope(const TItem& context, bool self_scope) {
   if (context.OwnerCIO != nullptr) return context.OwnerCIO;
   return self_scope ? dynamic_cast<const TCIO*>(&context) : nullptr;
@@ -193,7 +202,7 @@ TItem* TResolver::Resolve(const TItem& context, const TNameUse& name, std::span<
   }
   if (whole_run) return nullptr;
   TItem* found = nullptr;
-  if (const TCIO* cio = ClassScope(context, self_scope)) found = FindMember(cio, parts[0]);
+  if (const TCIO* cio = ClassScope(context, self_scope)) found = FindInClassScope(cio, parts[0]);
   if (found == nullptr) found = FindInUnits(scope, parts[0], name);
   if (found == nullptr && parts.size() == 1) {
     // A unit in scope named alone (a comment's @link(SysUtils)).
@@ -294,8 +303,21 @@ void TResolver::ResolveAncestors(TCIO& cio) {
   if (!cio.HelperFor.empty()) resolve(cio.HelperFor, 0, cio.HelperForTargets);
 }
 
+namespace {
+
+// The class-like type `found` names, through type aliases (TBase =
+// TBaseImpl;); none when it names none, or names `self`.
+TCIO* ClassNamed(TItem* found, const TCIO& self) {
+  for (std::size_t step = 0; found != nullptr && step < kMaxChain; ++step) {
+    if (auto* named = dynamic_cast<TCIO*>(found)) return named != &self ? named : nullptr;
+    found = found->AliasTarget();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void TResolver::ResolveAncestorClass(TCIO& cio) {
-  cio.AncestorClass = nullptr;
   TItem* found = nullptr;
   if (!cio.AncestorTargets.empty()) {
     if (!cio.AncestorTargets.front().empty()) found = cio.AncestorTargets.front().back();
@@ -304,14 +326,8 @@ void TResolver::ResolveAncestorClass(TCIO& cio) {
     const std::string_view parts[] = {implicit};
     found = ResolveName(cio, TNameUse{parts});
   }
-  // A type alias (TBase = TBaseImpl;) stands for what it names.
-  for (std::size_t step = 0; found != nullptr && step < kMaxChain; ++step) {
-    if (auto* ancestor = dynamic_cast<TCIO*>(found)) {
-      if (ancestor != &cio) cio.AncestorClass = ancestor;
-      return;
-    }
-    found = found->AliasTarget();
-  }
+  cio.AncestorClass = ClassNamed(found, cio);
+  cio.HelpedType = cio.HelperForTargets.empty() ? nullptr : ClassNamed(cio.HelperForTargets.back(), cio);
 }
 
 void TResolver::ResolveDeclaration(TItem& item) {
@@ -401,6 +417,7 @@ void TResolver::ResolveModel() {
       if (list == nullptr) return;
       for (TItem& member : *list) ResolveDeclaration(member);
     });
+    if (cio.VariantPart) ResolveDeclaration(*cio.VariantPart);
   });
   for (TFile& unit : units_) ResolveComment(unit);
   each_unit_list([this](TItem& item) { ResolveComment(item); });
@@ -410,6 +427,7 @@ void TResolver::ResolveModel() {
       if (list == nullptr) return;
       for (TItem& member : *list) ResolveComment(member);
     });
+    if (cio.VariantPart) ResolveComment(*cio.VariantPart);
   });
   each_class([](TCIO& cio) { cio.ReleaseIndex(); });
 }

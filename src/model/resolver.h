@@ -74,6 +74,10 @@ class TResolver {
   TItem* FindInUnits(const std::vector<const TFile*>& scope, std::string_view part, const TNameUse& name) const;
   /// A member of `cio` or of its ancestors, nearest first.
   static TItem* FindMember(const TCIO* cio, std::string_view name);
+  /// What `name` names among the members in scope in the declarations of
+  /// `cio`: its own and its ancestors', then (for a helper, when the model
+  /// documents records) those of the type it helps.
+  TItem* FindInClassScope(const TCIO* cio, std::string_view name) const;
   /// The class whose members are in scope for `context`: its own class,
   /// or itself when it is a class-like type and `self_scope`.
   static const TCIO* ClassScope(const TItem& context, bool self_scope);
@@ -114,5 +118,6 @@ class TResolver {
   std::vector<std::string_view> parts_;
   std::vector<TItem*> targets_;
   const TFile* system_ = nullptr;
+  bool helpers_see_helped_types_ = false;
   const TFile* objpas_ = nullptr;
 };

@@ -403,23 +403,27 @@ void TDelphiParser::ParseConstantSection(TFile& unit) {
     if (!IsNameToken()) break;
     if ((IsWord("operator") || IsWord("generic")) && !TTokenSet{tokEqual, tokColon}.Contains(PeekToken())) break;
     if (Verbatim) Lexer->DropVerbatim();
-    const std::size_t mark = Mark();
-    TRawComment comment = TakeComment();
-    const TSourcePlace place = TokenPlace();
-    TDeclText text;
-    std::string name = ParseQualifiedIdentifier(&text);
-    auto item = std::make_unique<TItem>(Texts(), name, comment.Text, comment.Place);
-    item->SetPlace(place);
-    if (Messages.Verbose()) Progress("Parsing constant " + name);
-    const TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip declaration of constant " + name);
-    if (!rest.Text.empty() && rest.Text.Text()[0] == '=') text.Raw(' ');
-    text.Append(rest.Text);
-    if (rest.Procedural && !SkipProceduralDirectives(text, TDeclarationKind::kConstant))
-      RaiseError("Could not skip declaration of constant " + name);
-    SetDeclaration(unit, *item, text, TDeclKind::kConstant);
-    SetVerbatim(unit, *item, mark, TDeclKind::kConstant);
-    unit.AddConstant(std::move(item));
+    unit.AddConstant(ParseConstant(unit, Mark()));
   }
+}
+
+// Constant = QualifiedIdent Rest ";" [ProceduralDirectives]
+std::unique_ptr<TItem> TDelphiParser::ParseConstant(TFile& unit, std::size_t mark) {
+  TRawComment comment = TakeComment();
+  const TSourcePlace place = TokenPlace();
+  TDeclText text;
+  std::string name = ParseQualifiedIdentifier(&text);
+  auto item = std::make_unique<TItem>(Texts(), name, comment.Text, comment.Place);
+  item->SetPlace(place);
+  if (Messages.Verbose()) Progress("Parsing constant " + name);
+  const TSkippedDeclaration rest = SkipDeclarationOrRaise("Could not skip declaration of constant " + name);
+  if (!rest.Text.empty() && rest.Text.Text()[0] == '=') text.Raw(' ');
+  text.Append(rest.Text);
+  if (rest.Procedural && !SkipProceduralDirectives(text, TDeclarationKind::kConstant))
+    RaiseError("Could not skip declaration of constant " + name);
+  SetDeclaration(unit, *item, text, TDeclKind::kConstant);
+  SetVerbatim(unit, *item, mark, TDeclKind::kConstant);
+  return item;
 }
 
 // TypeSection = "type" { TypeEntry }
@@ -478,13 +482,17 @@ std::optional<TCIOType> TDelphiParser::ClassLikeType() {
     case tokPacked: {
       const TTokenKind next = PeekToken();
       if (next == tokClass || next == tokObject) return next == tokClass ? ctClass : ctObject;
+      if (next == tokRecord && Records && RecordDeclaresMembers()) return ctRecord;
       return std::nullopt;
     }
     case tokRecord:
     case tokType: {
       // Helpers extend a record or a simple type with methods:
       // "record helper for T", "type helper(TBase) for T".
-      if (PeekToken(&next_word) != tokIdentifier || !SameName(next_word, "helper")) return std::nullopt;
+      if (PeekToken(&next_word) != tokIdentifier || !SameName(next_word, "helper")) {
+        if (Token() == tokRecord && Records && RecordDeclaresMembers()) return ctRecord;
+        return std::nullopt;
+      }
       const TDelphiLexAnState state = Lexer->SaveState();
       Advance();
       Advance();
@@ -500,9 +508,61 @@ std::optional<TCIOType> TDelphiParser::ClassLikeType() {
       for (std::string_view word : kForeignInterfaceWords) {
         if (IsWord(word)) return ctInterface;
       }
+      if (IsWord("bitpacked") && Records && PeekToken() == tokRecord && RecordDeclaresMembers()) return ctRecord;
       return std::nullopt;
     default:
       return std::nullopt;
+  }
+}
+
+// Record = ["packed" | "bitpacked"] "record" { Member } "end"
+// The record's own level is where its members start: a record type among
+// its fields ("P: record X: Integer; end;") and parentheses lie deeper. A
+// record ends its search at the first member that is no field, so that
+// each record is read ahead over its fields once: a nested record type
+// starts with a type section, which ends the search of the one around it.
+bool TDelphiParser::RecordDeclaresMembers() {
+  const TDelphiLexAnState state = Lexer->SaveState();
+  if (Token() != tokRecord) Advance();
+  Advance();
+  bool members = false;
+  bool member_start = true;
+  bool variant_part = false;
+  int depth = 0;
+  while (Token() != tokEndOfInput) {
+    const TTokenKind token = Token();
+    if (depth == 0 && token == tokEnd) break;
+    if (depth == 0 && member_start && token == tokLBracket) {
+      SkipAttribute();
+      continue;
+    }
+    if (depth == 0 && member_start && !variant_part && StartsRecordMember()) {
+      members = true;
+      break;
+    }
+    switch (token) {
+      case tokCase: variant_part = variant_part || depth == 0; break;
+      case tokLParen: case tokRecord: ++depth; break;
+      case tokRParen: case tokEnd: --depth; break;
+      default: break;
+    }
+    member_start = depth == 0 && (token == tokSemicolon || token == tokVar);
+    Advance();
+  }
+  Lexer->RestoreState(state);
+  return members;
+}
+
+bool TDelphiParser::StartsRecordMember() {
+  switch (Token()) {
+    case tokProcedure: case tokFunction: case tokConstructor: case tokDestructor: case tokProperty:
+    // class var, class procedure, class operator; constant and type sections.
+    case tokClass: case tokConst: case tokType:
+      return true;
+    case tokIdentifier:
+      return (IsWord("operator") || IsWord("generic") || IsVisibilityWord(TokenText())) && !StartsDeclaration();
+    default:
+      return false;
   }
 }
 
@@ -530,7 +590,33 @@ void TDelphiParser::ParseOtherType(TFile& unit, const std::string& name, const T
   const TDeclText own_params = heading.Tail(name.size());
   SetDeclaration(unit, *item, text, TDeclKind::kType, &own_params);
   SetVerbatim(unit, *item, mark, TDeclKind::kType, &own_params);
-  unit.AddType(std::move(item));
+  AddTypeItem(unit, std::move(item));
+}
+
+void TDelphiParser::AddTypeItem(TFile& unit, std::unique_ptr<TItem> item) {
+  if (type_owner_ == nullptr) return unit.AddType(std::move(item));
+  item->Visibility = type_visibility_;
+  type_owner_->AddType(std::move(item));
+}
+
+void TDelphiParser::AddClassLike(TFile& unit, std::unique_ptr<TCIO> cio, const TDeclText& heading) {
+  if (type_owner_ == nullptr) return unit.AddCIO(std::move(cio));
+  // Its members are not documented: the nested type shows its heading.
+  auto item = std::make_unique<TItem>(Texts(), cio->Name, cio->RawDescription, cio->RawDescription.Place());
+  item->SetPlace({cio->FileIndex, cio->Line, cio->Column});
+  item->GenericArity = cio->GenericArity;
+  item->Hints = cio->Hints;
+  if (const auto message = unit.DeprecationMessages.find(cio.get()); message != unit.DeprecationMessages.end()) {
+    unit.DeprecationMessages[item.get()] = message->second;
+    unit.DeprecationMessages.erase(cio.get());
+  }
+  const TDeclText own_params = heading.Tail(cio->Name.size());
+  SetDeclaration(unit, *item, heading, TDeclKind::kClassHeading, &own_params);
+  if (!cio->VerbatimDeclaration.empty()) {
+    item->VerbatimDeclaration = cio->VerbatimDeclaration;
+    item->Tokens = cio->Tokens;
+  }
+  AddTypeItem(unit, std::move(item));
 }
 
 // VarSection = ("var" | "threadvar") { Ident { "," Ident } ":" Rest ";" { Directive Rest ";" } }
@@ -934,12 +1020,14 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const TDeclTe
                              const std::string& type_params, const TRawComment& raw_description, TCIOType cio_type,
                              std::size_t mark) {
   if (Messages.Verbose()) Progress("Parsing class/interface/object " + name);
-  std::unique_ptr<TCIO> cio = ParseCIOHeading(unit, name, heading, type_params, raw_description, cio_type, mark);
+  TDeclText heading_text;
+  std::unique_ptr<TCIO> cio =
+      ParseCIOHeading(unit, name, heading, type_params, raw_description, cio_type, mark, heading_text);
   if (!cio) return;
   const TDeclText own_params = heading.Tail(name.size());
   SetVerbatim(unit, *cio, mark, TDeclKind::kClassHeading, &own_params);
   if (Token() == tokSemicolon) {
-    unit.AddCIO(std::move(cio));
+    AddClassLike(unit, std::move(cio), heading_text);
     Advance();
     return;
   }
@@ -947,46 +1035,63 @@ void TDelphiParser::ParseCIO(TFile& unit, const std::string& name, const TDeclTe
   std::vector<std::string> generics = class_generics_.empty() ? std::vector<std::string>() : class_generics_.back();
   AddGenericNames(own_params, generics);
   class_generics_.push_back(std::move(generics));
-  ParseCIOBody(unit, std::move(cio));
+  ParseCIOBody(unit, std::move(cio), heading_text);
   class_generics_.pop_back();
 }
 
-// ClassHeading = ["packed"] Kind {Modifier} [ "(" TypeName { "," TypeName } ")" ] ["for" TypeName]
-//                [ "[" Guid "]" ]
-// None when the declaration ends with the heading's kind: a forward
-// declaration ("class;"), or a class reference ("class of T;"), which goes
-// to the unit's types.
-std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::string& name,
-                                                     const TDeclText& heading, const std::string& type_params,
-                                                     const TRawComment& raw_description, TCIOType cio_type,
-                                                     std::size_t mark) {
+// KindWords = ["packed" | "bitpacked"] Kind {Modifier}
+// Modifiers: class sealed, class abstract, class helper, record helper,
+// objcclass external ['name' | name 'name']. Followed by ":" or "," such a
+// word is the name of the first field. Returns the words as the kind text
+// has them.
+std::string TDelphiParser::ParseKindWords(TCIOType cio_type, TDeclText& heading_text, THelperKind& helper_kind) {
   std::string kind_text;
-  if (Token() == tokPacked) {
-    kind_text = "packed ";
+  if (Token() == tokPacked || (cio_type == ctRecord && IsWord("bitpacked"))) {
+    kind_text = platform::LowerCase(TokenText()) + " ";
+    heading_text.Token(Token(), kind_text);
     Advance();
   }
+  heading_text.Token(Token(), TokenText());
+  const TTokenKind first_word = Token();
   kind_text += TokenText();
-  const bool plain_class = Token() == tokClass && kind_text == "class";
   Advance();
-  // Modifiers: class sealed, class abstract, class helper, record helper,
-  // objcclass external ['name' | name 'name']. Followed by ":" or "," such a
-  // word is the name of the first field.
+  helper_kind = hkNone;
   for (;;) {
     const bool modifier = IsWord("sealed") || IsWord("abstract") || IsWord("external");
     const bool helper = IsWord("helper") && TTokenSet{tokFor, tokLParen}.Contains(PeekToken());
     if (!(modifier || helper) || StartsDeclaration()) break;
     kind_text += ' ';
     kind_text += platform::LowerCase(TokenText());
+    heading_text.Raw(' ');
+    heading_text.Token(tokIdentifier, platform::LowerCase(TokenText()));
+    if (helper) helper_kind = first_word == tokRecord ? hkRecord : first_word == tokType ? hkType : hkClass;
     const bool external = IsWord("external");
     Advance();
     if (external && IsWord("name") && PeekToken() == tokString) Advance();
     if (external && Token() == tokString) Advance();
   }
+  return kind_text;
+}
+
+// ClassHeading = KindWords [ "(" TypeName { "," TypeName } ")" ] ["for" TypeName] [ "[" Guid "]" ]
+// None when the declaration ends with the heading's kind: a forward
+// declaration ("class;"), or a class reference ("class of T;"), which goes
+// to the unit's types.
+std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::string& name,
+                                                     const TDeclText& heading, const std::string& type_params,
+                                                     const TRawComment& raw_description, TCIOType cio_type,
+                                                     std::size_t mark, TDeclText& heading_text) {
+  heading_text = heading;
+  heading_text.Raw(' ');
+  heading_text.Token(tokEqual, "=");
+  heading_text.Raw(' ');
+  THelperKind helper_kind = hkNone;
+  const std::string kind_text = ParseKindWords(cio_type, heading_text, helper_kind);
   if (Token() == tokSemicolon) {
     Advance();
     return nullptr;
   }
-  if (cio_type == ctClass && plain_class && Token() == tokOf) {
+  if (cio_type == ctClass && kind_text == "class" && Token() == tokOf) {
     const TDeclText rest = SkipDeclarationOrRaise("Could not skip rest of declaration").Text;
     auto item = std::make_unique<TItem>(Texts(), name, raw_description.Text, raw_description.Place);
     item->SetPlace(type_place_);
@@ -999,7 +1104,7 @@ std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::str
     text.Append(rest);
     SetDeclaration(unit, *item, text, TDeclKind::kType);
     SetVerbatim(unit, *item, mark, TDeclKind::kType);
-    unit.AddType(std::move(item));
+    AddTypeItem(unit, std::move(item));
     return nullptr;
   }
   auto cio = std::make_unique<TCIO>(Texts(), name, raw_description.Text, raw_description.Place);
@@ -1007,29 +1112,47 @@ std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::str
   cio->CIOType = cio_type;
   cio->GenericParams.Assign(Texts(), type_params);
   cio->GenericArity = GenericArityOf(heading.Tail(name.size()));
+  cio->HelperKind = helper_kind;
   const std::string_view keyword = cio_type == ctClass       ? "class"
                                    : cio_type == ctInterface ? "interface"
                                    : cio_type == ctObject    ? "object"
+                                   : cio_type == ctRecord    ? "record"
                                                              : "dispinterface";
   if (kind_text != keyword) cio->KindText = kind_text;
+  ParseCIOAncestry(*cio, heading_text);
+  return cio;
+}
+
+// Ancestry = [ "(" TypeName { "," TypeName } ")" ] ["for" TypeName] [ "[" Guid "]" ]
+void TDelphiParser::ParseCIOAncestry(TCIO& cio, TDeclText& heading_text) {
   if (Token() == tokLParen) {
     Advance();
-    cio->Ancestors.emplace();
+    cio.Ancestors.emplace();
+    heading_text.Token(tokLParen, "(");
     auto add_ancestor = [&] {
       TDeclText written;
-      cio->Ancestors->push_back(ParseTypeName(&written));
-      cio->AncestorArities.push_back(static_cast<uint8_t>(std::min<std::size_t>(CountTypeArguments(written), 255)));
+      cio.Ancestors->push_back(ParseTypeName(&written));
+      cio.AncestorArities.push_back(static_cast<uint8_t>(std::min<std::size_t>(CountTypeArguments(written), 255)));
+      heading_text.Append(written);
     };
     add_ancestor();
     while (Token() == tokComma) {
       Advance();
+      heading_text.Token(tokComma, ",");
+      heading_text.Raw(' ');
       add_ancestor();
     }
     Expect(tokRParen);
+    heading_text.Token(tokRParen, ")");
   }
   if (Token() == tokFor) {
     Advance();
-    cio->HelperFor = ParseTypeName();
+    heading_text.Raw(' ');
+    heading_text.Token(tokFor, "for");
+    heading_text.Raw(' ');
+    TDeclText helped;
+    cio.HelperFor = ParseTypeName(&helped);
+    heading_text.Append(helped);
   }
   if (Token() == tokLBracket) {
     // The interface's GUID: a string, or the name of a string constant.
@@ -1041,13 +1164,12 @@ std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::str
     }
     Expect(tokRBracket);
   }
-  return cio;
 }
 
 // ClassBody = { Member } "end" {Hint} ";"
 // The class goes to the unit once its "end" is read; a body cut off by the
 // end of the file is dropped.
-void TDelphiParser::ParseCIOBody(TFile& unit, std::unique_ptr<TCIO> cio) {
+void TDelphiParser::ParseCIOBody(TFile& unit, std::unique_ptr<TCIO> cio, const TDeclText& heading_text) {
   TMemberState state;
   for (;;) {
     // A member's text begins with its prefix ("class", "generic").
@@ -1055,7 +1177,7 @@ void TDelphiParser::ParseCIOBody(TFile& unit, std::unique_ptr<TCIO> cio) {
     switch (ParseCIOMember(unit, *cio, state)) {
       case TMemberStep::kNext: state.Prefix.clear(); break;
       case TMemberStep::kKeepPrefix: break;
-      case TMemberStep::kEnd: unit.AddCIO(std::move(cio)); return;
+      case TMemberStep::kEnd: AddClassLike(unit, std::move(cio), heading_text); return;
       case TMemberStep::kAbandoned: return;
     }
   }
@@ -1122,9 +1244,35 @@ TDelphiParser::TMemberStep TDelphiParser::ParseCIOMember(TFile& unit, TCIO& cio,
     case tokPackage:
     case tokOut:
       return ParseCIOWordMember(unit, cio, state);
+    case tokCase:
+      if (cio.CIOType != ctRecord) RaiseError("Declaration expected");
+      ParseVariantPart(unit, cio, state.MemberMark);
+      return TMemberStep::kNext;
     default:
       RaiseError("Declaration expected");
   }
+}
+
+// The variant part runs to the record's "end"; the names it declares are
+// read from its text, not made fields.
+void TDelphiParser::ParseVariantPart(TFile& unit, TCIO& cio, std::size_t mark) {
+  TRawComment comment = TakeComment();
+  const TSourcePlace place = TokenPlace();
+  TDeclText text;
+  while (Token() != tokEnd) {
+    std::optional<TSkippedDeclaration> part = SkipDeclaration(true);
+    if (!part) RaiseError("Declaration expected");
+    if (!text.empty()) text.Raw(' ');
+    text.Append(part->Text);
+  }
+  // A comment inside the variant part documents a variant's field, which
+  // has no entry: it does not go on to the declaration after the record.
+  TakeComment();
+  auto variant = std::make_unique<TItem>(Texts(), std::string_view(), comment.Text, comment.Place);
+  variant->SetPlace(place);
+  SetDeclaration(unit, *variant, text, TDeclKind::kVariantPart);
+  SetVerbatim(unit, *variant, mark, TDeclKind::kVariantPart);
+  cio.VariantPart = std::move(variant);
 }
 
 // WordMember = ["strict"] Visibility | "default" ";" | Operator | "generic" Routine
@@ -1167,19 +1315,16 @@ TDelphiParser::TMemberStep TDelphiParser::ParseCIOWordMember(TFile& unit, TCIO& 
     if (Token() == tokSemicolon) Advance();
     if (state.LastMember != nullptr) SetVerbatim(unit, *state.LastMember, state.LastMemberMark, MemberKind(*state.LastMember));
   } else if (state.Section == TMemberSection::kConstants) {
-    // Constants of a class are read but not documented.
-    SkipDeclarationOrRaise("Declaration expected");
+    // Constants of a class are documented only with the records.
+    if (Records) {
+      auto constant = ParseConstant(unit, state.MemberMark);
+      constant->Visibility = state.Visibility;
+      cio.AddConstant(std::move(constant));
+    } else {
+      SkipDeclarationOrRaise("Declaration expected");
+    }
   } else if (state.Section == TMemberSection::kTypes) {
-    // Nested types are read but not documented. Each level is one more
-    // call of ParseCIO; the bound keeps a hostile file from exhausting the
-    // stack.
-    if (TypeNesting >= kMaxTypeNesting)
-      RaiseError("Type declarations are nested more than " + std::to_string(kMaxTypeNesting) + " levels deep");
-    ++TypeNesting;
-    TFile nested(texts_, unit.Name, {});
-    const bool read = ParseTypeEntry(nested);
-    --TypeNesting;
-    if (!read) RaiseError("Declaration expected");
+    ParseNestedType(unit, cio, state.Visibility);
   } else {
     bool abandoned = false;
     ParseFields(unit, cio, state.Visibility, state.SectionWords, abandoned);
@@ -1187,6 +1332,31 @@ TDelphiParser::TMemberStep TDelphiParser::ParseCIOWordMember(TFile& unit, TCIO& 
     if (abandoned) return TMemberStep::kAbandoned;
   }
   return TMemberStep::kNext;
+}
+
+// Nested types are documented only with the records; otherwise they are
+// read into a unit of their own, which is dropped. Each level is one more
+// call of ParseCIO; the bound keeps a hostile file from exhausting the
+// stack.
+void TDelphiParser::ParseNestedType(TFile& unit, TCIO& cio, TVisibility visibility) {
+  if (TypeNesting >= kMaxTypeNesting)
+    RaiseError("Type declarations are nested more than " + std::to_string(kMaxTypeNesting) + " levels deep");
+  ++TypeNesting;
+  bool read = false;
+  if (Records) {
+    TCIO* const outer_owner = type_owner_;
+    const TVisibility outer_visibility = type_visibility_;
+    type_owner_ = &cio;
+    type_visibility_ = visibility;
+    read = ParseTypeEntry(unit);
+    type_owner_ = outer_owner;
+    type_visibility_ = outer_visibility;
+  } else {
+    TFile nested(texts_, unit.Name, {});
+    read = ParseTypeEntry(nested);
+  }
+  --TypeNesting;
+  if (!read) RaiseError("Declaration expected");
 }
 
 // Fields = Ident { "," Ident } Rest ";"

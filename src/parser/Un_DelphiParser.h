@@ -47,6 +47,11 @@ class TDelphiParser {
   /// declared name ...), not only the own name and the references that
   /// pages link. Call before Parse.
   void KeepAllRoles() { AllRoles = true; }
+  /// Reads records that declare more than fields (methods, properties,
+  /// operators, visibility sections, constants, nested types) as class-like
+  /// types of their own (ctRecord), with their variant part, and keeps the
+  /// constants and nested types of every class-like type. Call before Parse.
+  void ReadRecords() { Records = true; }
   /// Makes the unit's texts in `texts`, the store of the model it joins
   /// (by default a store of its own). Call before Parse.
   void UseTextStore(std::shared_ptr<TTextStore> texts) { texts_ = std::move(texts); }
@@ -103,9 +108,19 @@ class TDelphiParser {
   void ParseInterfaceSection(TFile& unit);
   void ParseUses(TFile& unit);
   void ParseConstantSection(TFile& unit);
+  /// One constant, the current token its name; `mark` is where its text
+  /// begins.
+  std::unique_ptr<TItem> ParseConstant(TFile& unit, std::size_t mark);
   void ParseTypeSection(TFile& unit);
   bool ParseTypeEntry(TFile& unit);
   std::optional<TCIOType> ClassLikeType();
+  /// True when the record type whose first word ("packed", "bitpacked" or
+  /// "record") is the current token declares, at its own level, more than
+  /// fields and a variant part; reads nothing.
+  bool RecordDeclaresMembers();
+  /// True when the current token, at the start of a member of a record,
+  /// begins one that is no field.
+  bool StartsRecordMember();
   void ParseOtherType(TFile& unit, const std::string& name, const TDeclText& heading, const std::string& type_params,
                       const TRawComment& comment, std::size_t mark);
   void ParseVariableSection(TFile& unit);
@@ -145,12 +160,29 @@ class TDelphiParser {
   [[noreturn]] void RaiseError(std::string_view message);
   void ParseCIO(TFile& unit, const std::string& name, const TDeclText& heading, const std::string& type_params,
                 const TRawComment& raw_description, TCIOType cio_type, std::size_t mark);
+  /// `heading_text` receives the heading as the classic pages write it:
+  /// `heading` (name and type parameters), "=", the kind's words, ancestors
+  /// and helped type.
   std::unique_ptr<TCIO> ParseCIOHeading(TFile& unit, const std::string& name, const TDeclText& heading,
                                         const std::string& type_params, const TRawComment& raw_description,
-                                        TCIOType cio_type, std::size_t mark);
-  void ParseCIOBody(TFile& unit, std::unique_ptr<TCIO> cio);
+                                        TCIOType cio_type, std::size_t mark, TDeclText& heading_text);
+  std::string ParseKindWords(TCIOType cio_type, TDeclText& heading_text, THelperKind& helper_kind);
+  void ParseCIOAncestry(TCIO& cio, TDeclText& heading_text);
+  void ParseCIOBody(TFile& unit, std::unique_ptr<TCIO> cio, const TDeclText& heading_text);
   TMemberStep ParseCIOMember(TFile& unit, TCIO& cio, TMemberState& state);
   TMemberStep ParseCIOWordMember(TFile& unit, TCIO& cio, TMemberState& state);
+  /// Reads one entry of a type section inside `cio` (kept as its nested type
+  /// when records are read).
+  void ParseNestedType(TFile& unit, TCIO& cio, TVisibility visibility);
+  /// VariantPart = "case" [Ident ":"] TypeName "of" Variant { ";" Variant }, up
+  /// to the record's "end".
+  void ParseVariantPart(TFile& unit, TCIO& cio, std::size_t mark);
+  /// A type a type section declares: to the unit, or inside a class-like
+  /// type (type_owner_) to that type's nested types.
+  void AddTypeItem(TFile& unit, std::unique_ptr<TItem> item);
+  /// A class-like type read whole: to the unit, or inside another one as a
+  /// nested type shown by its heading, `heading` ("TInner = class(TBase)").
+  void AddClassLike(TFile& unit, std::unique_ptr<TCIO> cio, const TDeclText& heading);
   /// The type name read; its tokens are appended to `tokens` when given.
   std::string ParseTypeName(TDeclText* tokens = nullptr);
   /// The list as written, with a blank after "," ":" and ";"; its tokens
@@ -204,6 +236,11 @@ class TDelphiParser {
 
   bool Verbatim = false;
   bool AllRoles = false;
+  bool Records = false;
+  /// With Records: the class-like type whose type section is being read,
+  /// and the visibility of that section; none outside class bodies.
+  TCIO* type_owner_ = nullptr;
+  TVisibility type_visibility_ = vsPublic;
   /// What ReadDeclaration found last; kept to reuse its room.
   TDeclReading reading_;
   TOwnNameTokens own_name_tokens_;

@@ -185,6 +185,8 @@ class TReader {
   // After procedure, function, property ...: the next name is declared.
   bool name_follows_ = false;
   bool operator_follows_ = false;
+  // In a variant part after its "of": names outside parentheses are labels.
+  bool variant_labels_ = false;
   TTokenKind previous_ = tokEndOfInput;
   std::vector<std::string_view> enumeration_values_;
 };
@@ -218,8 +220,10 @@ std::size_t TReader::ReadPunctuation(std::size_t i) {
   switch (tokens_[i].Kind) {
     case tokLParen:
       ++parens_;
-      // An enumeration: "= (" of a type, ": (" of a field, "of (" of a set.
-      if (!in_value_ && ((previous_ == tokEqual && kind_ == TDeclKind::kType) || previous_ == tokColon ||
+      // An enumeration: "= (" of a type, ": (" of a field, "of (" of a set;
+      // not the fields of a variant after its label ("1: (").
+      if (!in_value_ && ((previous_ == tokEqual && kind_ == TDeclKind::kType) ||
+                         (previous_ == tokColon && !(kind_ == TDeclKind::kVariantPart && parens_ == 1)) ||
                          previous_ == tokOf))
         enumeration_level_ = parens_;
       break;
@@ -337,6 +341,12 @@ std::size_t TReader::ReadWord(std::size_t i) {
     }
     name_follows_ = token.Kind == tokProcedure || token.Kind == tokFunction || token.Kind == tokConstructor ||
                     token.Kind == tokDestructor || token.Kind == tokProperty;
+    if (kind_ == TDeclKind::kVariantPart && parens_ == 0) {
+      // "case Integer of": the selector's type is used though no ":" comes
+      // before it.
+      if (token.Kind == tokCase) in_use_ = true;
+      if (token.Kind == tokOf) variant_labels_ = true;
+    }
     return i + 1;
   }
   if (platform::SameName(spelling, "operator") && kind_ == TDeclKind::kRoutine && previous_ != tokColon) {
@@ -370,7 +380,10 @@ std::size_t TReader::ReadName(std::size_t i) {
     return last + 1;
   }
   const std::string_view name = Spelling(i);
-  if (follows_name_word || IsDeclaredAt(i)) {
+  if (variant_labels_ && parens_ == 0) {
+    // A variant's label is a value, though a ":" follows it.
+    Add(first.Offset, first.Length, trReference, TypeArgumentFlags(TypeArgumentsAt(i + 1)));
+  } else if (follows_name_word || IsDeclaredAt(i)) {
     Add(first.Offset, first.Length, trDeclaredName);
   } else if (IsGenericName(name)) {
     Add(first.Offset, first.Length, trGenericParam);

@@ -25,6 +25,9 @@ enum class TDeclKind : uint8_t {
   kType,
   /// A class-like type's heading as written ("TFoo = class(TBase)").
   kClassHeading,
+  /// A record's variant part: "case" [Tag ":"] Type "of" and its variants,
+  /// whose labels are values and whose fields are declared names.
+  kVariantPart,
 };
 
 /// A parameter of a routine as its heading writes it: views of the

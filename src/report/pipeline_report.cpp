@@ -23,7 +23,7 @@ constexpr std::pair<std::string_view, TWarningKind> kKindNames[] = {
 
 // Every declaration with an entry on the pages, the unit first, in page
 // order: constants, variables, types, routines, then each class and its
-// fields, methods and properties.
+// fields, methods, properties, constants and nested types.
 // The words of the unit's lists that say what an item is; the first one
 // stands for none.
 constexpr std::string_view kListWords[] = {"", "constant", "variable", "type"};
@@ -66,6 +66,8 @@ void ForEachDocumented(const TFile& unit, Visit&& visit) {
     visit_list(cio.Fields.get(), {});
     visit_list(cio.Methods.get(), {});
     visit_list(cio.Properties.get(), {});
+    visit_list(cio.Constants.get(), "constant");
+    visit_list(cio.Types.get(), "type");
   }
 }
 
@@ -225,13 +227,15 @@ std::string_view KindWord(const TItem& item, std::string_view list_word) {
       case ctDispInterface: return "dispinterface";
       case ctInterface: return "interface";
       case ctObject: return "object";
+      case ctRecord: return "record";
     }
   }
   if (IsUnit(item)) return "unit";
   if (item.OwnerCIO != nullptr) {
     if (dynamic_cast<const TMethod*>(&item)) return "method";
     if (dynamic_cast<const TProperty*>(&item)) return "property";
-    return "field";
+    // A class's constants and nested types come with their list's word.
+    return list_word.empty() ? std::string_view("field") : list_word;
   }
   if (const auto* routine = dynamic_cast<const TMethod*>(&item)) {
     return routine->RoutineKind == rkFunction || routine->RoutineKind == rkOperator ? "function" : "procedure";

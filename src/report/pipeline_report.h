@@ -95,9 +95,10 @@ std::string QualifiedName(const TItem& item);
 /// QualifiedName with each part shortened as messages show names.
 std::string MessageQualifiedName(const TItem& item);
 /// The word for the kind of declaration: unit, class, interface, object,
-/// dispinterface, method, field, property, function, procedure, type,
-/// constant or variable. `list_word` is the word of the unit's list that
-/// holds the item ("constant", "variable", "type"), empty for the others.
+/// dispinterface, record, method, field, property, function, procedure,
+/// type, constant or variable. `list_word` is the word of the unit's or
+/// class's list that holds the item ("constant", "variable", "type"), empty
+/// for the others.
 std::string_view KindWord(const TItem& item, std::string_view list_word);
 
 /// What is wrong with the reference `written` in the documentation of an

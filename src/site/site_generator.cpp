@@ -121,6 +121,7 @@ char KindLetter(TCIOType type) {
     case ctDispInterface: return 'd';
     case ctInterface: return 'i';
     case ctObject: return 'o';
+    case ctRecord: return 'r';
   }
   return 't';
 }
@@ -182,6 +183,6 @@ void TSiteGenerator::WriteNavigationData() {
 }
 
 void TSiteGenerator::WriteSearchIndexFile() {
-  ::WriteSearchIndexFile(*Units, Settings.Language, Settings.OutputDir, Budget(), Messages);
+  ::WriteSearchIndexFile(*Units, Settings.Language, Settings.OutputDir, Budget(), Messages, Settings.Records);
   CheckOutputBound();
 }

@@ -33,6 +33,7 @@ std::string_view CIOWord(TCIOType type) {
     case ctDispInterface: return "dispinterface";
     case ctInterface: return "interface";
     case ctObject: return "object";
+    case ctRecord: return "record";
   }
   return {};
 }

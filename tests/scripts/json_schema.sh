@@ -2,7 +2,8 @@
 # The JSON model (--json) against its published schema
 # (schema/corvane-model.schema.json), validated with Debian's
 # python3-jsonschema: the example units, the golden fixture with every
-# comment section, Markdown and XML comments, and a slice of the Free Pascal tree when it is installed.
+# comment section, Markdown and XML comments, records with methods and
+# helpers, and a slice of the Free Pascal tree when it is installed.
 # The schema must also refuse documents that break it, so that a lax schema
 # cannot pass everything.
 #
@@ -38,6 +39,10 @@ run fixture "$source_dir"/tests/golden/pipeline_json/input/Canvas.pas \
   "$source_dir"/tests/golden/pipeline_json/input/Latin.pas -I"$source_dir"/tests/golden/pipeline_json/input
 # Markdown and XML documentation: block pieces, link captions, the XML rows.
 run markdown --markdown --xmldoc "$source_dir"/tests/golden/markdown_both_styles/input/Notes.pas
+# Records with methods, helpers, a variant part, class constants and nested
+# types (--records), private members too.
+run records --records --xmldoc -P "$source_dir"/tests/golden/records_delphi/input/Values.pas \
+  -I"$source_dir"/tests/golden/records_delphi/input
 fpc_files=()
 if [ -d /usr/share/fpcsrc/3.2.2 ]; then
   mapfile -t fpc_files < <(find /usr/share/fpcsrc/3.2.2/packages/fcl-base/src -maxdepth 1 -name '*.pp' | sort | head -n 20)

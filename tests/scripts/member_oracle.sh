@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The member check of `make corpus` (tools/member_oracle.py) on one small
-# unit: records, nested types, class constants and objects' properties are
-# left out, strict visibilities count, a member that only Corvane reads is
-# reported as invented, and an exclusion takes it out of the figures.
+# unit: records of fields alone, nested types, class constants and objects'
+# properties are left out, a record with methods counts with its operators
+# and the names of its variant part, strict visibilities count, a member that
+# only Corvane reads is reported as invented, and an exclusion takes it out of
+# the figures.
 #
 #   member_oracle.sh CORVANE SOURCE_DIR
 #
@@ -23,10 +25,22 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-oracle-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cat > "$work/oraclefix.pp" <<'PAS'
 unit oraclefix;
-{$mode objfpc}
+{$mode objfpc}{$modeswitch advancedrecords}
 interface
 type
   TRec = record A: Integer; end;
+  TAdv = record
+  private
+    FX: Integer;
+  public
+    class operator +(const A, B: TAdv): TAdv;
+    class operator Equal(const A, B: TAdv): Boolean;
+    procedure Clear;
+    property X: Integer read FX;
+    case Tag: Integer of
+      0: (I: Integer);
+      1: (E: record Lo, Hi: Byte; end; F: Byte);
+  end;
   TObj = object
     F: Integer;
     procedure M;
@@ -69,21 +83,21 @@ check() {
   fi
 }
 
-check "without exclusions" "classes matched: 3
+check "without exclusions" "classes matched: 4
 classes invented: 0
 classes lost: 0
 classes excluded: 0
-members matched: 7
+members matched: 16
 members invented: 1
 members lost: 0
 members excluded: 0
   members invented: $work/oraclefix.pp: TCls.NewOnly" --exclusions "$work/none.txt"
 
-check "with the exclusion" "classes matched: 3
+check "with the exclusion" "classes matched: 4
 classes invented: 0
 classes lost: 0
 classes excluded: 0
-members matched: 7
+members matched: 16
 members invented: 0
 members lost: 0
 members excluded: 1" --exclusions "$work/exclusions.txt"

@@ -2,7 +2,9 @@
 # The scope check of a documentation set (tools/scope_check.py): the units of
 # the golden case links_by_scope (a facade re-exporting a type, an alias
 # ancestor, a dotted unit name, a unit nobody uses) and, when it is
-# installed, a slice of the Free Pascal tree must pass with no fault; a model
+# installed, a slice of the Free Pascal tree must pass with no fault, and so
+# must records and helpers with --records (a fixture, Free Pascal's
+# generics); a model
 # with a link moved out of scope and a class that lost its ancestor must fail
 # with both named, so that a lax check cannot pass everything.
 #
@@ -47,6 +49,16 @@ if [ $broken_status -ne 1 ] || ! grep -q '^out of scope: UTree.TTree.FBounds: "T
   status=1
 fi
 
+# Records with methods, helpers, class constants and nested types (--records).
+mkdir -p "$work/records"
+cp -a "$source_dir/tests/golden/records_delphi/input/." "$work/records/"
+(cd "$work/records" && "$program" -Eout --records --xmldoc --hierarchy --inherited --json=model.json Values.pas > stdout.txt)
+if ! python3 "$check" "$work/records/model.json" "$work/records/out" > "$work/records.txt"; then
+  echo "FAIL: the records fixture's links and ancestors break the scope rules:"
+  cat "$work/records.txt"
+  status=1
+fi
+
 # Real code: a slice of the Free Pascal tree, documented as a new user would.
 fpc_src=""
 for candidate in /usr/share/fpcsrc/3.2.2 $(dpkg -L fpc-source-3.2.2 2>/dev/null | grep -E '/fpcsrc/[^/]+$' | head -1); do
@@ -60,6 +72,16 @@ if [ -n "$fpc_src" ]; then
   if ! python3 "$check" "$work/fpc/model.json" "$work/fpc/out" > "$work/fpc.txt"; then
     echo "FAIL: links of the Free Pascal slice break the scope rules:"
     cat "$work/fpc.txt"
+    status=1
+  fi
+  # With --records: the generics' records, and classes that inherit class
+  # constants.
+  mkdir -p "$work/generics"
+  (cd "$work/generics" && "$program" -Eout --records --hierarchy --inherited --json=model.json \
+     -I"$fpc_src/packages/rtl-generics/src/inc" "$fpc_src"/packages/rtl-generics/src/generics.{defaults,collections}.pas > stdout.txt)
+  if ! python3 "$check" "$work/generics/model.json" "$work/generics/out" > "$work/generics.txt"; then
+    echo "FAIL: links of the Free Pascal generics with --records break the scope rules:"
+    cat "$work/generics.txt"
     status=1
   fi
 fi

@@ -236,6 +236,32 @@ def field_list(d):
     return ["--verbatim", "--json=../out/model.json", "Fields.pas"]
 
 
+@expect(0, whole="TR.html")
+def record_fields(d):
+    # A megabyte of fields in one record that declares a method: read ahead
+    # once to see that it is more than fields, then each a member with its
+    # row, its entry in the JSON model and the search index, and its warning.
+    write(f"{d}/R.pas", fill("unit R;\ninterface\n{$mode delphi}\ntype TR = record\n", lambda n: f"F{n}: Integer;\n",
+                             "procedure P;\nend;\nimplementation\nend.\n"))
+    return ["--records", "--inherited", "--search", "--warnings", "--coverage", "--json=../out/model.json", "R.pas"]
+
+
+@expect(0, whole="Nested.html")
+def nested_records(d):
+    # Records nested 250 deep in type sections and 250 deep among the fields,
+    # helpers for a type that is not documented, and records named like the
+    # classes of another unit.
+    nested = "".join(f"  N{n} = record type\n" for n in range(250)) + "  TLast = Integer;\n" + \
+        "  procedure P; end;\n" * 250
+    fields = "  TF = record procedure P; F: " + "record A: Integer; B: " * 250 + "Byte" + "; end" * 250 + "; end;\n"
+    helpers = "".join(f"  H{n} = record helper(H{n + 1}) for TMissing procedure M{n}; end;\n" for n in range(1000))
+    twins = "".join(f"  T{n} = record procedure P; end;\n" for n in range(1000))
+    write(f"{d}/Nested.pas", "unit Nested;\ninterface\n{$mode delphi}\nuses Twins;\ntype\n" + nested + fields + helpers +
+          twins + "implementation\nend.\n")
+    write(f"{d}/Twins.pas", "unit Twins;\ninterface\ntype\n" +
+          "".join(f"  T{n} = class procedure P; end;\n" for n in range(1000)) + "implementation\nend.\n")
+    return ["--records", "--inherited", "--hierarchy", "--search", "--json=../out/model.json", "Nested.pas"]
+
 def xmldoc_nesting(d):
     # A /// comment of a megabyte of nested tags.
     write(f"{d}/X.pas", fill("unit X;\ninterface\n/// <summary>", lambda n: "<b>", "\nconst A = 1;\nimplementation\nend.\n"))
@@ -269,7 +295,8 @@ def pipes_and_devices(d):
 CASES = [include_doubling, ancestor_chain, shared_chain, empty_classes, dense_constants, shared_include,
          include_folders, units_using_each_other, used_unit_chain, list_of_spellings, contents_sections,
          head_and_foot, deep_chain, deep_chain_extensions, search_and_json, long_unit_name_warnings,
-         condition_symbols, condition_macros, defines_file, grouped_variables, field_list, xmldoc_nesting,
+         condition_symbols, condition_macros, defines_file, grouped_variables, field_list, record_fields,
+         nested_records, xmldoc_nesting,
          xmldoc_attributes, utf16_source, pipes_and_devices]
 
 

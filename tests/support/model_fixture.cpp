@@ -31,9 +31,16 @@ TestModel& TestModel::Unit(std::string source, bool verbatim) {
   TDelphiParser parser(std::move(lexer), messages);
   parser.UseTextStore(Units.Texts());
   if (verbatim) parser.KeepVerbatim();
+  if (records_) parser.ReadRecords();
   std::unique_ptr<TFile> unit = parser.Parse();
   if (!unit) throw std::invalid_argument("not a unit");
   Units.Add(std::move(unit));
+  return *this;
+}
+
+TestModel& TestModel::ReadRecords() {
+  records_ = true;
+  Units.RecordsDocumented = true;
   return *this;
 }
 

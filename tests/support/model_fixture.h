@@ -13,6 +13,9 @@ class TestModel {
   /// Parses `source`, a whole unit, into the model; with `verbatim`, its
   /// declarations keep their text as the source writes it too.
   TestModel& Unit(std::string source, bool verbatim = false);
+  /// Reads the units after this as a run with --records does, and finishes
+  /// the model so.
+  TestModel& ReadRecords();
   /// Finishes the model (FinishModel), naming each page after its item.
   TestModel& Finish();
 
@@ -27,6 +30,9 @@ class TestModel {
   std::string Links(std::string_view path);
 
   TFileList Units;
+
+ private:
+  bool records_ = false;
 };
 
 }  // namespace test_support

@@ -6,7 +6,7 @@ namespace {
 
 const char* const kVisibilityNames[] = {"public", "protected", "private", "published", "automated"};
 const char* const kMethodTypeNames[] = {"constructor", "destructor", "routine"};
-const char* const kCIOTypeNames[] = {"class", "dispinterface", "interface", "object"};
+const char* const kCIOTypeNames[] = {"class", "dispinterface", "interface", "object", "record"};
 
 std::string Quoted(std::string_view text) {
   std::string out = "\"";
@@ -105,6 +105,9 @@ void AppendCIO(std::string& out, const TFile& unit, const TCIO& cio) {
   AppendMembers(out, "fields", cio.Fields.get());
   AppendMembers(out, "methods", cio.Methods.get());
   AppendMembers(out, "properties", cio.Properties.get());
+  AppendMembers(out, "constants", cio.Constants.get());
+  AppendMembers(out, "types", cio.Types.get());
+  if (cio.VariantPart) out += "    variant part " + Quoted(cio.VariantPart->FullDeclaration) + CommentOf(*cio.VariantPart) + "\n";
 }
 
 }  // namespace

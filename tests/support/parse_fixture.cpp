@@ -14,6 +14,7 @@ std::unique_ptr<TFile> Parsing::Parse(std::string text, const std::string& name)
   messages.SetVerbose(!quiet);
   TDelphiParser parser(std::move(lexer), messages);
   if (verbatim) parser.KeepVerbatim();
+  if (records) parser.ReadRecords();
   return parser.Parse();
 }
 

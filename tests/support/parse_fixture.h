@@ -14,6 +14,8 @@ struct Parsing {
   bool quiet = true;
   /// Each declaration also keeps its text as the source writes it.
   bool verbatim = false;
+  /// Records with more than fields are read as types of their own (--records).
+  bool records = false;
   /// More lines after the outline of a parsed file (none when null).
   std::string (*details)(const TFile& unit) = nullptr;
 
