@@ -181,7 +181,9 @@ void TSiteGenerator::WriteSourcePage(uint16_t file_index, std::string_view text,
   site::AppendText(out, S(spSourceOf));
   out += " <code>";
   site::AppendText(out, name);
-  out += "</code></h1>\n<pre class=\"src\"><code>";
+  // The listing scrolls sideways and holds no link: it takes the focus
+  // itself, so that the keyboard can scroll it.
+  out += "</code></h1>\n<pre class=\"src\" tabindex=\"0\"><code>";
   TSourceWriter(out, text, [this] { FlushStream(); }).Write(tokens);
   out += "</code></pre>\n";
   EndPage();
