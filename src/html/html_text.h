@@ -17,6 +17,9 @@ void AppendEscapedHtml(std::string& out, std::string_view text);
 bool IsSafeAddress(std::string_view address);
 /// The name as the pages show it: with a generic type's parameters.
 std::string DisplayName(const TItem* item);
+/// DisplayName, for a nested class-like type after those of the types it is
+/// nested in ("TList<T>.TEnumerator").
+std::string QualifiedDisplayName(const TItem* item);
 /// A type name as written ("TList<Integer>"), arguments escaped.
 std::string DisplayTypeName(std::string_view name);
 /// A type name as written, split before its type arguments: "TList<Integer>"
