@@ -1187,7 +1187,10 @@ void THTMLDocGenerator::WriteInheritedRows(TMemberKind kind) {
         WriteString("...");
         break;
       }
-      WriteItemLink(row[i]);
+      // A member, named as its ancestor's row has it.
+      WriteLinkStart(row[i]->LinkTarget());
+      WriteString(DisplayName(row[i]));
+      WriteLinkEnd();
     }
     WriteLine("");
     WriteCellEnd();

@@ -23,12 +23,12 @@ type
     FCount: Integer;
   public
     type
-      {* Walks the list; see @see(MoveNext). }
+      {* Walks the list; see @see(MoveNext, the next step). }
       TEnumerator = record
       private
         FIndex: Integer;
       public
-        {* Steps on; stops at @see(FCount, the count) of @see(TList.TEnumerator.Current). }
+        {* Steps on; stops at @see(FCount, the count) of @see(TList.TEnumerator.Current, the current). }
         function MoveNext: Boolean;
         function Current: T;
         type
@@ -43,9 +43,9 @@ type
       TPlain = record X: Integer; end;
     function GetEnumerator: TEnumerator;
   end;
-  {* Uses @see(TList.TEnumerator) and @see(Coll.TList.TEnumerator.TCursor.Reset). }
+  {* Uses @see(TList.TEnumerator, the enumerator) and @see(Coll.TList.TEnumerator.TCursor.Reset, a reset). }
   TUser = class
-    F: TList<Integer>.TEnumerator;
+    F: TList.TEnumerator.TCursor;
   end;
 implementation
 end.)";
@@ -109,7 +109,7 @@ TEST(NestedTypesModel, NamesInANestedTypeSeeItsMembersThenItsOwnersThenTheUnit) 
       {"Coll.TList.TEnumerator.TCursor.Kind", "Kind: [TItemKind=>Coll.TItemKind];"},
       {"Coll.TList.GetEnumerator", "function GetEnumerator: [TEnumerator=>Coll.TList.TEnumerator];"},
       {"Coll.TUser.F",
-       "F: [TList=>Coll.TList]<[Integer=>-]>.[TEnumerator=>Coll.TList.TEnumerator];"},
+       "F: [TList=>Coll.TList] . [TEnumerator=>Coll.TList.TEnumerator] . [TCursor=>Coll.TList.TEnumerator.TCursor];"},
   };
   for (const Row& row : rows) EXPECT_EQ(m.Links(row.path), row.links) << row.path;
   // Comments: its own members first (its own comment too), then its
@@ -159,9 +159,19 @@ end.)");
 }
 
 TEST(NestedTypesModel, WithoutRecordsNestedTypesAreNotKept) {
+  constexpr const char* kSource = R"(unit U;
+interface
+type
+  TOuter = class
+    type TInner = class procedure P; end;
+    procedure Q;
+  end;
+implementation
+end.)";
   TestModel m;
-  m.Unit(kCollections).Finish();
-  EXPECT_FALSE(m.Class("Coll.TList").Types);
+  m.Unit(kSource).Finish();
+  EXPECT_FALSE(m.Class("U.TOuter").Types);
+  EXPECT_EQ(m.Class("U.TOuter").Methods->Count(), 1);
 }
 
 }  // namespace
