@@ -1,28 +1,49 @@
 #include "lexer/source_scan.h"
 
-#include "lexer/Un_DelphiLexEl.h"
+#include <array>
+#include <cstring>
+
 #include "platform/text.h"
 
 namespace {
 
-bool IsNameStart(char c) { return platform::IsAsciiLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80; }
-bool IsNamePart(char c) { return IsNameStart(c) || platform::IsDigit(c); }
-bool IsHexDigit(char c) { return platform::IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+// What each byte can be, looked up once per byte: a whole source passes
+// through these tests.
+enum : uint8_t { kBlank = 1, kNameStart = 2, kNamePart = 4, kHexDigit = 8 };
+constexpr std::array<uint8_t, 256> kByteKinds = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (unsigned char c : {' ', '\t', '\r', '\n', '\f', '\v', '\0'}) kinds[c] = kBlank;
+  for (int c = 0; c < 256; ++c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80) kinds[c] |= kNameStart | kNamePart;
+    if (c >= '0' && c <= '9') kinds[c] |= kNamePart | kHexDigit;
+    if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) kinds[c] |= kHexDigit;
+  }
+  return kinds;
+}();
+
+bool Is(char c, uint8_t kind) { return (kByteKinds[static_cast<unsigned char>(c)] & kind) != 0; }
+bool IsNameStart(char c) { return Is(c, kNameStart); }
+bool IsNamePart(char c) { return Is(c, kNamePart); }
+bool IsHexDigit(char c) { return Is(c, kHexDigit); }
 
 class SourceScanner {
  public:
   explicit SourceScanner(std::string_view text) : text_(text) {}
 
   std::vector<TSourceToken> Run() {
+    // Most sources hold a token every six bytes or so.
+    tokens_.reserve(text_.size() / 6);
     while (at_ < text_.size()) {
       const char c = text_[at_];
-      if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '\0') {
-        ++at_;
+      if (Is(c, kBlank)) {
+        do ++at_;
+        while (at_ < text_.size() && Is(text_[at_], kBlank));
         continue;
       }
       const std::size_t start = at_;
+      keyword_ = tokIdentifier;
       const TSourceClass kind = ScanOne(c);
-      tokens_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(at_ - start), kind});
+      tokens_.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(at_ - start), kind, keyword_});
     }
     return std::move(tokens_);
   }
@@ -31,6 +52,7 @@ class SourceScanner {
   char At(std::size_t i) const { return i < text_.size() ? text_[i] : '\0'; }
 
   TSourceClass ScanOne(char c) {
+    if (IsNameStart(c)) return Word();
     if (c == '{') return BraceComment();
     if (c == '(' && At(at_ + 1) == '*') return StarComment();
     if (c == '/' && At(at_ + 1) == '/') {
@@ -50,11 +72,16 @@ class SourceScanner {
   TSourceClass BraceComment() {
     const bool directive = At(at_ + 1) == '$';
     const std::size_t start = at_;
-    int depth = 0;
-    while (at_ < text_.size()) {
-      const char c = text_[at_++];
-      if (c == '{' && (depth == 0 || nested_)) ++depth;
-      if (c == '}' && --depth == 0) break;
+    if (!nested_) {
+      const void* close = std::memchr(text_.data() + at_, '}', text_.size() - at_);
+      at_ = close == nullptr ? text_.size() : static_cast<std::size_t>(static_cast<const char*>(close) - text_.data()) + 1;
+    } else {
+      int depth = 0;
+      while (at_ < text_.size()) {
+        const char c = text_[at_++];
+        if (c == '{') ++depth;
+        if (c == '}' && --depth == 0) break;
+      }
     }
     if (directive) NoteMode(text_.substr(start + 2, at_ - start - 2));
     return directive ? scDirective : scComment;
@@ -110,7 +137,8 @@ class SourceScanner {
     const std::size_t start = at_;
     while (at_ < text_.size() && IsNamePart(text_[at_])) ++at_;
     if (escaped || AfterPeriod(start)) return scName;
-    return KeywordToken(text_.substr(start, at_ - start)) != tokIdentifier ? scKeyword : scName;
+    keyword_ = KeywordToken(text_.substr(start, at_ - start));
+    return keyword_ != tokIdentifier ? scKeyword : scName;
   }
 
   // A member of a record or unit may be named like a reserved word
@@ -135,6 +163,7 @@ class SourceScanner {
   std::string_view text_;
   std::size_t at_ = 0;
   bool nested_ = false;
+  TTokenKind keyword_ = tokIdentifier;
   std::vector<TSourceToken> tokens_;
 };
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lexer/Un_DelphiLexEl.h"
+
 enum TSourceClass : uint8_t { scSymbol, scKeyword, scName, scNumber, scString, scComment, scDirective };
 
 /// One token of a source text; white space lies between tokens.
@@ -14,6 +16,8 @@ struct TSourceToken {
   uint32_t Offset = 0;
   uint32_t Length = 0;
   TSourceClass Class = scSymbol;
+  /// For a keyword, which one; tokIdentifier otherwise.
+  TTokenKind Keyword = tokIdentifier;
 };
 
 /// The tokens of `text` in order. Brace comments nest from a {$MODE FPC}

@@ -36,19 +36,24 @@ class BodyFinder {
     if (i >= tokens_.size()) return {};
     return text_.substr(tokens_[i]->Offset, tokens_[i]->Length);
   }
-  bool IsKeyword(std::size_t i, std::string_view word) const {
-    return i < tokens_.size() && tokens_[i]->Class == scKeyword && platform::SameName(Word(i), word);
+  bool IsKeyword(std::size_t i, TTokenKind keyword) const {
+    return i < tokens_.size() && tokens_[i]->Keyword == keyword;
+  }
+  // "operator" is no reserved word: Free Pascal's operators are named by it.
+  bool IsOperatorWord(std::size_t i) const {
+    return i < tokens_.size() && tokens_[i]->Length == 8 && platform::SameName(Word(i), "operator");
   }
   bool IsSymbol(std::size_t i, char symbol) const {
-    return i < tokens_.size() && tokens_[i]->Class == scSymbol && Word(i).size() == 1 && Word(i)[0] == symbol;
+    return i < tokens_.size() && tokens_[i]->Class == scSymbol && tokens_[i]->Length == 1 &&
+           text_[tokens_[i]->Offset] == symbol;
   }
   bool IsRoutineWord(std::size_t i) const {
-    return IsKeyword(i, "procedure") || IsKeyword(i, "function") || IsKeyword(i, "constructor") ||
-           IsKeyword(i, "destructor") || (i < tokens_.size() && platform::SameName(Word(i), "operator"));
+    return IsKeyword(i, tokProcedure) || IsKeyword(i, tokFunction) || IsKeyword(i, tokConstructor) ||
+           IsKeyword(i, tokDestructor) || IsOperatorWord(i);
   }
 
   bool SkipToImplementation() {
-    while (at_ < tokens_.size() && !IsKeyword(at_, "implementation")) ++at_;
+    while (at_ < tokens_.size() && !IsKeyword(at_, tokImplementation)) ++at_;
     if (at_ == tokens_.size()) return false;
     ++at_;
     return true;
@@ -57,8 +62,13 @@ class BodyFinder {
   // One token or construct; false at the end of the section.
   bool Step() {
     const std::size_t i = at_;
+    // Only keywords and "operator" open or close anything.
+    if (tokens_[i]->Class != scKeyword && tokens_[i]->Length != 8) {
+      ++at_;
+      return true;
+    }
     if (blocks_.empty() && pending_.empty() &&
-        (IsKeyword(i, "initialization") || IsKeyword(i, "finalization") || (IsKeyword(i, "end") && IsSymbol(i + 1, '.')))) {
+        (IsKeyword(i, tokInitialization) || IsKeyword(i, tokFinalization) || (IsKeyword(i, tokEnd) && IsSymbol(i + 1, '.')))) {
       return false;
     }
     if (blocks_.empty() && IsRoutineWord(i) && StartsHeading(i)) {
@@ -66,18 +76,19 @@ class BodyFinder {
       return true;
     }
     ++at_;
-    if (IsKeyword(i, "begin") || IsKeyword(i, "asm")) {
+    if (tokens_[i]->Class != scKeyword) return true;
+    if (IsKeyword(i, tokBegin) || IsKeyword(i, tokAsm)) {
       if (blocks_.empty() && !pending_.empty()) pending_.back() = true;
       blocks_.push_back(false);
-    } else if (IsKeyword(i, "try") || (IsKeyword(i, "case") && (blocks_.empty() || !blocks_.back()))) {
+    } else if (IsKeyword(i, tokTry) || (IsKeyword(i, tokCase) && (blocks_.empty() || !blocks_.back()))) {
       // The variant part of a record ends with the record's "end".
       blocks_.push_back(false);
-    } else if (IsKeyword(i, "record")) {
+    } else if (IsKeyword(i, tokRecord)) {
       blocks_.push_back(true);
-    } else if (IsKeyword(i, "class") || IsKeyword(i, "object") || IsKeyword(i, "interface") ||
-               IsKeyword(i, "dispinterface")) {
+    } else if (IsKeyword(i, tokClass) || IsKeyword(i, tokObject) || IsKeyword(i, tokInterface) ||
+               IsKeyword(i, tokDispinterface)) {
       if (OpensType(i)) blocks_.push_back(false);
-    } else if (IsKeyword(i, "end") && !blocks_.empty()) {
+    } else if (IsKeyword(i, tokEnd) && !blocks_.empty()) {
       blocks_.pop_back();
       if (blocks_.empty() && !pending_.empty() && pending_.back()) pending_.pop_back();
     }
@@ -89,10 +100,10 @@ class BodyFinder {
   // end of a declaration, an attribute, the section's start or Free
   // Pascal's "generic", with "class" perhaps between.
   bool StartsHeading(std::size_t i) const {
-    const std::size_t first = i > 0 && IsKeyword(i - 1, "class") ? i - 1 : i;
+    const std::size_t first = i > 0 && IsKeyword(i - 1, tokClass) ? i - 1 : i;
     if (first == 0) return true;
     const std::size_t previous = first - 1;
-    return IsSymbol(previous, ';') || IsSymbol(previous, ']') || IsKeyword(previous, "implementation") ||
+    return IsSymbol(previous, ';') || IsSymbol(previous, ']') || IsKeyword(previous, tokImplementation) ||
            platform::SameName(Word(previous), "generic");
   }
 
@@ -101,10 +112,10 @@ class BodyFinder {
   // (class of), a forward declaration (class;) nor a short one
   // (class(TBase);).
   bool OpensType(std::size_t i) const {
-    if (i > 0 && IsKeyword(i - 1, "of")) return false;  // of object
+    if (i > 0 && IsKeyword(i - 1, tokOf)) return false;  // of object
     std::size_t next = i + 1;
-    if (IsSymbol(next, ';') || IsKeyword(next, "of") || IsRoutineWord(next) || IsKeyword(next, "property") ||
-        IsKeyword(next, "var") || IsKeyword(next, "threadvar") || IsKeyword(next, "const")) {
+    if (IsSymbol(next, ';') || IsKeyword(next, tokOf) || IsRoutineWord(next) || IsKeyword(next, tokProperty) ||
+        IsKeyword(next, tokVar) || IsKeyword(next, tokThreadvar) || IsKeyword(next, tokConst)) {
       return false;
     }
     if (IsSymbol(next, '(')) {
@@ -120,15 +131,15 @@ class BodyFinder {
 
   void Heading(std::size_t i) {
     TRoutineBody body;
-    body.Line = LineOf(tokens_[i > 0 && IsKeyword(i - 1, "class") ? i - 1 : i]->Offset);
+    body.Line = LineOf(tokens_[i > 0 && IsKeyword(i - 1, tokClass) ? i - 1 : i]->Offset);
     at_ = i + 1;
     ReadName(body);
     if (IsSymbol(at_, '(')) ReadParameters(body);
     // The result type, directives and hints, up to where the heading ends.
     bool has_body = true;
     while (at_ < tokens_.size()) {
-      if (IsKeyword(at_, "begin") || IsKeyword(at_, "var") || IsKeyword(at_, "const") || IsKeyword(at_, "type") ||
-          IsKeyword(at_, "label") || IsKeyword(at_, "asm") || IsRoutineWord(at_) || IsKeyword(at_, "class")) {
+      if (IsKeyword(at_, tokBegin) || IsKeyword(at_, tokVar) || IsKeyword(at_, tokConst) || IsKeyword(at_, tokType) ||
+          IsKeyword(at_, tokLabel) || IsKeyword(at_, tokAsm) || IsRoutineWord(at_) || IsKeyword(at_, tokClass)) {
         break;
       }
       const std::string_view word = Word(at_);

@@ -1,6 +1,9 @@
 // The style sheet of the documentation site (--site), written as site.css:
 // system fonts only, light and dark colours (every text colour at least
 // 4.5:1 against its background), a layout from 320 px wide up, print styles.
+// The entries and summary rows of long pages are laid out only when they
+// come near the screen (content-visibility), so that the first paint of a
+// class of hundreds of members does not wait for all of them.
 #include <string_view>
 
 namespace resources {
@@ -53,7 +56,7 @@ h3{font-size:1.1rem;margin:0}
 .crumbs ol{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;font-size:.875rem;color:var(--mut)}
 .crumbs li+li::before{content:"\203A";padding:0 .4rem}
 .eh{display:flex;flex-wrap:wrap;align-items:baseline;gap:.25rem .5rem}
-.entry{margin:1.5rem 0;padding-top:.5rem;border-top:1px solid var(--bd)}
+.entry{margin:1.5rem 0;padding-top:.5rem;border-top:1px solid var(--bd);content-visibility:auto;contain-intrinsic-size:auto 9rem}
 .pl{color:var(--fg);text-decoration:none}
 .pl:hover{text-decoration:underline}
 .b{display:inline-block;font-size:.75rem;line-height:1.2;padding:.125rem .375rem;border:1px solid currentColor;border-radius:1rem;color:var(--mut)}
@@ -70,6 +73,7 @@ pre.decl{white-space:pre-wrap;overflow-wrap:anywhere}
 a.t{text-decoration:none}a.t:hover{text-decoration:underline}
 .sum{list-style:none;padding:0;margin:0 0 1rem}
 .sum li{padding:.25rem 0;border-bottom:1px solid var(--bd)}
+.sum>li{content-visibility:auto;contain-intrinsic-size:auto 2.5rem}
 .sum li>a{display:inline-block;min-height:1.5rem;margin-right:.25rem}
 .ab{display:block;color:var(--fg);font-size:.9375rem}
 .ab:empty{display:none}
@@ -94,9 +98,9 @@ th,td{border:1px solid var(--bd);padding:.25rem .5rem}
 td p,th p{margin:0}
 .a-left{text-align:left}.a-center{text-align:center}.a-right{text-align:right}
 blockquote{margin:.5rem 0;padding:0 1rem;border-left:3px solid var(--bd);color:var(--fg)}
-pre.src{padding:.5rem 0;tab-size:4}
-.src span[id]{display:block;padding-right:.75rem}
-.src span[id]>a:first-child{display:inline-block;min-width:4.5em;padding:0 .75em 0 .5em;text-align:right;color:var(--mut);text-decoration:none;user-select:none}
+pre.src{padding:.5rem 0;tab-size:4;counter-reset:ln}
+.src span[id]{display:block;padding-right:.75rem;counter-increment:ln}
+.src span[id]::before{content:counter(ln);display:inline-block;min-width:4.5em;padding:0 .75em 0 .5em;text-align:right;color:var(--mut);user-select:none;cursor:pointer}
 .src span[id]:target,.src span.hl{background:var(--hl)}
 .foot{border-top:1px solid var(--bd);padding:1rem 1.5rem;font-size:.875rem;color:var(--mut)}
 dialog{max-width:min(28rem,calc(100vw - 2rem));border:1px solid var(--bd);border-radius:8px;background:var(--bg);color:var(--fg)}
@@ -116,6 +120,7 @@ main{padding:.75rem .75rem 2rem}
 .wrap{display:block}main{padding:0}
 a{color:inherit}pre{white-space:pre-wrap;border:0}
 .entry{break-inside:avoid}
+.entry,.sum>li{content-visibility:visible}
 }
 )css";
 

@@ -1,5 +1,7 @@
 // The frame every page of the site shares: head, top bar, sidebar, foot;
 // and the small pieces of entries: breadcrumbs, badges, source links.
+#include <charconv>
+
 #include "platform/platform.h"
 #include "program/program_texts.h"
 #include "site/site_generator.h"
@@ -122,27 +124,22 @@ void TSiteGenerator::WriteSourceLinks(const TItem& item) {
   const auto page = source_pages_.find(item.FileIndex);
   if (page == source_pages_.end() || item.Line == 0) return;
   std::string& out = Out();
-  auto link = [&](uint32_t line, TSitePhrase phrase) {
-    out += " <a class=\"sl\" href=\"" + root_;
-    AppendHref(out, page->second);
-    out += "#L" + std::to_string(line) + "\">";
+  auto link = [&](const std::string& source_page, uint32_t line, TSitePhrase phrase) {
+    out.append(" <a class=\"sl\" href=\"").append(root_);
+    AppendHref(out, source_page);
+    char number[16];
+    out.append("#L").append(number, std::to_chars(number, number + sizeof number, line).ptr).append("\">");
     AppendText(out, S(phrase));
     out += "</a>";
   };
   out += "<span class=\"sls\">";
-  link(item.Line, spSource);
+  link(page->second, item.Line, spSource);
   if (const auto* method = dynamic_cast<const TMethod*>(&item)) {
     const TFile* unit = item.OwnerUnit;
     const auto body = body_lines_.find(method);
     if (body != body_lines_.end() && unit != nullptr) {
       const auto unit_page = source_pages_.find(unit->FileIndex);
-      if (unit_page != source_pages_.end()) {
-        out += " <a class=\"sl\" href=\"" + root_;
-        AppendHref(out, unit_page->second);
-        out += "#L" + std::to_string(body->second) + "\">";
-        AppendText(out, S(spBody));
-        out += "</a>";
-      }
+      if (unit_page != source_pages_.end()) link(unit_page->second, body->second, spBody);
     }
   }
   out += "</span>";

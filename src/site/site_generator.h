@@ -104,10 +104,16 @@ class TSiteGenerator : public TDocGenerator {
   void AppendInline(std::string& out, const TTextItem& text_item, std::size_t length, const TItem& context);
   /// The first sentence of the item's description, as inline markup.
   void AppendAbstract(std::string& out, const TItem& item);
-  /// A link to `item` around `text` (already markup).
+  /// A link to `item` around `markup`; OpenItemLink writes its start tag.
   void AppendItemLink(std::string& out, const TItem& item, std::string_view markup, std::string_view css = {});
+  void OpenItemLink(std::string& out, const TItem& item, std::string_view css);
+  /// A link to `item` around `text`, escaped.
+  void AppendTextLink(std::string& out, const TItem& item, std::string_view text, std::string_view css = {});
+  /// A link to `item` around its shown name as code.
+  void AppendNameLink(std::string& out, const TItem& item);
   /// The name of `item` as pages show it, escaped.
   static std::string ShownName(const TItem& item);
+  static void AppendShownName(std::string& out, const TItem& item);
 
   // ---- Sources (site_source.cpp) ----
   void AssignSourcePages();

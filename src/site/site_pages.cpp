@@ -86,14 +86,14 @@ void TSiteGenerator::WriteLandingPage() {
     for (int u : members) {
       const TFile& unit = *Units->GetFile(u);
       out += "<li>";
-      AppendItemLink(out, unit, "<code>" + site::Text(unit.Name) + "</code>");
+      AppendNameLink(out, unit);
       WriteBadges(unit, false);
       if (static_cast<std::size_t>(u) < coverage.size()) {
         const TCoverage& c = coverage[static_cast<std::size_t>(u)];
         out += " <span class=\"cov\">";
         AppendText(out, S(spCoverage));
-        out += " " + std::to_string(c.Documented) + "/" + std::to_string(c.Total) + " (" +
-               TPipelineReport::FormatPercent(c.Percent()) + "%)</span>";
+        out.append(" ").append(std::to_string(c.Documented)).append("/").append(std::to_string(c.Total));
+        out.append(" (").append(TPipelineReport::FormatPercent(c.Percent())).append("%)</span>");
       }
       out += "<span class=\"ab\">";
       AppendAbstract(out, unit);
@@ -175,7 +175,7 @@ void TSiteGenerator::WriteSummaryItem(const TItem& item, bool member, std::strin
   std::string& out = Out();
   out += "<li>";
   if (!kind.empty()) out.append("<span class=\"kw\">").append(kind).append("</span> ");
-  AppendItemLink(out, item, "<code>" + ShownName(item) + "</code>");
+  AppendNameLink(out, item);
   WriteBadges(item, member);
   out += "<span class=\"ab\">";
   AppendAbstract(out, item);
@@ -190,7 +190,7 @@ void TSiteGenerator::WriteEntry(TItem& item, bool member) {
   out += "\"><div class=\"eh\"><h3><a class=\"pl\" href=\"#";
   out += anchor;
   out += "\">";
-  out += ShownName(item);
+  AppendShownName(out, item);
   out += "</a></h3>";
   WriteBadges(item, member);
   WriteSourceLinks(item);
@@ -254,7 +254,7 @@ void TSiteGenerator::WriteClassHead(TCIO& cio) {
   out += "<div class=\"eh\"><h1><span class=\"kw\">";
   out += cio.KindText.empty() ? CIOWord(cio.CIOType) : std::string_view(cio.KindText);
   out += "</span> ";
-  out += ShownName(cio);
+  AppendShownName(out, cio);
   out += "</h1>";
   WriteBadges(cio, false);
   WriteSourceLinks(cio);
@@ -297,10 +297,12 @@ void TSiteGenerator::WriteAncestry(const TCIO& cio) {
   if (!ancestors.empty() || !farthest.empty()) {
     out += "<p class=\"anc\"><span class=\"lbl\">";
     AppendText(out, S(spAncestry));
-    out += ":</span> <code>" + ShownName(cio) + "</code>";
+    out += ":</span> <code>";
+    AppendShownName(out, cio);
+    out += "</code>";
     for (const TCIO* ancestor : ancestors) {
       out += " \xE2\x86\x92 ";  // rightwards arrow
-      AppendItemLink(out, *ancestor, "<code>" + ShownName(*ancestor) + "</code>");
+      AppendNameLink(out, *ancestor);
     }
     if (!farthest.empty()) {
       out += " \xE2\x86\x92 <code>";
@@ -334,7 +336,7 @@ void TSiteGenerator::WriteAncestry(const TCIO& cio) {
     out += "</span>";
     for (std::size_t i = 0; i < node->Children.size(); ++i) {
       out += i == 0 ? " " : ", ";
-      AppendItemLink(out, *node->Children[i]->Type, "<code>" + ShownName(*node->Children[i]->Type) + "</code>");
+      AppendNameLink(out, *node->Children[i]->Type);
     }
     out += "</p>\n";
   }
@@ -363,14 +365,16 @@ void TSiteGenerator::WriteInherited(const TCIO& cio, std::string_view id) {
     if (row.empty()) continue;
     out += "<details class=\"inh\"><summary>";
     AppendText(out, P(phInheritedFrom));
-    out += "<code>" + ShownName(*ancestor) + "</code> (" + std::to_string(row.size()) + ")</summary><ul class=\"inl\">";
+    out += "<code>";
+    AppendShownName(out, *ancestor);
+    out.append("</code> (").append(std::to_string(row.size())).append(")</summary><ul class=\"inl\">");
     for (const TItem* member : row) {
       if (written++ == kMaxInheritedNames) {
         out += "<li>\xE2\x80\xA6</li>";
         break;
       }
       out += "<li>";
-      AppendItemLink(out, *member, "<code>" + ShownName(*member) + "</code>");
+      AppendNameLink(out, *member);
       out += "</li>";
     }
     out += "</ul></details>\n";

@@ -2,7 +2,9 @@
 // coloured, one anchor a line ("#L12"); and where the routines of a unit
 // have their bodies.
 #include <algorithm>
-#include <set>
+#include <charconv>
+#include <cstring>
+#include <functional>
 #include <unordered_set>
 
 #include "parser/routine_bodies.h"
@@ -32,17 +34,99 @@ std::string_view BaseName(std::string_view path) {
 // and marked.
 constexpr std::size_t kMaxSourcePageName = 100;
 
+// The text of a source page: an element a line with the id "L" and its
+// number (the style sheet draws the number), and a span of its class
+// around each run of tokens of one colour (names and symbols have none).
+class TSourceWriter {
+ public:
+  TSourceWriter(std::string& out, std::string_view text, std::function<void()> flush)
+      : out_(out), text_(text), flush_(std::move(flush)) {}
+
+  void Write(const std::vector<TSourceToken>& tokens) {
+    OpenLine();
+    std::size_t at = 0;
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+      const uint8_t colour = kColours[tokens[t].Class];
+      if (colour == 0) continue;
+      const std::size_t from = tokens[t].Offset;
+      std::size_t to = from + tokens[t].Length;
+      // Tokens of one colour with only blanks between them share a span.
+      while (t + 1 < tokens.size() && kColours[tokens[t + 1].Class] == colour && OnlyBlanks(to, tokens[t + 1].Offset)) {
+        ++t;
+        to = tokens[t].Offset + tokens[t].Length;
+      }
+      Put(at, from, 0);
+      Put(from, to, colour);
+      at = to;
+    }
+    Put(at, text_.size(), 0);
+    if (text_.empty() || text_.back() != '\n') out_ += "</span>";
+  }
+
+ private:
+  // 0 plain, else the index of the span's start tag.
+  static constexpr uint8_t kColours[] = {0, 1, 0, 2, 2, 3, 4};
+  static constexpr std::string_view kSpans[] = {"", "<span class=\"k\">", "<span class=\"l\">", "<span class=\"c\">",
+                                                "<span class=\"d\">"};
+
+  bool OnlyBlanks(std::size_t from, std::size_t to) const {
+    for (; from < to; ++from) {
+      if (text_[from] != ' ' && text_[from] != '\t') return false;
+    }
+    return true;
+  }
+
+  void OpenLine() {
+    static constexpr std::string_view kOpen = "<span id=\"L";
+    char tag[32];
+    char* end = std::to_chars(std::copy(kOpen.begin(), kOpen.end(), tag), tag + sizeof tag - 2, ++line_).ptr;
+    *end++ = '"';
+    *end++ = '>';
+    out_.append(tag, end);
+  }
+
+  // Writes text[from, to) in colour `colour`, closing and opening the
+  // lines it crosses.
+  void Put(std::size_t from, std::size_t to, uint8_t colour) {
+    const char* data = text_.data();
+    while (from < to) {
+      const auto* newline = static_cast<const char*>(std::memchr(data + from, '\n', to - from));
+      const std::size_t end = newline == nullptr ? to : static_cast<std::size_t>(newline - data);
+      const std::size_t stop = newline != nullptr && end > from && data[end - 1] == '\r' ? end - 1 : end;
+      if (stop > from) {
+        out_ += kSpans[colour];
+        site::AppendText(out_, text_.substr(from, stop - from));
+        if (colour != 0) out_ += "</span>";
+      }
+      if (newline == nullptr) break;
+      out_ += "</span>";
+      if (line_ % 512 == 0) flush_();
+      from = end + 1;
+      if (from < text_.size()) OpenLine();
+    }
+  }
+
+  std::string& out_;
+  std::string_view text_;
+  std::function<void()> flush_;
+  uint32_t line_ = 0;
+};
+
 }  // namespace
 
 void TSiteGenerator::AssignSourcePages() {
-  std::set<uint16_t> files;
+  std::vector<bool> has_items;
   for (const TFile& unit : *Units) {
-    ForEachItem(unit, [&files](const TItem& item) {
-      if (item.Line > 0) files.insert(item.FileIndex);
+    ForEachItem(unit, [&has_items](const TItem& item) {
+      if (item.Line == 0) return;
+      if (item.FileIndex >= has_items.size()) has_items.resize(item.FileIndex + 1u);
+      has_items[item.FileIndex] = true;
     });
   }
   std::unordered_set<std::string, platform::NameHash, platform::NameEqual> taken;
-  for (uint16_t index : files) {
+  for (std::size_t file = 0; file < has_items.size(); ++file) {
+    if (!has_items[file]) continue;
+    const auto index = static_cast<uint16_t>(file);
     const std::string path(Units->Texts()->FileName(index));
     if (!platform::IsRegularFile(path)) continue;
     const std::string base = platform::ShortenWithHash(BaseName(path), kMaxSourcePageName);
@@ -96,41 +180,10 @@ void TSiteGenerator::WriteSourcePage(uint16_t file_index, std::string_view text,
   site::AppendText(out, S(spSourceOf));
   out += " <code>";
   site::AppendText(out, name);
-  out += "</code></h1>\n<pre class=\"src\"><code>";
-  uint32_t line = 0;
-  auto open_line = [&] {
-    const std::string number = std::to_string(++line);
-    out += "<span id=\"L" + number + "\"><a href=\"#L" + number + "\">" + number + "</a>";
-  };
-  open_line();
-  // Writes text[from, to) in the class `css` (none: plain), closing and
-  // opening the lines it crosses.
-  auto put = [&](std::size_t from, std::size_t to, std::string_view css) {
-    while (from < to) {
-      const std::size_t end = std::min<std::size_t>(text.find('\n', from), to);
-      std::string_view part = text.substr(from, end - from);
-      if (end < to && part.ends_with('\r')) part.remove_suffix(1);
-      if (!part.empty()) {
-        if (!css.empty()) out.append("<span class=\"").append(css).append("\">");
-        site::AppendText(out, part);
-        if (!css.empty()) out += "</span>";
-      }
-      if (end == to) break;
-      out += "</span>";
-      if (line % 512 == 0) FlushStream();
-      from = end + 1;
-      if (from < text.size()) open_line();
-    }
-  };
-  static constexpr std::string_view kClasses[] = {"", "k", "", "l", "l", "c", "d"};
-  std::size_t at = 0;
-  for (const TSourceToken& token : tokens) {
-    put(at, token.Offset, {});
-    put(token.Offset, token.Offset + token.Length, kClasses[token.Class]);
-    at = token.Offset + token.Length;
-  }
-  put(at, text.size(), {});
-  if (text.empty() || text.back() != '\n') out += "</span>";
+  // The listing scrolls sideways and holds no link: it takes the focus
+  // itself, so that the keyboard can scroll it.
+  out += "</code></h1>\n<pre class=\"src\" tabindex=\"0\"><code>";
+  TSourceWriter(out, text, [this] { FlushStream(); }).Write(tokens);
   out += "</code></pre>\n";
   EndPage();
   ClosePage(page);

@@ -1,6 +1,7 @@
 #include "site/site_text.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/text.h"
 
@@ -32,51 +33,74 @@ uint32_t DecodeUtf8(std::string_view s, std::size_t i, std::size_t length) {
   return code;
 }
 
+// Whether any of the eight bytes of `word` needs a look of its own: a
+// byte from 0x80 on, a control character, or one that is escaped. Exact
+// for the word as a whole (the borrows of the byte tests only reach bytes
+// above one that matches).
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighs = 0x8080808080808080ULL;
+constexpr uint64_t HasByte(uint64_t word, unsigned char byte) {
+  const uint64_t x = word ^ (kOnes * byte);
+  return (x - kOnes) & ~x & kHighs;
+}
+constexpr bool NeedsLook(uint64_t word) {
+  return ((word | ((word - kOnes * 0x20) & ~word)) & kHighs) != 0 ||
+         (HasByte(word, '&') | HasByte(word, '<') | HasByte(word, '>') | HasByte(word, '"') | HasByte(word, 0x7F)) != 0;
+}
+
 bool IsForbidden(uint32_t code) {
   return (code >= 0x80 && code <= 0x9F) || (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
+}
+
+// Looks at the byte at `i`, which needs it: appends what is pending before
+// it and its replacement, or passes over it. Returns where the next byte is.
+std::size_t LookAt(std::string& out, std::string_view text, std::size_t i, std::size_t& run) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c < 0x80 && !kSpecialAscii[c]) return i + 1;
+  if (c >= 0x80) {
+    const std::size_t length = platform::Utf8SequenceLength(text, i);
+    if (length > 0 && !IsForbidden(DecodeUtf8(text, i, length))) return i + length;
+    out.append(text.data() + run, i - run);
+    if (length > 0) {
+      platform::AppendUtf8(out, kReplacement);
+      i += length;
+    } else {
+      const uint16_t code = c < 0xA0 ? kWindows1252High[c - 0x80] : c;
+      platform::AppendUtf8(out, code != 0 ? code : kReplacement);
+      ++i;
+    }
+    run = i;
+    return i;
+  }
+  out.append(text.data() + run, i - run);
+  switch (c) {
+    case '&': out.append("&amp;"); break;
+    case '<': out.append("&lt;"); break;
+    case '>': out.append("&gt;"); break;
+    case '"': out.append("&quot;"); break;
+    default: platform::AppendUtf8(out, kReplacement); break;
+  }
+  run = i + 1;
+  return run;
 }
 
 }  // namespace
 
 void AppendText(std::string& out, std::string_view text) {
-  const char* data = text.data();
   std::size_t run = 0;  // start of the bytes not yet appended
   std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(data[i]);
-    if (c < 0x80 && !kSpecialAscii[c]) {
-      ++i;
+  // Eight bytes at a time; the bytes of a word that needs a look one by one.
+  for (; i + 8 <= text.size();) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (!NeedsLook(word)) {
+      i += 8;
       continue;
     }
-    if (c >= 0x80) {
-      const std::size_t length = platform::Utf8SequenceLength(text, i);
-      if (length > 0 && !IsForbidden(DecodeUtf8(text, i, length))) {
-        i += length;
-        continue;
-      }
-      out.append(data + run, i - run);
-      if (length > 0) {
-        platform::AppendUtf8(out, kReplacement);
-        i += length;
-      } else {
-        const uint16_t code = c < 0xA0 ? kWindows1252High[c - 0x80] : c;
-        platform::AppendUtf8(out, code != 0 ? code : kReplacement);
-        ++i;
-      }
-      run = i;
-      continue;
-    }
-    out.append(data + run, i - run);
-    switch (c) {
-      case '&': out.append("&amp;"); break;
-      case '<': out.append("&lt;"); break;
-      case '>': out.append("&gt;"); break;
-      case '"': out.append("&quot;"); break;
-      default: platform::AppendUtf8(out, kReplacement); break;
-    }
-    run = ++i;
+    for (const std::size_t end = i + 8; i < end;) i = LookAt(out, text, i, run);
   }
-  out.append(data + run, text.size() - run);
+  while (i < text.size()) i = LookAt(out, text, i, run);
+  out.append(text.data() + run, text.size() - run);
 }
 
 std::string Text(std::string_view text) {
@@ -90,31 +114,44 @@ namespace {
 
 bool IsHex(char c) { return platform::IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
+// Bytes an address carries as they are.
+constexpr std::array<bool, 256> kUrlPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = '!'; c < 0x7F; ++c) plain[c] = true;
+  for (unsigned char c : {'"', '<', '>', '%', '\\', '^', '`', '{', '|', '}', '\'', '&'}) plain[c] = false;
+  return plain;
+}();
+
 // `keep_escapes`: a "%" and two hexadecimal digits is an escape already.
 void AppendUrl(std::string& out, std::string_view url, bool keep_escapes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  std::size_t run = 0;  // start of the bytes not yet appended
   for (std::size_t i = 0; i < url.size();) {
     const auto c = static_cast<unsigned char>(url[i]);
+    if (kUrlPlain[c]) {
+      ++i;
+      continue;
+    }
     if (c >= 0x80) {
       if (const std::size_t length = platform::Utf8SequenceLength(url, i)) {
-        out.append(url.substr(i, length));
         i += length;
         continue;
       }
     }
+    out.append(url.data() + run, i - run);
     const bool escape_kept = c == '%' && keep_escapes && i + 2 < url.size() && IsHex(url[i + 1]) && IsHex(url[i + 2]);
     if (c == '&') {
       out += "&amp;";
-    } else if (!escape_kept && (c <= ' ' || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '%' || c == '\\' ||
-                                c == '^' || c == '`' || c == '{' || c == '|' || c == '}' || c == '\'')) {
+    } else if (escape_kept) {
+      out += '%';
+    } else {
       out += '%';
       out += kHex[c >> 4];
       out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
     }
-    ++i;
+    run = ++i;
   }
+  out.append(url.data() + run, url.size() - run);
 }
 
 }  // namespace

@@ -10,21 +10,43 @@
 using site::AppendHref;
 using site::AppendText;
 
-std::string TSiteGenerator::ShownName(const TItem& item) {
-  std::string out = site::Text(item.Name);
+void TSiteGenerator::AppendShownName(std::string& out, const TItem& item) {
+  AppendText(out, item.Name);
   AppendText(out, item.TypeParams());
+}
+
+std::string TSiteGenerator::ShownName(const TItem& item) {
+  std::string out;
+  AppendShownName(out, item);
   return out;
+}
+
+void TSiteGenerator::OpenItemLink(std::string& out, const TItem& item, std::string_view css) {
+  out += "<a ";
+  if (!css.empty()) out.append("class=\"").append(css).append("\" ");
+  out.append("href=\"").append(root_);
+  AppendHref(out, item.LinkTarget());
+  out += "\">";
 }
 
 void TSiteGenerator::AppendItemLink(std::string& out, const TItem& item, std::string_view markup,
                                     std::string_view css) {
-  out += "<a ";
-  if (!css.empty()) out.append("class=\"").append(css).append("\" ");
-  out += "href=\"" + root_;
-  AppendHref(out, item.LinkTarget());
-  out += "\">";
+  OpenItemLink(out, item, css);
   out += markup;
   out += "</a>";
+}
+
+void TSiteGenerator::AppendTextLink(std::string& out, const TItem& item, std::string_view text, std::string_view css) {
+  OpenItemLink(out, item, css);
+  AppendText(out, text);
+  out += "</a>";
+}
+
+void TSiteGenerator::AppendNameLink(std::string& out, const TItem& item) {
+  OpenItemLink(out, item, {});
+  out += "<code>";
+  AppendShownName(out, item);
+  out += "</code></a>";
 }
 
 // Spans: k keyword, l literal, n declared name, o own name, t a type or
@@ -49,7 +71,7 @@ void TSiteGenerator::AppendDeclaration(std::string& out, const TItem& item, std:
     const std::string_view word = text.substr(span.Offset, span.Length);
     if (span.Role == trReference) {
       if (const TItem* target = item.Tokens->Target(reference++)) {
-        AppendItemLink(out, *target, site::Text(word), "t");
+        AppendTextLink(out, *target, word, "t");
         continue;
       }
     }
@@ -113,7 +135,7 @@ void TSiteGenerator::AppendInline(std::string& out, const TTextItem& text_item, 
     case tiSee:
       if (!own_blanks) out += ' ';
       if (text_item.Resolved != nullptr) {
-        AppendItemLink(out, *text_item.Resolved, site::Text(text_item.Text));
+        AppendTextLink(out, *text_item.Resolved, text_item.Text);
       } else {
         AppendText(out, text_item.Text);
       }
@@ -265,7 +287,7 @@ void TSiteGenerator::WriteComment(const TItem& item) {
       sections += "<dt><code>";
       const TItem* target = targets != nullptr && i < targets->size() ? (*targets)[i] : nullptr;
       if (target != nullptr) {
-        AppendItemLink(sections, *target, site::Text((*names)[i]));
+        AppendTextLink(sections, *target, (*names)[i]);
       } else {
         AppendText(sections, (*names)[i]);
       }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,15 @@ TEST(SourceScan, ClassifiesEveryKindOfToken) {
       {"{ never closed", "com:{ never closed"},
   };
   for (const auto& c : cases) EXPECT_EQ(Scan(c.text), c.expected) << c.text;
+}
+
+TEST(SourceScan, KeywordsAreNamedInAnyCase) {
+  const std::string_view text = "BEGIN x.End &end Procedure {end} endx";
+  std::vector<TTokenKind> keywords;
+  for (const TSourceToken& token : ScanSource(text)) keywords.push_back(token.Keyword);
+  const std::vector<TTokenKind> expected = {tokBegin,      tokIdentifier, tokIdentifier, tokIdentifier, tokIdentifier,
+                                            tokProcedure, tokIdentifier, tokIdentifier};
+  EXPECT_EQ(keywords, expected);
 }
 
 TEST(SourceScan, BraceCommentsNestFromObjfpcModeOn) {

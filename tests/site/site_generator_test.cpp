@@ -26,6 +26,23 @@ TEST(SiteText, TextIsUtf8AndEscaped) {
   for (const auto& c : cases) EXPECT_EQ(site::Text(c.in), c.out) << c.in;
 }
 
+// Plain text is passed over several bytes at a time: a byte that needs
+// escaping or checking is found wherever it stands in a long run.
+TEST(SiteText, EveryPlaceInALongRunIsLookedAt) {
+  const struct {
+    std::string_view in, out;
+  } specials[] = {{"<", "&lt;"}, {"&", "&amp;"}, {">", "&gt;"},          {"\"", "&quot;"},
+                  {"\x01", "\xEF\xBF\xBD"}, {"\x7F", "\xEF\xBF\xBD"}, {"\xFC", "\xC3\xBC"}, {"\xC3\xBC", "\xC3\xBC"},
+                  {"\xC2\x85", "\xEF\xBF\xBD"}};
+  const std::string plain = "abcdefghijklmnopqrst";
+  for (const auto& special : specials) {
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+      const std::string in = plain.substr(0, at) + std::string(special.in) + plain.substr(at);
+      EXPECT_EQ(site::Text(in), plain.substr(0, at) + std::string(special.out) + plain.substr(at)) << in;
+    }
+  }
+}
+
 TEST(SiteText, AnchorsAndAddressesNeedNoFurtherEscaping) {
   auto anchor = [](std::string_view name) {
     std::string out;

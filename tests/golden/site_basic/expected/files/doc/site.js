@@ -145,21 +145,36 @@
     loading = true;
     loadScript("search-index.js", function () { loading = false; });
   }
+  /* The letters a-z a name holds, one bit each: a query of one letter
+     reads these bits, not the names. */
+  function letters(s) {
+    var m = 0;
+    for (var i = 0; i < s.length; i++) {
+      var c = s.charCodeAt(i) - 97;
+      if (c >= 0 && c < 26) m |= 1 << c;
+    }
+    return m;
+  }
   w.CorvaneSearchIndex = function (data) {
     var lines = data.entries ? data.entries.split("\n") : [], n = lines.length;
-    var names = [], lower = [], kinds = [], owners = [], targets = [], starts = [], at = 0;
+    var names = [], lower = [], kinds = [], owners = [], targets = [], at = 0;
+    var starts = new Int32Array(n + 1), masks = new Int32Array(n), firsts = new Uint16Array(n);
     for (var i = 0; i < n; i++) {
       var f = lines[i].split("|");
-      var name = f.slice(4).join("|");
+      var name = f.slice(4).join("|"), lw = name.toLowerCase();
       names.push(name);
-      lower.push(name.toLowerCase());
+      lower.push(lw);
+      masks[i] = letters(lw);
+      firsts[i] = lw.charCodeAt(0);
       kinds.push(data.kinds[+f[0]]);
       owners.push(f[1] === "" ? "" : data.owners[+f[1]]);
       targets.push(data.pages[+f[2]] + (f[3] === "" ? "" : "#" + f[3]));
-      starts.push(at);
-      at += lower[i].length + 1;
+      starts[i] = at;
+      at += lw.length + 1;
     }
-    index = {names: names, lower: lower, text: lower.join("\n"), starts: starts, kinds: kinds, owners: owners, targets: targets};
+    starts[n] = at;
+    index = {names: names, lower: lower, text: lower.join("\n"), starts: starts, masks: masks, firsts: firsts,
+             kinds: kinds, owners: owners, targets: targets};
     loading = false;
     if (q && q.value.replace(/\s+/g, "") !== "") update();
   };
@@ -172,22 +187,48 @@
       (b >= "A" && b <= "Z" && /[a-z]/.test(name.charAt(at + 1)));
     return c >= "0" && c <= "9" && !(b >= "0" && b <= "9");
   }
+  /* The entry whose text holds offset `found`, from `entry` on. */
+  function entryAt(starts, entry, found) {
+    if (starts[entry + 1] > found) return entry;
+    var low = entry + 1, high = starts.length - 2;
+    while (low < high) {
+      var mid = (low + high + 1) >> 1;
+      if (starts[mid] <= found) low = mid; else high = mid - 1;
+    }
+    return low;
+  }
   /* Ranks: the name itself, names that begin with the query, names with a
      word that begins with it, the rest; each in name order. Every match
      is counted. */
+  function rankOf(x, e, at, query, ranks) {
+    if (at === 0) return x.lower[e].length === query.length ? 0 : 1;
+    if (ranks[0].length + ranks[1].length + ranks[2].length < MAX) {
+      for (var lw = x.lower[e]; at >= 0; at = lw.indexOf(query, at + 1)) if (beginsWord(x.names[e], at)) return 2;
+    }
+    return 3;
+  }
   function find(query) {
-    var ranks = [[], [], [], []], total = 0, x = index, entry = 0, count = x.names.length;
+    var ranks = [[], [], [], []], total = 0, x = index, count = x.firsts.length, rank;
     query = query.toLowerCase();
-    for (var found = x.text.indexOf(query); found >= 0;) {
-      while (entry + 1 < count && x.starts[entry + 1] <= found) entry++;
-      var lw = x.lower[entry], at = found - x.starts[entry], rank = 3;
-      total++;
-      if (at === 0) rank = lw.length === query.length ? 0 : 1;
-      else if (ranks[0].length + ranks[1].length + ranks[2].length < MAX) {
-        for (; at >= 0; at = lw.indexOf(query, at + 1)) if (beginsWord(x.names[entry], at)) { rank = 2; break; }
+    var bit = query.length === 1 ? letters(query) : 0;
+    if (bit) {
+      /* One letter: matches are most names, told by their bits alone. */
+      var first = query.charCodeAt(0), masks = x.masks, firsts = x.firsts;
+      for (var e = 0; e < count; e++) {
+        if ((masks[e] & bit) === 0) continue;
+        total++;
+        rank = firsts[e] === first ? rankOf(x, e, 0, query, ranks) :
+          ranks[0].length + ranks[1].length + ranks[2].length < MAX ? rankOf(x, e, x.lower[e].indexOf(query), query, ranks) : 3;
+        if (ranks[rank].length < MAX) ranks[rank].push(e);
       }
-      if (ranks[rank].length < MAX) ranks[rank].push(entry);
-      found = x.text.indexOf(query, x.starts[entry] + lw.length + 1);
+    } else {
+      for (var found = x.text.indexOf(query), entry = 0; found >= 0;) {
+        entry = entryAt(x.starts, entry, found);
+        total++;
+        rank = rankOf(x, entry, found - x.starts[entry], query, ranks);
+        if (ranks[rank].length < MAX) ranks[rank].push(entry);
+        found = x.text.indexOf(query, x.starts[entry + 1]);
+      }
     }
     return {hits: ranks[0].concat(ranks[1], ranks[2], ranks[3]).slice(0, MAX), total: total};
   }
@@ -330,12 +371,26 @@
     }
     w.addEventListener("hashchange", mark);
     mark();
+    /* A click on a line's number (drawn by the style sheet) makes the
+       address point at that line. */
+    var code = d.querySelector("pre.src");
+    if (code) code.addEventListener("click", function (ev) {
+      var line = ev.target;
+      if (!line.id || line.parentNode.parentNode !== code) return;
+      var n = getComputedStyle(line, "::before");
+      if (ev.offsetX <= parseFloat(n.width) + parseFloat(n.paddingLeft) + parseFloat(n.paddingRight)) location.hash = "#" + line.id;
+    });
   }
 
+  /* After the next frame is painted: work the first sight of a page does
+     not need waits for it. */
+  function afterPaint(f) {
+    if (w.requestAnimationFrame) w.requestAnimationFrame(function () { setTimeout(f, 0); }); else setTimeout(f, 0);
+  }
   function start() {
     base = d.body.getAttribute("data-root") || "";
-    themeButton(); menu(); search(); keys(); copyButtons(); lines();
-    loadScript("site-nav.js");
+    themeButton(); menu(); search(); keys(); lines();
+    afterPaint(function () { copyButtons(); loadScript("site-nav.js"); });
   }
   if (d.readyState === "loading") d.addEventListener("DOMContentLoaded", start); else start();
 })(window, document);
