@@ -86,16 +86,16 @@ int main(int argc, char** argv) {
       records.List(unit.Variables.get());
       records.List(unit.Types.get());
       records.List(unit.FuncsProcs.get());
-      if (!unit.CIOs) continue;
-      for (const TCIO& cio : *unit.CIOs) {
-        records.Item(cio);
+      unit.ForEachCIO([&records](const TCIO& cio) {
+        // A nested type is among its owner's types.
+        if (!cio.IsNested()) records.Item(cio);
         records.List(cio.Fields.get());
         records.List(cio.Methods.get());
         records.List(cio.Properties.get());
         records.List(cio.Constants.get());
         records.List(cio.Types.get());
         records.VariantPart(cio);
-      }
+      });
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());

@@ -9,7 +9,8 @@
 //
 //   file PATH
 //   class NAME KIND               (KIND: class, interface, object, dispinterface,
-//                                  record)
+//                                  record; a nested type's NAME is dotted,
+//                                  TOuter.TInner)
 //   member CLASS.NAME field|method|operator|property|variant
 //   error MESSAGE                 (the unit failed; its first line)
 //
@@ -21,6 +22,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Un_DelphiClasses.h"
@@ -30,11 +32,11 @@ namespace {
 
 const char* const kCIOKinds[] = {"class", "dispinterface", "interface", "object", "record"};
 
-void ListMembers(std::string& out, const TCIO& cio, const TItemList* list, const char* kind) {
+void ListMembers(std::string& out, std::string_view cio_name, const TItemList* list, const char* kind) {
   if (list == nullptr) return;
   for (const TItem& item : *list) {
     out += "member ";
-    out += cio.Name.str();
+    out += cio_name;
     out += '.';
     out += item.Name.str();
     out += ' ';
@@ -44,7 +46,7 @@ void ListMembers(std::string& out, const TCIO& cio, const TItemList* list, const
   }
 }
 
-void ListVariantNames(std::string& out, const TCIO& cio) {
+void ListVariantNames(std::string& out, std::string_view cio_name, const TCIO& cio) {
   if (!cio.VariantPart || cio.VariantPart->Tokens == nullptr) return;
   const std::string_view text = cio.VariantPart->FullDeclaration;
   int records = 0;
@@ -53,20 +55,26 @@ void ListVariantNames(std::string& out, const TCIO& cio) {
     if (span.Role == trKeyword && word == "record") ++records;
     if (span.Role == trKeyword && word == "end") --records;
     if (span.Role == trDeclaredName && records == 0)
-      out += "member " + cio.Name.str() + '.' + std::string(word) + " variant\n";
+      out += "member " + std::string(cio_name) + '.' + std::string(word) + " variant\n";
+  }
+}
+
+void DescribeCIO(std::string& out, const std::string& name, const TCIO& cio) {
+  out += "class " + name + ' ' + kCIOKinds[cio.CIOType] + '\n';
+  ListMembers(out, name, cio.Fields.get(), "field");
+  ListMembers(out, name, cio.Methods.get(), "method");
+  ListMembers(out, name, cio.Properties.get(), "property");
+  ListVariantNames(out, name, cio);
+  if (!cio.Types) return;
+  for (const TItem& type : *cio.Types) {
+    if (const auto* nested = dynamic_cast<const TCIO*>(&type)) DescribeCIO(out, name + '.' + nested->Name.str(), *nested);
   }
 }
 
 std::string Describe(const TFile& unit) {
   std::string out;
   if (unit.CIOs == nullptr) return out;
-  for (const TCIO& cio : *unit.CIOs) {
-    out += "class " + cio.Name.str() + ' ' + kCIOKinds[cio.CIOType] + '\n';
-    ListMembers(out, cio, cio.Fields.get(), "field");
-    ListMembers(out, cio, cio.Methods.get(), "method");
-    ListMembers(out, cio, cio.Properties.get(), "property");
-    ListVariantNames(out, cio);
-  }
+  for (const TCIO& cio : *unit.CIOs) DescribeCIO(out, cio.Name.str(), cio);
   return out;
 }
 

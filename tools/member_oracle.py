@@ -14,7 +14,9 @@ cannot be told to drop, FPC (its target symbols are removed). Compared are class
 dispinterfaces, helpers and the records that Corvane reads with --records (those
 that declare more than fields) with their fields, methods and properties, and
 the names a record's variant part declares with makeskel's fields of the same
-name; nested types, class constants and the properties of objects are left out,
+name. Nested class-like types count as classes of their own, named after the
+types around them (TList.TEnumerator), as makeskel names them; class constants,
+the other nested types and the properties of objects are left out,
 and so are records that declare fields alone, which stay plain types (unless
 makeskel finds more than fields in one: then it counts as lost). Operators
 are compared by what they do, makeskel's "add(A,B):A" with "+" or "Add".
@@ -136,7 +138,8 @@ def corvane_view(program, files, includes):
             view.classes[fold(name)] = (name, kind)
         elif word == "member":
             full, kind = rest.rsplit(" ", 1)
-            cls, member = full.split(".", 1)
+            # A nested type's name is dotted; a member's name never is.
+            cls, member = full.rsplit(".", 1)
             view.members[fold(cls)][member_key(member, kind)] = (member, kind)
     return views
 
@@ -178,19 +181,20 @@ def makeskel_view(makeskel, path, includes, workdir):
     with open(out, encoding="latin-1") as f:
         text = f.read()
     os.unlink(out)
-    elements = ELEMENT.findall(text)
-    for kind, name in elements:
-        if "." not in name and kind in CLASS_KINDS:
+    # An operator's name holds its parameter list, dots and all; a nested
+    # type is named after the types around it (TOuter.TInner), outer first.
+    elements = sorted(((kind, name, name.split("(", 1)[0].split(".")) for kind, name in ELEMENT.findall(text)),
+                      key=lambda element: len(element[2]))
+    for kind, name, parts in elements:
+        if kind in CLASS_KINDS and (len(parts) == 1 or fold(".".join(parts[:-1])) in view.classes):
             view.classes[fold(name)] = (name, CLASS_KINDS[kind])
-    for kind, name in elements:
-        # An operator's name holds its parameter list, dots and all.
-        parts = name.split("(", 1)[0].split(".")
-        if len(parts) != 2 or fold(parts[0]) not in view.classes or kind not in MEMBER_KINDS:
+    for kind, name, parts in elements:
+        owner = fold(".".join(parts[:-1]))
+        if len(parts) < 2 or owner not in view.classes or kind not in MEMBER_KINDS:
             continue
-        cls_kind = view.classes[fold(parts[0])][1]
-        if cls_kind == "object" and kind == "property":
+        if view.classes[owner][1] == "object" and kind == "property":
             continue
-        view.members[fold(parts[0])][member_key(name.split(".", 1)[1], kind)] = (parts[1], kind)
+        view.members[owner][member_key(name[len(owner) + 1:], kind)] = (parts[-1], kind)
     return view
 
 

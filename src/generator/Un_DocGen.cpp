@@ -143,8 +143,7 @@ void TDocGenerator::AssignLinks() {
   const int counter = FinishModel(*Units, *this, Settings.Comments);
   for (TFile& unit : *Units) {
     unit.OutputFileName = Settings.OutputDir + unit.LinkTarget();
-    if (!unit.CIOs) continue;
-    for (TCIO& cio : *unit.CIOs) cio.OutputFileName = Settings.OutputDir + cio.LinkTarget();
+    unit.ForEachCIO([this](TCIO& cio) { cio.OutputFileName = Settings.OutputDir + cio.LinkTarget(); });
   }
   std::string linked(1, ' ');
   linked += std::to_string(counter);

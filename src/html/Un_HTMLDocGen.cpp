@@ -101,10 +101,11 @@ std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
     target.append(number);
     return target;
   };
+  // A nested class-like type has a page of its own, named with the types
+  // around it.
+  if (dynamic_cast<TCIO*>(item) != nullptr) return UniquePageName(QualifiedTypeName(*item));
   if (item->OwnerCIO != nullptr) return anchored(item->OwnerCIO->LinkTarget());
-  const bool is_page = item->OwnerUnit == nullptr || dynamic_cast<TCIO*>(item) != nullptr;
-  if (!is_page) return anchored(item->OwnerUnit->LinkTarget());
-
+  if (item->OwnerUnit != nullptr) return anchored(item->OwnerUnit->LinkTarget());
   return UniquePageName(item->Name);
 }
 
@@ -300,7 +301,12 @@ void THTMLDocGenerator::WriteLinkedName(const TItem* item) {
 
 void THTMLDocGenerator::WriteItemLink(const TItem* item) {
   WriteLinkStart(item->LinkTarget());
-  AppendDisplayName(Buffer(), item);
+  // A nested class-like type is named after the types it is nested in.
+  if (item->OwnerCIO != nullptr && dynamic_cast<const TCIO*>(item) != nullptr) {
+    WriteString(QualifiedDisplayName(item));
+  } else {
+    AppendDisplayName(Buffer(), item);
+  }
   WriteLinkEnd();
 }
 
@@ -708,7 +714,7 @@ void THTMLDocGenerator::WriteUnit(int heading_level, TFile* unit) {
   WriteItemsDetailed(level, Phrase(phVariablesDetail), anchors::kVariablesDetail, unit->Variables.get(), false);
   WritePageFoot();
   if (!CloseStream()) Messages.Error("Error: Could not create HTML unit doc file for unit " + platform::MessageName(unit->Name));
-  WriteCIOs(heading_level, unit->CIOs.get());
+  WriteCIOs(heading_level, *unit);
 }
 
 namespace {
@@ -843,23 +849,21 @@ static std::string_view CIOKeyword(TCIOType cio_type) {
   return {};
 }
 
-void THTMLDocGenerator::WriteCIOs(int heading_level, const TCIOList* cios) {
-  if (cios == nullptr) return;
-  for (TCIO& entry : *cios) {
-    TCIO* cio = &entry;
-    if (!CreateStream(cio->OutputFileName)) {
+void THTMLDocGenerator::WriteCIOs(int heading_level, const TFile& unit) {
+  unit.ForEachCIO([this, heading_level](TCIO& cio) {
+    if (!CreateStream(cio.OutputFileName)) {
       Messages.Error("Error: Could not create class/interface/object doc file.");
-      continue;
+      return;
     }
-    if (Messages.Verbose()) Progress("Creating class/interface/object file \"" + cio->OutputFileName + "\"...");
-    WriteCIO(heading_level, cio);
+    if (Messages.Verbose()) Progress("Creating class/interface/object file \"" + cio.OutputFileName + "\"...");
+    WriteCIO(heading_level, &cio);
     if (!CloseStream()) Messages.Error("Error: Could not create class/interface/object doc file.");
-  }
+  });
 }
 
 void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   if (cio == nullptr) return;
-  const std::string kind_name = KindName(*cio) + " " + DisplayName(cio);
+  const std::string kind_name = KindName(*cio) + " " + QualifiedDisplayName(cio);
   const std::string unit_name = cio->OwnerUnit != nullptr ? cio->OwnerUnit->Name.str() : std::string();
   WriteStartOfDocument(unit_name + ": " + kind_name);
   WriteNavigation(true);
@@ -965,7 +969,7 @@ void THTMLDocGenerator::WriteHierarchy(TCIO* cio) {
     WriteLine("|");
     WriteString(blanks);
     WriteString("+--");
-    WriteLine(i == 0 ? "<B>" + DisplayName(cio) + "</B>" : DisplayTypeName(chain[i]));
+    WriteLine(i == 0 ? "<B>" + QualifiedDisplayName(cio) + "</B>" : DisplayTypeName(chain[i]));
     indent += 5;
   }
   WriteLine("</PRE>");
@@ -1208,7 +1212,10 @@ void THTMLDocGenerator::WriteInheritedRows(TMemberKind kind) {
         WriteString("...");
         break;
       }
-      WriteItemLink(row[i]);
+      // A member, named as its ancestor's row has it.
+      WriteLinkStart(row[i]->LinkTarget());
+      WriteString(DisplayName(row[i]));
+      WriteLinkEnd();
     }
     WriteLine("");
     WriteCellEnd();
@@ -1314,7 +1321,7 @@ bool THTMLDocGenerator::WriteListPage(const TOverviewPage& page, const std::vect
       WriteSummaryRow(item, [&] {
         if (const auto* cio = dynamic_cast<const TCIO*>(item); kind_words && cio != nullptr)
           WriteString(KindName(*cio) + "&nbsp;");
-        WriteLinkedName(item);
+        WriteLinkedBold(item->LinkTarget(), QualifiedDisplayName(item));
       });
     }
     WriteTableEnd();
@@ -1381,7 +1388,15 @@ void THTMLDocGenerator::WriteOverviewFiles() {
       default: {
         TTemporaryItemList collection;
         collection.Reserve(list_count(page->List));
-        for (const TFile& unit : *Units) collection.AddItems(UnitList(unit, page->List), true);
+        for (const TFile& unit : *Units) {
+          collection.AddItems(UnitList(unit, page->List), true);
+          // Nested class-like types have pages of their own as well.
+          if (page->List == olClasses) {
+            unit.ForEachCIO([&collection](TCIO& cio) {
+              if (cio.IsNested()) collection.Add(&cio);
+            });
+          }
+        }
         if (!WriteListPage(*page, collection.Items()) && page->Report == prListOverview) standard_pages = false;
         identifiers.AddItems(collection, true);
       }

@@ -56,7 +56,8 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   // ---- Pages ----
   void WriteUnits(int heading_level);
   void WriteUnit(int heading_level, TFile* unit);
-  void WriteCIOs(int heading_level, const TCIOList* cios);
+  /// The pages of the unit's class-like types, nested ones included.
+  void WriteCIOs(int heading_level, const TFile& unit);
   void WriteCIO(int heading_level, TCIO* cio);
   void WriteOverviewFiles();
   void WriteIndexFile();
@@ -141,7 +142,7 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   void WriteLinkedBold(std::string_view target, std::string_view text);
   /// The item's name in bold, linked to the item.
   void WriteLinkedName(const TItem* item);
-  /// The item's name linked to the item.
+  /// The item's name linked to the item (a nested type's qualified).
   void WriteItemLink(const TItem* item);
   /// An anchor of its own line.
   void WriteAnchorLine(std::string_view name);

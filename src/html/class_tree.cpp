@@ -37,15 +37,15 @@ TClassTree::TGroup TClassTree::GroupOf(TCIOType type) {
 TClassTree::TClassTree(const TFileList& units, bool records) {
   std::vector<TNode*> typed;
   for (const TFile& unit : units) {
-    if (!unit.CIOs) continue;
-    for (const TCIO& entry : *unit.CIOs) {
+    // Nested classes descend from their ancestors like any other.
+    unit.ForEachCIO([&](const TCIO& entry) {
       const TCIO* type = &entry;
-      if (type->CIOType == ctRecord || (records && type->HelperKind != hkNone)) continue;
+      if (type->CIOType == ctRecord || (records && type->HelperKind != hkNone)) return;
       TNode& node = nodes_.emplace_back();
       node.Type = type;
       by_type_.emplace(type, &node);
       typed.push_back(&node);
-    }
+    });
   }
 
   // Each type's parent: a documented type, a node of a name, or none.

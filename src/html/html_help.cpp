@@ -79,7 +79,19 @@ void THtmlHelpWriter::WriteCIOEntry(const TCIO* cio) {
   // In the words of the sections above, which the contents give in English
   // whatever the language.
   WriteSectionEntry("Constants", section(anchors::kConstantsSummary), cio->Constants.get());
-  WriteSectionEntry("Types", section(anchors::kTypesSummary), cio->Types.get());
+  if (cio->Types && !cio->Types->Empty()) {
+    WriteSitemapEntry("Types", section(anchors::kTypesSummary));
+    pages_.PutLine("<UL>");
+    // A nested class-like type has its members under it, as on its page.
+    for (const TItem& type : *cio->Types) {
+      if (const auto* nested = dynamic_cast<const TCIO*>(&type)) {
+        WriteCIOEntry(nested);
+      } else {
+        WriteSitemapEntry(DisplayName(&type), type.LinkTarget());
+      }
+    }
+    pages_.PutLine("</UL>");
+  }
   pages_.PutLine("</UL>");
 }
 
@@ -219,7 +231,7 @@ void THtmlHelpWriter::WriteIndexSubEntry(const TItem* item, const TItem* previou
       return other != nullptr && other->OwnerCIO != nullptr &&
              platform::SameName(other->OwnerCIO->Name, item->OwnerCIO->Name);
     };
-    caption = item->OwnerCIO->Name;
+    caption = QualifiedTypeName(*item->OwnerCIO);
     if (same_class(previous) || same_class(next)) caption += " - " + unit_name + " " + Phrase(phUnit);
   }
   WriteSitemapEntry(caption, item->LinkTarget());
@@ -230,17 +242,15 @@ bool THtmlHelpWriter::WriteIndexFile() {
   if (units_ != nullptr) {
     for (TFile& entry : *units_) {
       const TFile* unit = &entry;
-      if (unit->CIOs) {
-        for (TCIO& cio_entry : *unit->CIOs) {
-          const TCIO* cio = &cio_entry;
-          index.Add(&cio_entry);
-          index.AddItems(cio->Fields.get(), true);
-          index.AddItems(cio->Properties.get(), true);
-          index.AddItems(cio->Methods.get(), true);
-          index.AddItems(cio->Constants.get(), true);
-          index.AddItems(cio->Types.get(), true);
-        }
-      }
+      unit->ForEachCIO([&index](TCIO& cio) {
+        // A nested type is among its owner's types.
+        if (!cio.IsNested()) index.Add(&cio);
+        index.AddItems(cio.Fields.get(), true);
+        index.AddItems(cio.Properties.get(), true);
+        index.AddItems(cio.Methods.get(), true);
+        index.AddItems(cio.Constants.get(), true);
+        index.AddItems(cio.Types.get(), true);
+      });
       index.AddItems(unit->Types.get(), true);
       index.AddItems(unit->Variables.get(), true);
       index.AddItems(unit->Constants.get(), true);

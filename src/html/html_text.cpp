@@ -55,6 +55,14 @@ void AppendDisplayName(std::string& out, const TItem* item) {
   AppendEscapedHtml(out, item->TypeParams());
 }
 
+std::string QualifiedDisplayName(const TItem* item) {
+  std::string name = DisplayName(item);
+  if (dynamic_cast<const TCIO*>(item) == nullptr) return name;
+  for (const TCIO* owner = item->OwnerCIO; owner != nullptr; owner = owner->OwnerCIO)
+    name.insert(0, DisplayName(owner) + ".");
+  return name;
+}
+
 std::string DisplayTypeName(std::string_view name) {
   const auto [base, arguments] = SplitTypeArguments(name);
   return std::string(base) + EscapeHtml(arguments);

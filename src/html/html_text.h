@@ -19,6 +19,9 @@ bool IsSafeAddress(std::string_view address);
 std::string DisplayName(const TItem* item);
 /// Appends DisplayName(item) to `out`.
 void AppendDisplayName(std::string& out, const TItem* item);
+/// DisplayName, for a nested class-like type after those of the types it is
+/// nested in ("TList<T>.TEnumerator").
+std::string QualifiedDisplayName(const TItem* item);
 /// A type name as written ("TList<Integer>"), arguments escaped.
 std::string DisplayTypeName(std::string_view name);
 /// A type name as written, split before its type arguments: "TList<Integer>"

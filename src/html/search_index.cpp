@@ -98,16 +98,21 @@ class IndexBuilder {
     if (unit.FuncsProcs) {
       for (const TMethod& routine : *unit.FuncsProcs) Add(routine, RoutineKind(routine), unit_owner);
     }
-    if (!unit.CIOs) return;
-    for (const TCIO& cio : *unit.CIOs) {
-      Add(cio, CIOKind(cio, records_), unit_owner);
-      const int class_owner = Owner(unit.Name + "." + cio.Name);
+    // Outer types come first: a nested type's owner is the type around it.
+    std::unordered_map<const TCIO*, int> class_owners;
+    unit.ForEachCIO([&](const TCIO& cio) {
+      Add(cio, CIOKind(cio, records_), cio.IsNested() ? class_owners.at(cio.OwnerCIO) : unit_owner);
+      const int class_owner = Owner(unit.Name + "." + QualifiedTypeName(cio));
+      class_owners.emplace(&cio, class_owner);
       AddAll(cio.Fields.get(), kField, class_owner);
       AddAll(cio.Methods.get(), kMethod, class_owner);
       AddAll(cio.Properties.get(), kProperty, class_owner);
       AddAll(cio.Constants.get(), kConstant, class_owner);
-      AddAll(cio.Types.get(), kType, class_owner);
-    }
+      if (!cio.Types) return;
+      for (const TItem& type : *cio.Types) {
+        if (dynamic_cast<const TCIO*>(&type) == nullptr) Add(type, kType, class_owner);
+      }
+    });
   }
 
   /// Writes the index into `file`, piece by piece.

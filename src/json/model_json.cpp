@@ -455,7 +455,18 @@ class ModelWriter {
     List(cio.Methods.get(), {});
     List(cio.Properties.get(), {});
     List(cio.Constants.get(), "constant");
-    List(cio.Types.get(), "type");
+    if (cio.Types) {
+      // A nested class-like type is written as the type it is, with its
+      // members; the parser bounds the depth.
+      for (const TItem& type : *cio.Types) {
+        if (const auto* nested = dynamic_cast<const TCIO*>(&type)) {
+          Class(*nested);
+        } else {
+          Item(type, "type");
+        }
+        Flush();
+      }
+    }
     writer_.EndArray();
     writer_.EndObject();
   }

@@ -447,6 +447,11 @@ void TCIO::SortLists() {
   for (TItemList* list : {Members(Fields), Members(Methods), Members(Properties), Members(Constants), Members(Types)}) {
     if (list != nullptr) list->SortItems();
   }
+  // Only direct nested types: each sorts those nested in it.
+  if (!Types) return;
+  for (TItem& type : *Types) {
+    if (auto* nested = dynamic_cast<TCIO*>(&type)) nested->SortLists();
+  }
 }
 
 void TCIO::BuildIndex() {
@@ -510,9 +515,7 @@ void TFile::SortLists() {
 
 void TFile::BuildIndexes() {
   SortLists();
-  if (CIOs) {
-    for (TCIO& cio : *CIOs) cio.BuildIndex();
-  }
+  ForEachCIO([](TCIO& cio) { cio.BuildIndex(); });
   IndexLists(item_index_, [this](auto&& visit) { ForEachSearchList(visit); });
   indexed_ = true;
 }
@@ -520,13 +523,12 @@ void TFile::BuildIndexes() {
 void TFile::ReleaseIndexes() {
   item_index_.Release();
   indexed_ = false;
-  if (!CIOs) return;
-  for (TCIO& cio : *CIOs) cio.ReleaseIndex();
+  ForEachCIO([](TCIO& cio) { cio.ReleaseIndex(); });
 }
 
+// Each type loses its private nested types before they would be visited.
 void TFile::RemovePrivateMembers() {
-  if (!CIOs) return;
-  for (TCIO& cio : *CIOs) {
+  ForEachCIO([](TCIO& cio) {
     RemovePrivateItems(cio.Fields.get());
     FreeIfEmpty(cio.Fields);
     RemovePrivateItems(cio.Methods.get());
@@ -537,7 +539,15 @@ void TFile::RemovePrivateMembers() {
     FreeIfEmpty(cio.Constants);
     RemovePrivateItems(cio.Types.get());
     FreeIfEmpty(cio.Types);
-  }
+  });
+}
+
+std::string QualifiedTypeName(const TItem& item) {
+  std::string name = item.Name.str();
+  if (dynamic_cast<const TCIO*>(&item) == nullptr) return name;
+  for (const TCIO* owner = item.OwnerCIO; owner != nullptr; owner = owner->OwnerCIO)
+    name.insert(0, owner->Name.str() + ".");
+  return name;
 }
 
 void RemovePrivateItems(TItemList* list) {

@@ -490,6 +490,22 @@ class TCIO : public TItem {
          {Members(Fields), Members(Methods), Members(Properties), Members(Constants), Members(Types)})
       visit(list);
   }
+  /// Calls visit(TCIO&) for each class-like type nested in this one (read
+  /// only when the run documents records), each before those nested in it,
+  /// in the order of the nested types' list. The parser bounds the depth.
+  template <typename Visit>
+  void ForEachNestedCIO(Visit&& visit) const {
+    if (!Types) return;
+    for (TItem& type : *Types) {
+      auto* nested = dynamic_cast<TCIO*>(&type);
+      if (nested == nullptr) continue;
+      visit(*nested);
+      nested->ForEachNestedCIO(visit);
+    }
+  }
+  /// The type is declared inside another class-like type (known once the
+  /// model is finished).
+  bool IsNested() const { return OwnerCIO != nullptr; }
  private:
   // The first member of each name in FindMember's order, while built.
   TItemNameIndex member_index_;
@@ -558,6 +574,16 @@ class TFile : public TItem {
     if (!CIOs) return;
     for (const TCIO& cio : *CIOs) cio.ForEachMemberList(visit);
   }
+  /// Calls visit(TCIO&) for each class-like type of the unit: each of its
+  /// own, followed by those nested in it (TCIO::ForEachNestedCIO).
+  template <typename Visit>
+  void ForEachCIO(Visit&& visit) const {
+    if (!CIOs) return;
+    for (TCIO& cio : *CIOs) {
+      visit(cio);
+      cio.ForEachNestedCIO(visit);
+    }
+  }
   void RemovePrivateMembers();
   /// Puts every list of the unit and of its classes in its order; a unit
   /// is complete after this.
@@ -603,6 +629,10 @@ class TFileList : public TItemListOf<TFile> {
 /// TObject for a class, IInterface for an interface, IDispatch for a
 /// dispinterface; none for an object.
 std::string_view ImplicitAncestorName(TCIOType type);
+
+/// The name of a class-like type with those of the types it is nested in
+/// ("TList.TEnumerator"); for every other item its name.
+std::string QualifiedTypeName(const TItem& item);
 
 /// Deletes every private entry of the list (freeing it).
 void RemovePrivateItems(TItemList* list);

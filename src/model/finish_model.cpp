@@ -20,6 +20,31 @@ void NumberList(TFile& unit, TCIO* cio, TItemList* list, int& counter, TPageName
   }
 }
 
+// Numbers the members of `cio`, whose own number and owners are set, and
+// those of the class-like types nested in it, which their list numbered.
+void NumberMembers(TFile& unit, TCIO& cio, int& counter, TPageNamer& namer, const TCommentOptions& comments) {
+  NumberList(unit, &cio, cio.Fields.get(), counter, namer, comments);
+  NumberList(unit, &cio, cio.Methods.get(), counter, namer, comments);
+  NumberList(unit, &cio, cio.Properties.get(), counter, namer, comments);
+  NumberList(unit, &cio, cio.Constants.get(), counter, namer, comments);
+  NumberList(unit, &cio, cio.Types.get(), counter, namer, comments);
+  if (TItem* variant = cio.VariantPart.get()) {
+    // Shown on its record's page with no entry of its own: no number, no
+    // link target.
+    variant->OwnerCIO = &cio;
+    variant->OwnerUnit = &unit;
+    variant->ParseDescription(comments);
+  }
+  if (!cio.Types) return;
+  for (TItem& type : *cio.Types) {
+    auto* nested = dynamic_cast<TCIO*>(&type);
+    if (nested == nullptr) continue;
+    // Its page's anchor, as for a class of the unit.
+    ++counter;
+    NumberMembers(unit, *nested, counter, namer, comments);
+  }
+}
+
 }  // namespace
 
 int FinishModel(TFileList& units, TPageNamer& namer, const TCommentOptions& comments) {
@@ -43,18 +68,7 @@ int FinishModel(TFileList& units, TPageNamer& namer, const TCommentOptions& comm
       // anchor, and its members count on from it, so the numbers of every
       // item after a class depend on this step.
       ++counter;
-      NumberList(unit, &cio, cio.Fields.get(), counter, namer, comments);
-      NumberList(unit, &cio, cio.Methods.get(), counter, namer, comments);
-      NumberList(unit, &cio, cio.Properties.get(), counter, namer, comments);
-      NumberList(unit, &cio, cio.Constants.get(), counter, namer, comments);
-      NumberList(unit, &cio, cio.Types.get(), counter, namer, comments);
-      if (TItem* variant = cio.VariantPart.get()) {
-        // Shown on its record's page with no entry of its own: no number, no
-        // link target.
-        variant->OwnerCIO = &cio;
-        variant->OwnerUnit = &unit;
-        variant->ParseDescription(comments);
-      }
+      NumberMembers(unit, cio, counter, namer, comments);
     }
   }
   TResolver(units).ResolveModel();

@@ -17,8 +17,9 @@ class TPageNamer {
 
 /// Sorts every list, numbers every item (a unit, then its constants,
 /// variables, types and routines, then each class-like type with its
-/// fields, methods, properties, constants and nested types; a class takes
-/// two numbers), sets owners
+/// fields, methods, properties, constants and nested types, then each
+/// class-like type nested in it the same way; a class takes two numbers),
+/// sets owners
 /// and link targets, parses every documentation comment as `comments` say
 /// and resolves every name of every declaration and comment. Returns the
 /// last number given.

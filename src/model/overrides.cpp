@@ -31,19 +31,17 @@ bool SameParameterTypes(std::span<const TParameter> a, std::span<const TParamete
 
 TOverrides::TOverrides(const TFileList& units) {
   for (const TFile& unit : units) {
-    if (!unit.CIOs) continue;
-    for (const TCIO& cio : *unit.CIOs) {
-      if (!cio.Methods) continue;
+    unit.ForEachCIO([this](const TCIO& cio) {
+      if (!cio.Methods) return;
       for (int i = 0; i < cio.Methods->Count(); ++i) {
         auto [group, added] = groups_.try_emplace(TKey{&cio, cio.Methods->GetMethod(i)->Name}, TGroup{i, 0});
         ++group->second.Count;
       }
-    }
+    });
   }
   for (const TFile& unit : units) {
-    if (!unit.CIOs) continue;
-    for (const TCIO& cio : *unit.CIOs) {
-      if (!cio.Methods) continue;
+    unit.ForEachCIO([this](const TCIO& cio) {
+      if (!cio.Methods) return;
       for (const TMethod& method : *cio.Methods) {
         if ((method.Directives & rdOverride) == 0) continue;
         std::size_t steps = 0;
@@ -56,7 +54,7 @@ TOverrides::TOverrides(const TFileList& units) {
           }
         }
       }
-    }
+    });
   }
 }
 

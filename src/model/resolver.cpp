@@ -45,9 +45,9 @@ TResolver::TResolver(const TFileList& units) : units_(units) {
   for (const TFile& unit : units_) {
     units_by_name_.emplace(std::string_view(unit.Name), &unit);
     unit.ForEachDeclarationList([&](const TItemList* list) { declarations += list != nullptr ? list->Count() : 0; });
-    if (!unit.CIOs) continue;
-    for (const TCIO& cio : *unit.CIOs)
+    unit.ForEachCIO([&](const TCIO& cio) {
       cio.ForEachMemberList([&](const TItemList* list) { members += list != nullptr ? list->Count() : 0; });
+    });
   }
   declarations_.reserve(declarations);
   members_.reserve(members);
@@ -61,8 +61,7 @@ TResolver::TResolver(const TFileList& units) : units_(units) {
   };
   for (const TFile& unit : units_) {
     unit.ForEachDeclarationList(add(declarations_));
-    if (!unit.CIOs) continue;
-    for (const TCIO& cio : *unit.CIOs) cio.ForEachMemberList(add(members_));
+    unit.ForEachCIO([&](const TCIO& cio) { cio.ForEachMemberList(add(members_)); });
   }
   const auto by_hash = [](const TNamed& a, const TNamed& b) { return a.Hash < b.Hash; };
   std::stable_sort(declarations_.begin(), declarations_.end(), by_hash);
@@ -156,16 +155,24 @@ TItem* TResolver::FindMember(const TCIO* cio, std::string_view name) {
 }
 
 TItem* TResolver::FindInClassScope(const TCIO* cio, std::string_view name) const {
-  if (TItem* member = FindMember(cio, name)) return member;
-  // In a helper's methods Self is the type it helps: that type's members
-  // are in scope after the helper's own.
-  if (helpers_see_helped_types_ && cio->HelpedType != nullptr) return FindMember(cio->HelpedType, name);
+  // A nested type sees its own members, then those of each type around it,
+  // the nearest first; the depth of nesting is bounded by the parser.
+  for (; cio != nullptr; cio = cio->OwnerCIO) {
+    if (TItem* member = FindMember(cio, name)) return member;
+    // In a helper's methods Self is the type it helps: that type's members
+    // are in scope after the helper's own.
+    if (helpers_see_helped_types_ && cio->HelpedType != nullptr) {
+      if (TItem* member = FindMember(cio->HelpedType, name)) return member;
+    }
+  }
   return nullptr;
 }
 
 const TCIO* TResolver::ClassScope(const TItem& context, bool self_scope) {
-  if (context.OwnerCIO != nullptr) return context.OwnerCIO;
-  return self_scope ? dynamic_cast<const TCIO*>(&context) : nullptr;
+  if (self_scope) {
+    if (const auto* cio = dynamic_cast<const TCIO*>(&context)) return cio;
+  }
+  return context.OwnerCIO;
 }
 
 TItem* TResolver::FollowMembers(TItem* found, std::span<const std::string_view> parts, std::size_t from,
@@ -386,10 +393,7 @@ void TResolver::ResolveComment(TItem& item) const {
 void TResolver::ResolveModel() {
   // Members are looked up all through: each class's table is there while
   // the model is resolved, and only then.
-  for (TFile& unit : units_) {
-    if (!unit.CIOs) continue;
-    for (TCIO& cio : *unit.CIOs) cio.BuildIndex();
-  }
+  for (TFile& unit : units_) unit.ForEachCIO([](TCIO& cio) { cio.BuildIndex(); });
   auto each_unit_list = [this](auto&& visit) {
     for (TFile& unit : units_) {
       for (TItemList* list : {Members(unit.Constants), Members(unit.Types), Members(unit.Variables),
@@ -400,10 +404,7 @@ void TResolver::ResolveModel() {
     }
   };
   auto each_class = [this](auto&& visit) {
-    for (TFile& unit : units_) {
-      if (!unit.CIOs) continue;
-      for (TCIO& cio : *unit.CIOs) visit(cio);
-    }
+    for (TFile& unit : units_) unit.ForEachCIO(visit);
   };
   // The units' declarations first: an alias among their types may stand
   // for a class's ancestor, and the ancestors decide what the members of a

@@ -1,6 +1,7 @@
 #pragma once
 // What a name means where it is written, found as the compiler finds it:
-// in a class, its own members and then its ancestors', nearest first; then
+// in a class, its own members and then its ancestors', nearest first (in a
+// nested type, then those of each type around it, outward); then
 // the unit's own declarations; then the units it uses, the last named
 // first; then ObjPas (in the Free Pascal modes that use it) and System.
 // A dotted name is a unit name as long as the longest such prefix names a
@@ -76,10 +77,12 @@ class TResolver {
   static TItem* FindMember(const TCIO* cio, std::string_view name);
   /// What `name` names among the members in scope in the declarations of
   /// `cio`: its own and its ancestors', then (for a helper, when the model
-  /// documents records) those of the type it helps.
+  /// documents records) those of the type it helps; then the same for each
+  /// type `cio` is nested in, outward.
   TItem* FindInClassScope(const TCIO* cio, std::string_view name) const;
-  /// The class whose members are in scope for `context`: its own class,
-  /// or itself when it is a class-like type and `self_scope`.
+  /// The class whose members are in scope for `context`: itself when it is
+  /// a class-like type and `self_scope`, else its own class (for a nested
+  /// type, the one it is declared in).
   static const TCIO* ClassScope(const TItem& context, bool self_scope);
   /// ResolveName in the given scopes; the run's units when `whole_run`.
   TItem* Resolve(const TItem& context, const TNameUse& name, std::span<TItem*> part_targets, bool self_scope,

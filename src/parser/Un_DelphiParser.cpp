@@ -601,22 +601,13 @@ void TDelphiParser::AddTypeItem(TFile& unit, std::unique_ptr<TItem> item) {
 
 void TDelphiParser::AddClassLike(TFile& unit, std::unique_ptr<TCIO> cio, const TDeclText& heading) {
   if (type_owner_ == nullptr) return unit.AddCIO(std::move(cio));
-  // Its members are not documented: the nested type shows its heading.
-  auto item = std::make_unique<TItem>(Texts(), cio->Name, cio->RawDescription, cio->RawDescription.Place());
-  item->SetPlace({cio->FileIndex, cio->Line, cio->Column});
-  item->GenericArity = cio->GenericArity;
-  item->Hints = cio->Hints;
-  if (const auto message = unit.DeprecationMessages.find(cio.get()); message != unit.DeprecationMessages.end()) {
-    unit.DeprecationMessages[item.get()] = message->second;
-    unit.DeprecationMessages.erase(cio.get());
-  }
+  // A type of its own among its owner's nested types (only the records'
+  // runs keep them): its row there shows its heading, its page its members.
   const TDeclText own_params = heading.Tail(cio->Name.size());
-  SetDeclaration(unit, *item, heading, TDeclKind::kClassHeading, &own_params);
-  if (!cio->VerbatimDeclaration.empty()) {
-    item->VerbatimDeclaration = cio->VerbatimDeclaration;
-    item->Tokens = cio->Tokens;
-  }
-  AddTypeItem(unit, std::move(item));
+  TDeclTokens* const verbatim_tokens = cio->Tokens;
+  SetDeclaration(unit, *cio, heading, TDeclKind::kClassHeading, &own_params);
+  if (!cio->VerbatimDeclaration.empty()) cio->Tokens = verbatim_tokens;
+  AddTypeItem(unit, std::move(cio));
 }
 
 // VarSection = ("var" | "threadvar") { Ident { "," Ident } ":" Rest ";" { Directive Rest ";" } }

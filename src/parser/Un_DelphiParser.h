@@ -180,8 +180,9 @@ class TDelphiParser {
   /// A type a type section declares: to the unit, or inside a class-like
   /// type (type_owner_) to that type's nested types.
   void AddTypeItem(TFile& unit, std::unique_ptr<TItem> item);
-  /// A class-like type read whole: to the unit, or inside another one as a
-  /// nested type shown by its heading, `heading` ("TInner = class(TBase)").
+  /// A class-like type read whole: to the unit, or inside another one to
+  /// its nested types, with `heading` ("TInner = class(TBase)") as its
+  /// declaration there.
   void AddClassLike(TFile& unit, std::unique_ptr<TCIO> cio, const TDeclText& heading);
   /// The type name read; its tokens are appended to `tokens` when given.
   std::string ParseTypeName(TDeclText* tokens = nullptr);

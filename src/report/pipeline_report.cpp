@@ -60,15 +60,18 @@ void ForEachDocumented(const TFile& unit, Visit&& visit) {
   visit_list(unit.Variables.get(), "variable");
   visit_list(unit.Types.get(), "type");
   visit_list(unit.FuncsProcs.get(), {});
-  if (!unit.CIOs) return;
-  for (const TCIO& cio : *unit.CIOs) {
+  unit.ForEachCIO([&](const TCIO& cio) {
     visit(cio, std::string_view());
     visit_list(cio.Fields.get(), {});
     visit_list(cio.Methods.get(), {});
     visit_list(cio.Properties.get(), {});
     visit_list(cio.Constants.get(), "constant");
-    visit_list(cio.Types.get(), "type");
-  }
+    if (!cio.Types) return;
+    // A nested class-like type is visited as a type of its own.
+    for (const TItem& type : *cio.Types) {
+      if (dynamic_cast<const TCIO*>(&type) == nullptr) visit(type, "type");
+    }
+  });
 }
 
 // The source files that hold comments, each read once while the warnings
@@ -204,10 +207,11 @@ namespace {
 template <typename Part>
 std::string JoinedName(const TItem& item, Part part) {
   std::string name;
-  if (item.OwnerUnit != nullptr) {
-    name.append(part(item.OwnerUnit->Name)).push_back('.');
-    if (item.OwnerCIO != nullptr) name.append(part(item.OwnerCIO->Name)).push_back('.');
-  }
+  if (item.OwnerUnit != nullptr) name.append(part(item.OwnerUnit->Name)).push_back('.');
+  // The types around the item, outermost first (one for a class's member).
+  std::vector<const TCIO*> owners;
+  for (const TCIO* owner = item.OwnerCIO; owner != nullptr; owner = owner->OwnerCIO) owners.push_back(owner);
+  for (auto owner = owners.rbegin(); owner != owners.rend(); ++owner) name.append(part((*owner)->Name)).push_back('.');
   name.append(part(item.Name));
   return name;
 }

@@ -49,8 +49,10 @@ std::string TSiteGenerator::CreateLinkTarget(TItem* item) {
   if (item == nullptr) return {};
   const bool is_page = item->OwnerUnit == nullptr || dynamic_cast<TCIO*>(item) != nullptr;
   if (is_page) {
-    page_anchors_.clear();
     if (item->OwnerUnit == nullptr) {
+      // The anchors of a unit's pages are counted while its items are
+      // named; a nested type's page is named among its owner's members.
+      page_anchors_.clear();
       const auto& unit = static_cast<const TFile&>(*item);
       auto count = [](const TItemList* list) { return list != nullptr ? list->Count() : 0; };
       unit_kinds_ = {{ekConstant, count(unit.Constants.get())},
@@ -58,7 +60,7 @@ std::string TSiteGenerator::CreateLinkTarget(TItem* item) {
                      {ekType, count(unit.Types.get())},
                      {ekRoutine, count(unit.FuncsProcs.get())}};
     }
-    return UniquePageName(item->Name);
+    return UniquePageName(QualifiedTypeName(*item));
   }
   const TItem& page_item = item->OwnerCIO != nullptr ? static_cast<const TItem&>(*item->OwnerCIO) : *item->OwnerUnit;
   std::string target = page_item.LinkTarget().str();
@@ -67,7 +69,7 @@ std::string TSiteGenerator::CreateLinkTarget(TItem* item) {
   site::AppendAnchorName(anchor, item->Name);
   // Overloads are told apart by their place among those of their name, in
   // the order the source declares them.
-  const int seen = ++page_anchors_[anchor];
+  const int seen = ++page_anchors_[target + '#' + anchor];
   if (seen > 1) anchor += "." + std::to_string(seen);
   const std::size_t room = kMaxLinkTarget > target.size() + 1 ? kMaxLinkTarget - target.size() - 1 : 0;
   target += '#';
@@ -88,9 +90,7 @@ void TSiteGenerator::WriteSite() {
     // A unit's look-up table serves mostly its own pages.
     unit.BuildIndexes();
     WriteUnitPage(unit);
-    if (unit.CIOs) {
-      for (TCIO& cio : *unit.CIOs) WriteClassPage(cio);
-    }
+    unit.ForEachCIO([this](TCIO& cio) { WriteClassPage(cio); });
     unit.ReleaseIndexes();
   }
   WriteLandingPage();

@@ -22,8 +22,7 @@ void ForEachItem(const TFile& unit, Visit&& visit) {
     for (const TItem& item : *items) visit(item);
   };
   unit.ForEachDeclarationList(list);
-  if (!unit.CIOs) return;
-  for (const TCIO& cio : *unit.CIOs) cio.ForEachMemberList(list);
+  unit.ForEachCIO([&list](const TCIO& cio) { cio.ForEachMemberList(list); });
 }
 
 std::string_view BaseName(std::string_view path) {

@@ -201,14 +201,15 @@ TEST_F(DocGen, WriteCIOsReportsAPageThatCannotBeCreatedAndGoesOn) {
   std::filesystem::create_directory(first->OutputFileName);
   gen.Messages.SetVerbose(true);
 
-  EXPECT_EQ(CaptureOutput([&] { gen.WriteCIOs(2, u->CIOs.get()); }),
+  EXPECT_EQ(CaptureOutput([&] { gen.WriteCIOs(2, *u); }),
             "Creating output stream \"" + first->OutputFileName + "\".\n"
             "Error: Could not create class/interface/object doc file.\n"
             "Creating output stream \"" + second->OutputFileName + "\".\n"
             "Creating class/interface/object file \"" + second->OutputFileName + "\"...\n");
   EXPECT_NE(ReadFile(second->OutputFileName), "");
   EXPECT_FALSE(gen.StreamOpen());
-  EXPECT_EQ(CaptureOutput([&] { gen.WriteCIOs(2, nullptr); }), "");
+  const TFile empty(std::make_shared<TTextStore>(), "Empty", {});
+  EXPECT_EQ(CaptureOutput([&] { gen.WriteCIOs(2, empty); }), "");
 }
 
 TEST_F(DocGen, WriteResourceToFileWritesTheBytesOrNothing) {

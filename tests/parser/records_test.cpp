@@ -161,7 +161,11 @@ TEST(Records, ConstantsAndNestedTypesOfClassesAndRecords) {
        "    constants:\n      public Def \"Def: Integer = 5;\"\n      public Max \"Max = 10;\" comment=\"* The most. \"\n"
        "    types:\n      public TInner \"TInner<T> = class(TList<T>)\"\n"
        "      public TKind \"TKind = (kA, kB);\" comment=\"* Kinds. \"\n      public TRef \"TRef = class of TC;\"\n"
-       "      private TSecret \"TSecret = record\"\n"},
+       "      private TSecret \"TSecret = record\"\n"
+       "  class TC.TInner(TList<T>) declaration=\"TInner<T> = class(TList<T>)\"\n"
+       "    methods:\n      public P routine \"procedure P;\"\n"
+       "  record TC.TSecret !private declaration=\"TSecret = record\"\n"
+       "    methods:\n      public Q routine \"procedure Q;\"\n"},
       {"type TR = record type TInner = record A: Byte; end; const C = 1; var X: TInner; end;",
        "classes:\n  record TR\n    fields:\n      public X \"X: TInner;\"\n    constants:\n      public C \"C = 1;\"\n"
        "    types:\n      public TInner \"TInner = record A: Byte; end;\"\n"},

@@ -3,7 +3,8 @@
 # (schema/corvane-model.schema.json), validated with Debian's
 # python3-jsonschema: the example units, the golden fixture with every
 # comment section, Markdown and XML comments, records with methods and
-# helpers, and a slice of the Free Pascal tree when it is installed.
+# helpers, nested types, and a slice of the Free Pascal tree when it is
+# installed.
 # The schema must also refuse documents that break it, so that a lax schema
 # cannot pass everything.
 #
@@ -43,6 +44,8 @@ run markdown --markdown --xmldoc "$source_dir"/tests/golden/markdown_both_styles
 # types (--records), private members too.
 run records --records --xmldoc -P "$source_dir"/tests/golden/records_delphi/input/Values.pas \
   -I"$source_dir"/tests/golden/records_delphi/input
+# Class-like types nested in classes and records, members of their owners.
+run nested --records --xmldoc -P "$source_dir"/tests/golden/records_nested/input/Collections.pas
 fpc_files=()
 if [ -d /usr/share/fpcsrc/3.2.2 ]; then
   mapfile -t fpc_files < <(find /usr/share/fpcsrc/3.2.2/packages/fcl-base/src -maxdepth 1 -name '*.pp' | sort | head -n 20)

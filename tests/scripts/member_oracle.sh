@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The member check of `make corpus` (tools/member_oracle.py) on one small
-# unit: records of fields alone, nested types, class constants and objects'
-# properties are left out, a record with methods counts with its operators
+# unit: records of fields alone, class constants and objects' properties are
+# left out, a nested class counts under its qualified name (TCls.TInner) with
+# its members, a record with methods counts with its operators
 # and the names of its variant part, strict visibilities count, a member that
 # only Corvane reads is reported as invented, and an exclusion takes it out of
 # the figures.
@@ -83,21 +84,21 @@ check() {
   fi
 }
 
-check "without exclusions" "classes matched: 4
+check "without exclusions" "classes matched: 5
 classes invented: 0
 classes lost: 0
 classes excluded: 0
-members matched: 16
+members matched: 17
 members invented: 1
 members lost: 0
 members excluded: 0
   members invented: $work/oraclefix.pp: TCls.NewOnly" --exclusions "$work/none.txt"
 
-check "with the exclusion" "classes matched: 4
+check "with the exclusion" "classes matched: 5
 classes invented: 0
 classes lost: 0
 classes excluded: 0
-members matched: 16
+members matched: 17
 members invented: 0
 members lost: 0
 members excluded: 1" --exclusions "$work/exclusions.txt"

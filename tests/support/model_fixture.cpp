@@ -14,6 +14,7 @@ namespace {
 class TestPages : public TPageNamer {
  public:
   std::string LinkTarget(TItem& item) override {
+    if (dynamic_cast<TCIO*>(&item) != nullptr) return QualifiedTypeName(item) + ".html";
     if (item.OwnerCIO != nullptr) return item.OwnerCIO->LinkTarget().str() + "#" + std::to_string(item.Number);
     if (item.OwnerUnit != nullptr && dynamic_cast<TCIO*>(&item) == nullptr)
       return item.OwnerUnit->LinkTarget().str() + "#" + std::to_string(item.Number);
@@ -57,9 +58,14 @@ TItem& TestModel::Item(std::string_view path) {
     if (unit == nullptr) continue;
     if (dot == path.size()) return *unit;
     std::string_view rest = path.substr(dot + 1);
-    const std::size_t member_dot = rest.find('.');
+    std::size_t member_dot = rest.find('.');
     TItem* found = unit->FindDeclaration(rest.substr(0, member_dot));
-    if (found != nullptr && member_dot != std::string_view::npos) found = found->FindItem(rest.substr(member_dot + 1));
+    // Members, and the members of nested types, part by part.
+    while (found != nullptr && member_dot != std::string_view::npos) {
+      rest.remove_prefix(member_dot + 1);
+      member_dot = rest.find('.');
+      found = found->FindItem(rest.substr(0, member_dot));
+    }
     if (found != nullptr) return *found;
   }
   throw std::out_of_range("no item " + std::string(path));
@@ -75,7 +81,7 @@ std::string TestModel::PathOf(const TItem* item) {
   if (item == nullptr) return "-";
   std::string path;
   if (item->OwnerUnit != nullptr) path = item->OwnerUnit->Name.str() + ".";
-  if (item->OwnerCIO != nullptr) path += item->OwnerCIO->Name.str() + ".";
+  if (item->OwnerCIO != nullptr) path += QualifiedTypeName(*item->OwnerCIO) + ".";
   return path + item->Name.str();
 }
 

@@ -19,7 +19,8 @@ class TestModel {
   /// Finishes the model (FinishModel), naming each page after its item.
   TestModel& Finish();
 
-  /// The item `path` names ("Unit", "Unit.Name", "Unit.Class.Member", the
+  /// The item `path` names ("Unit", "Unit.Name", "Unit.Class.Member",
+  /// "Unit.Class.Nested.Member", the
   /// unit's name dots and all); throws std::out_of_range when none.
   TItem& Item(std::string_view path);
   TCIO& Class(std::string_view path);

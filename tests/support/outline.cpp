@@ -51,7 +51,9 @@ std::string Describe(const TItem& item) {
   return line + ' ' + Quoted(item.Declaration(buffer)) + CommentOf(item);
 }
 
-void AppendCIO(std::string& out, const TFile& unit, const TCIO& cio);
+// `outer`: the names of the types a nested type is declared in, each
+// followed by a dot; empty for a type of the unit.
+void AppendCIO(std::string& out, const TFile& unit, const TCIO& cio, const std::string& outer = {});
 
 void AppendUnitList(std::string& out, const TFile& unit, const char* heading, const TItemList* list) {
   if (list == nullptr) return;
@@ -91,16 +93,18 @@ void AppendMembers(std::string& out, const char* heading, const TItemList* list)
   }
 }
 
-void AppendCIO(std::string& out, const TFile& unit, const TCIO& cio) {
+void AppendCIO(std::string& out, const TFile& unit, const TCIO& cio, const std::string& outer) {
   out += "  ";
   out += kCIOTypeNames[cio.CIOType];
   out += ' ';
+  out += outer;
   out += cio.Name;
   if (cio.Ancestors) out += "(" + Joined(*cio.Ancestors) + ")";
   if (cio.Visibility != vsPublic) out += std::string(" !") + kVisibilityNames[cio.Visibility];
   if (!cio.FullDeclaration.empty()) out += " declaration=" + Quoted(cio.FullDeclaration);
   out += CommentOf(cio);
-  if (cio.OwnerUnit != &unit) out += " !owner-unit";
+  // Until the model is finished only the unit's own types know their unit.
+  if (outer.empty() && cio.OwnerUnit != &unit) out += " !owner-unit";
   out += '\n';
   AppendMembers(out, "fields", cio.Fields.get());
   AppendMembers(out, "methods", cio.Methods.get());
@@ -108,6 +112,10 @@ void AppendCIO(std::string& out, const TFile& unit, const TCIO& cio) {
   AppendMembers(out, "constants", cio.Constants.get());
   AppendMembers(out, "types", cio.Types.get());
   if (cio.VariantPart) out += "    variant part " + Quoted(cio.VariantPart->FullDeclaration) + CommentOf(*cio.VariantPart) + "\n";
+  if (!cio.Types) return;
+  for (const TItem& type : *cio.Types) {
+    if (const auto* nested = dynamic_cast<const TCIO*>(&type)) AppendCIO(out, unit, *nested, outer + cio.Name.str() + ".");
+  }
 }
 
 }  // namespace
