@@ -231,9 +231,6 @@ void TItemList::Add(std::unique_ptr<TItem> item) {
   if (in_order) ++sorted_count_;
 }
 
-// An entry goes after every entry that compares equal to it: sorting the
-// added entries stably and merging them behind equal older ones keeps that
-// order.
 namespace {
 
 // Stable sort by CompareItems that compares the names' keys first: the keys
@@ -256,6 +253,9 @@ void SortByName(std::span<Entry> entries, ItemOf item_of) {
 
 }  // namespace
 
+// An entry goes after every entry that compares equal to it: sorting the
+// added entries stably and merging them behind equal older ones keeps that
+// order.
 void TItemList::SortItems() {
   // A list is sorted once it is complete: the room kept for more entries
   // goes then (a quarter of a large model's lists' size otherwise).
@@ -267,7 +267,8 @@ void TItemList::SortItems() {
   };
   const auto middle = items_.begin() + static_cast<std::ptrdiff_t>(sorted_count_);
   if (compare == CompareItems) {
-    SortByName(std::span<std::unique_ptr<TItem>>(middle, items_.end()), [](const std::unique_ptr<TItem>& item) { return item.get(); });
+    SortByName(std::span<std::unique_ptr<TItem>>(middle, items_.end()),
+               [](const std::unique_ptr<TItem>& item) { return item.get(); });
   } else {
     std::stable_sort(middle, items_.end(), less);
   }
