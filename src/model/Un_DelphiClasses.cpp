@@ -88,7 +88,7 @@ void TItem::ParseDescription(const TCommentOptions& options) {
   const auto* routine = dynamic_cast<const TMethod*>(this);
   std::vector<std::string> declared = TypeParameterNames(routine != nullptr ? routine->GenericParams.view() : TypeParams());
   if (routine != nullptr)
-    for (const TParameter& parameter : routine->Params()) declared.emplace_back(parameter.Name.view());
+    for (const TParameter& parameter : routine->Params()) declared.emplace_back(parameter.Name);
   OrderParameters(*Description, declared);
 }
 

@@ -202,16 +202,15 @@ class TMethod : public TItem {
   uint8_t RoutineFlags = 0;
   /// TRoutineDirective bits.
   uint32_t Directives = 0;
-  /// As written; empty for a procedure, a constructor and a destructor.
-  CompactText ResultType;
   /// The type parameters of a generic routine as written ("<T>"); empty
   /// for every other routine.
   CompactText GenericParams;
-  /// None when the routine declares no parameters.
-  TParameterList* Parameters = nullptr;
-  std::span<const TParameter> Params() const {
-    return Parameters != nullptr ? Parameters->All() : std::span<const TParameter>();
-  }
+  /// The result type and the parameters, as places in FullDeclaration;
+  /// none when the routine declares neither.
+  TRoutineHeading* Heading = nullptr;
+  TParameters Params() const { return TParameters(Heading, FullDeclaration); }
+  /// As written; empty for a procedure, a constructor and a destructor.
+  std::string_view ResultType() const { return Heading != nullptr ? Heading->Result(FullDeclaration) : std::string_view(); }
 };
 
 /// A generic type that is not a class, interface or object.
