@@ -82,6 +82,11 @@ class TItem {
   virtual ~TItem();
   TItem(const TItem&) = delete;
   TItem& operator=(const TItem&) = delete;
+  /// Items of every kind come from one pool of slots of their exact size:
+  /// a large model holds some 300,000 of them, and the allocator would add
+  /// a header and round each up to 16 bytes.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
 
   /// The documentation comment as written, with where it begins.
   PlacedText RawDescription;
