@@ -1,6 +1,7 @@
 #pragma once
 // The HTML generator: HTML 4.0 pages in one directory, and for the HtmlHelp
 // format the project files of a compiled help file.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,6 +71,7 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   void WriteNavigation(bool top);
   void WriteNavigationBar(bool top);
   void WriteHeading(int level, std::string_view text) override;
+  void WriteSectionComment(std::string_view anchor_name);
   /// The foot every page ends with: footer text, bar or break, credit line,
   /// end of document.
   void WritePageFoot() override;
@@ -201,6 +203,10 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   // The navigation bars of the top and foot of a page, once written.
   std::string navigation_top_;
   std::string navigation_bottom_;
+  // The head's meta lines, the same on every page.
+  std::string head_meta_;
+  // The visibility mark of each visibility, once written.
+  std::array<std::string, 5> visibility_images_;
   double pages_written_cpu_ = 0;
   // The class whose summaries are being written (with --inherited), none
   // while any other page is.

@@ -55,11 +55,23 @@ void AppendDisplayName(std::string& out, const TItem* item) {
   AppendEscapedHtml(out, item->TypeParams());
 }
 
+namespace {
+// The types around a nested one, outermost first, each followed by ".".
+void AppendOwners(std::string& out, const TCIO* owner) {
+  if (owner->OwnerCIO != nullptr) AppendOwners(out, owner->OwnerCIO);
+  AppendDisplayName(out, owner);
+  out += '.';
+}
+}  // namespace
+
+void AppendQualifiedDisplayName(std::string& out, const TItem* item) {
+  if (item->OwnerCIO != nullptr && dynamic_cast<const TCIO*>(item) != nullptr) AppendOwners(out, item->OwnerCIO);
+  AppendDisplayName(out, item);
+}
+
 std::string QualifiedDisplayName(const TItem* item) {
-  std::string name = DisplayName(item);
-  if (dynamic_cast<const TCIO*>(item) == nullptr) return name;
-  for (const TCIO* owner = item->OwnerCIO; owner != nullptr; owner = owner->OwnerCIO)
-    name.insert(0, DisplayName(owner) + ".");
+  std::string name;
+  AppendQualifiedDisplayName(name, item);
   return name;
 }
 

@@ -21,6 +21,7 @@ std::string DisplayName(const TItem* item);
 void AppendDisplayName(std::string& out, const TItem* item);
 /// DisplayName, for a nested class-like type after those of the types it is
 /// nested in ("TList<T>.TEnumerator").
+void AppendQualifiedDisplayName(std::string& out, const TItem* item);
 std::string QualifiedDisplayName(const TItem* item);
 /// A type name as written ("TList<Integer>"), arguments escaped.
 std::string DisplayTypeName(std::string_view name);

@@ -1,6 +1,8 @@
 #include "json/model_json.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 // The writer's scan for characters to escape uses SSE2, which every x86-64
 // processor has.
@@ -93,6 +95,12 @@ class ModelWriter {
   void String(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+      // Runs of ASCII, eight bytes at a time, need no closer look.
+      for (uint64_t word; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+      }
+      if (i == text.size()) break;
       const std::size_t length = Utf8SequenceLength(text, i);
       if (length == 0) break;
       i += length;

@@ -31,8 +31,9 @@ class SourceScanner {
   explicit SourceScanner(std::string_view text) : text_(text) {}
 
   std::vector<TSourceToken> Run() {
-    // Most sources hold a token every six bytes or so.
-    tokens_.reserve(text_.size() / 6);
+    // Pascal sources hold a token every three bytes or so, comments and
+    // indentation included.
+    tokens_.reserve(text_.size() / 3 + 16);
     while (at_ < text_.size()) {
       const char c = text_[at_];
       if (Is(c, kBlank)) {

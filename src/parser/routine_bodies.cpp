@@ -1,6 +1,7 @@
 #include "parser/routine_bodies.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "platform/text.h"
@@ -17,9 +18,14 @@ bool IsWordChar(char c) {
 // nested routines.
 class BodyFinder {
  public:
+  // Only the implementation section is read: the tokens from its keyword
+  // on, comments left out.
   BodyFinder(std::string_view text, const std::vector<TSourceToken>& tokens) : text_(text) {
-    for (const TSourceToken& token : tokens) {
-      if (token.Class != scComment && token.Class != scDirective) tokens_.push_back(&token);
+    const auto start = std::find_if(tokens.begin(), tokens.end(),
+                                    [](const TSourceToken& token) { return token.Keyword == tokImplementation; });
+    tokens_.reserve(static_cast<std::size_t>(tokens.end() - start));
+    for (auto token = start; token != tokens.end(); ++token) {
+      if (token->Class != scComment && token->Class != scDirective) tokens_.push_back(&*token);
     }
   }
 
@@ -214,8 +220,15 @@ class BodyFinder {
   }
 
   uint32_t LineOf(std::size_t offset) {
-    for (; line_offset_ < offset; ++line_offset_) {
-      if (text_[line_offset_] == '\n') ++line_;
+    const char* const data = text_.data();
+    while (line_offset_ < offset) {
+      const auto* newline = static_cast<const char*>(std::memchr(data + line_offset_, '\n', offset - line_offset_));
+      if (newline == nullptr) {
+        line_offset_ = offset;
+        break;
+      }
+      ++line_;
+      line_offset_ = static_cast<std::size_t>(newline - data) + 1;
     }
     return line_;
   }

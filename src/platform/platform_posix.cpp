@@ -508,11 +508,12 @@ std::string EnvironmentValue(const char* name) {
 
 std::string DateTimeText() {
   UseUserLocale();
-  const std::string epoch = EnvironmentValue("SOURCE_DATE_EPOCH");
+  const char* const epoch_value = std::getenv("SOURCE_DATE_EPOCH");
+  const std::string_view epoch = epoch_value != nullptr ? epoch_value : "";
   bool fixed = !epoch.empty() && epoch.size() <= 18;
   for (char c : epoch) fixed = fixed && IsDigit(c);
   const std::time_t seconds =
-      fixed ? static_cast<std::time_t>(std::strtoll(epoch.c_str(), nullptr, 10)) : std::time(nullptr);
+      fixed ? static_cast<std::time_t>(std::strtoll(epoch_value, nullptr, 10)) : std::time(nullptr);
   // Every page asks twice; the text only changes with the second (or the
   // time zone), so the last one is kept.
   static struct {
@@ -522,7 +523,8 @@ std::string DateTimeText() {
     std::string zone;
     std::string text;
   } last;
-  const std::string zone = EnvironmentValue("TZ");
+  const char* const zone_value = std::getenv("TZ");
+  const std::string_view zone = zone_value != nullptr ? zone_value : "";
   if (last.valid && last.fixed == fixed && last.seconds == seconds && last.zone == zone) return last.text;
   std::tm parts{};
   if (fixed) {
@@ -532,7 +534,7 @@ std::string DateTimeText() {
   }
   char text[256];
   const std::size_t n = strftime_l(text, sizeof text, "%x %X", &parts, g_user_locale);
-  last = {true, fixed, seconds, zone, std::string(text, n)};
+  last = {true, fixed, seconds, std::string(zone), std::string(text, n)};
   return last.text;
 }
 

@@ -37,10 +37,12 @@ constexpr std::size_t kMaxSourcePageName = 100;
 // The text of a source page: an element a line with the id "L" and its
 // number (the style sheet draws the number), and a span of its class
 // around each run of tokens of one colour (names and symbols have none).
+// Written into a buffer of its own with room made ahead, and passed to the
+// page in large pieces.
 class TSourceWriter {
  public:
   TSourceWriter(std::string& out, std::string_view text, std::function<void()> flush)
-      : out_(out), text_(text), flush_(std::move(flush)) {}
+      : out_(out), text_(text), flush_(std::move(flush)), buffer_(kBufferSize, '\0') {}
 
   void Write(const std::vector<TSourceToken>& tokens) {
     OpenLine();
@@ -60,14 +62,24 @@ class TSourceWriter {
       at = to;
     }
     Put(at, text_.size(), 0);
-    if (text_.empty() || text_.back() != '\n') out_ += "</span>";
+    if (text_.empty() || text_.back() != '\n') Take(Literal(Room(kLineEnd.size()), kLineEnd));
+    Spill();
   }
 
  private:
+  static constexpr std::size_t kBufferSize = 16 * 1024;
   // 0 plain, else the index of the span's start tag.
   static constexpr uint8_t kColours[] = {0, 1, 0, 2, 2, 3, 4};
-  static constexpr std::string_view kSpans[] = {"", "<span class=\"k\">", "<span class=\"l\">", "<span class=\"c\">",
-                                                "<span class=\"d\">"};
+  // The start tags of the colours, of one length, copied whole.
+  static constexpr std::size_t kSpanSize = 16;
+  static constexpr char kSpans[][kSpanSize + 1] = {"", "<span class=\"k\">", "<span class=\"l\">",
+                                                   "<span class=\"c\">", "<span class=\"d\">"};
+  static_assert(std::string_view(kSpans[1]).size() == kSpanSize && std::string_view(kSpans[4]).size() == kSpanSize);
+  static constexpr std::string_view kLineStart = "<span id=\"L";
+  static constexpr std::string_view kLineEnd = "</span>";
+  // Markup around one piece at most: a span and its end, the line's end
+  // and the next line's start with its number.
+  static constexpr std::size_t kMarkupRoom = 64;
 
   bool OnlyBlanks(std::size_t from, std::size_t to) const {
     for (; from < to; ++from) {
@@ -76,40 +88,81 @@ class TSourceWriter {
     return true;
   }
 
-  void OpenLine() {
-    static constexpr std::string_view kOpen = "<span id=\"L";
-    char tag[32];
-    char* end = std::to_chars(std::copy(kOpen.begin(), kOpen.end(), tag), tag + sizeof tag - 2, ++line_).ptr;
-    *end++ = '"';
-    *end++ = '>';
-    out_.append(tag, end);
+  static char* Literal(char* at, std::string_view literal) {
+    std::memcpy(at, literal.data(), literal.size());
+    return at + literal.size();
   }
+
+  // Where `bytes` more bytes can be written; Take counts them.
+  char* Room(std::size_t bytes) {
+    if (used_ + bytes > buffer_.size()) {
+      Spill();
+      if (bytes > buffer_.size()) buffer_.resize(bytes);
+    }
+    return buffer_.data() + used_;
+  }
+  void Take(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  void Spill() {
+    out_.append(buffer_.data(), used_);
+    used_ = 0;
+  }
+
+  char* OpenLine(char* at) {
+    at = Literal(at, kLineStart);
+    at = std::to_chars(at, at + 16, ++line_).ptr;
+    *at++ = '"';
+    *at++ = '>';
+    return at;
+  }
+  void OpenLine() { Take(OpenLine(Room(kMarkupRoom))); }
 
   // Writes text[from, to) in colour `colour`, closing and opening the
   // lines it crosses.
   void Put(std::size_t from, std::size_t to, uint8_t colour) {
     const char* data = text_.data();
     while (from < to) {
-      const auto* newline = static_cast<const char*>(std::memchr(data + from, '\n', to - from));
-      const std::size_t end = newline == nullptr ? to : static_cast<std::size_t>(newline - data);
-      const std::size_t stop = newline != nullptr && end > from && data[end - 1] == '\r' ? end - 1 : end;
-      if (stop > from) {
-        out_ += kSpans[colour];
-        site::AppendText(out_, text_.substr(from, stop - from));
-        if (colour != 0) out_ += "</span>";
+      // The end of the line, looked for once a line however many pieces it
+      // is written in.
+      if (after_line_ <= from) {
+        const auto* found = static_cast<const char*>(std::memchr(data + from, '\n', text_.size() - from));
+        after_line_ = (found == nullptr ? text_.size() : static_cast<std::size_t>(found - data)) + 1;
       }
-      if (newline == nullptr) break;
-      out_ += "</span>";
-      if (line_ % 512 == 0) flush_();
+      const std::size_t newline = after_line_ - 1;
+      const bool crosses = newline < to;
+      const std::size_t end = crosses ? newline : to;
+      const std::size_t stop = crosses && end > from && data[end - 1] == '\r' ? end - 1 : end;
+      char* at = Room((stop - from) * site::kMaxEscapedSize + kMarkupRoom);
+      if (stop > from) {
+        if (colour != 0) at = Literal(at, {kSpans[colour], kSpanSize});
+        at = site::EscapeText(at, text_.substr(from, stop - from));
+        if (colour != 0) at = Literal(at, kLineEnd);
+      }
+      if (!crosses) {
+        Take(at);
+        break;
+      }
+      at = Literal(at, kLineEnd);
       from = end + 1;
-      if (from < text_.size()) OpenLine();
+      if (line_ % 512 == 0) {
+        Take(at);
+        Spill();
+        flush_();
+        at = Room(kMarkupRoom);
+      }
+      if (from < text_.size()) at = OpenLine(at);
+      Take(at);
     }
   }
 
   std::string& out_;
   std::string_view text_;
   std::function<void()> flush_;
+  std::string buffer_;
+  std::size_t used_ = 0;
   uint32_t line_ = 0;
+  // Just after the end of the line being written (its line feed, or the
+  // text's end); found again once writing reaches it.
+  std::size_t after_line_ = 0;
 };
 
 }  // namespace

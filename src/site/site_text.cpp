@@ -52,55 +52,87 @@ bool IsForbidden(uint32_t code) {
   return (code >= 0x80 && code <= 0x9F) || (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
 }
 
-// Looks at the byte at `i`, which needs it: appends what is pending before
-// it and its replacement, or passes over it. Returns where the next byte is.
-std::size_t LookAt(std::string& out, std::string_view text, std::size_t i, std::size_t& run) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  if (c < 0x80 && !kSpecialAscii[c]) return i + 1;
-  if (c >= 0x80) {
-    const std::size_t length = platform::Utf8SequenceLength(text, i);
-    if (length > 0 && !IsForbidden(DecodeUtf8(text, i, length))) return i + length;
-    out.append(text.data() + run, i - run);
-    if (length > 0) {
-      platform::AppendUtf8(out, kReplacement);
-      i += length;
-    } else {
-      const uint16_t code = c < 0xA0 ? kWindows1252High[c - 0x80] : c;
-      platform::AppendUtf8(out, code != 0 ? code : kReplacement);
-      ++i;
-    }
-    run = i;
-    return i;
+// A character below U+10000 in UTF-8.
+char* PutUtf8(char* out, uint32_t code) {
+  if (code < 0x80) {
+    *out++ = static_cast<char>(code);
+  } else if (code < 0x800) {
+    *out++ = static_cast<char>(0xC0 | (code >> 6));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xE0 | (code >> 12));
+    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
   }
-  out.append(text.data() + run, i - run);
-  switch (c) {
-    case '&': out.append("&amp;"); break;
-    case '<': out.append("&lt;"); break;
-    case '>': out.append("&gt;"); break;
-    case '"': out.append("&quot;"); break;
-    default: platform::AppendUtf8(out, kReplacement); break;
-  }
-  run = i + 1;
-  return run;
+  return out;
+}
+
+char* PutLiteral(char* out, std::string_view literal) {
+  std::memcpy(out, literal.data(), literal.size());
+  return out + literal.size();
 }
 
 }  // namespace
 
-void AppendText(std::string& out, std::string_view text) {
-  std::size_t run = 0;  // start of the bytes not yet appended
-  std::size_t i = 0;
-  // Eight bytes at a time; the bytes of a word that needs a look one by one.
-  for (; i + 8 <= text.size();) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    if (!NeedsLook(word)) {
-      i += 8;
-      continue;
+namespace detail {
+
+const std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < 0x80; ++c) plain[c] = !kSpecialAscii[c];
+  return plain;
+}();
+
+char* EscapeSpecial(char* out, std::string_view text, std::size_t& i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c >= 0x80) {
+    const std::size_t length = platform::Utf8SequenceLength(text, i);
+    if (length > 0 && !IsForbidden(DecodeUtf8(text, i, length))) {
+      std::memcpy(out, text.data() + i, length);
+      i += length;
+      return out + length;
     }
-    for (const std::size_t end = i + 8; i < end;) i = LookAt(out, text, i, run);
+    if (length > 0) {
+      i += length;
+      return PutUtf8(out, kReplacement);
+    }
+    ++i;
+    const uint16_t code = c < 0xA0 ? kWindows1252High[c - 0x80] : c;
+    return PutUtf8(out, code != 0 ? code : kReplacement);
   }
-  while (i < text.size()) i = LookAt(out, text, i, run);
-  out.append(text.data() + run, text.size() - run);
+  ++i;
+  switch (c) {
+    case '&': return PutLiteral(out, "&amp;");
+    case '<': return PutLiteral(out, "&lt;");
+    case '>': return PutLiteral(out, "&gt;");
+    case '"': return PutLiteral(out, "&quot;");
+    default: return PutUtf8(out, kReplacement);
+  }
+}
+
+char* EscapeLongText(char* out, std::string_view text) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    // Eight bytes at a time while none needs a look; then byte by byte up
+    // to the one that does (at most seven plain bytes before it).
+    for (uint64_t word; i + 8 <= size; i += 8, out += 8) {
+      std::memcpy(&word, data + i, 8);
+      if (NeedsLook(word)) break;
+      std::memcpy(out, &word, 8);
+    }
+    while (i < size && kPlainByte[static_cast<unsigned char>(data[i])]) *out++ = data[i++];
+    if (i < size) out = EscapeSpecial(out, text, i);
+  }
+  return out;
+}
+
+}  // namespace detail
+
+void AppendText(std::string& out, std::string_view text) {
+  const std::size_t at = out.size();
+  out.resize(at + text.size() * kMaxEscapedSize);
+  out.resize(static_cast<std::size_t>(EscapeText(out.data() + at, text) - out.data()));
 }
 
 std::string Text(std::string_view text) {

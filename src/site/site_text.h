@@ -1,6 +1,8 @@
 #pragma once
 // Text as the site's pages carry it: UTF-8 whatever the sources were
 // written in, escaped for HTML, and the names of anchors and addresses.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +16,31 @@ namespace site {
 /// page may carry, become U+FFFD (tab, line feed and carriage return stay).
 void AppendText(std::string& out, std::string_view text);
 std::string Text(std::string_view text);
+/// The most bytes AppendText writes for one byte of text ("&quot;").
+inline constexpr std::size_t kMaxEscapedSize = 6;
+namespace detail {
+// The ASCII bytes written as they are.
+extern const std::array<bool, 256> kPlainByte;
+// Writes the byte at `i`, which is not plain, and the rest of its UTF-8
+// character; `i` moves past them.
+char* EscapeSpecial(char* out, std::string_view text, std::size_t& i);
+char* EscapeLongText(char* out, std::string_view text);
+}  // namespace detail
+
+/// Writes `text` as AppendText does to `out`, which has room for
+/// kMaxEscapedSize bytes a byte of it; returns the end of what it wrote.
+/// Inline for the short pieces that coloured source is written in.
+inline char* EscapeText(char* out, std::string_view text) {
+  if (text.size() >= 16) return detail::EscapeLongText(out, text);
+  for (std::size_t i = 0; i < text.size();) {
+    if (detail::kPlainByte[static_cast<unsigned char>(text[i])]) {
+      *out++ = text[i++];
+    } else {
+      out = detail::EscapeSpecial(out, text, i);
+    }
+  }
+  return out;
+}
 
 /// Appends `target`, an address as the model keeps it (page, "#", anchor),
 /// for an href attribute: bytes that an address may not carry as they are

@@ -71,4 +71,52 @@ TEST(SiteBounds, LargeAndHostileInputsAreWrittenEscapedAndBounded) {
   }
 }
 
+// The source listing is written in pieces through a buffer of its own: a
+// line far longer than the buffer, line ends of both kinds, a comment over
+// many lines and more lines than one piece holds all come out whole.
+TEST(SiteBounds, SourceListingKeepsEveryLineAndEveryCharacter) {
+  std::string text = "unit Lines;\r\ninterface\r\n{ A comment\nover\r\nthree lines }\nconst Quote = '<&\">';\n";
+  text += "{ " + std::string(40000, 'x');
+  for (int i = 0; i < 3000; ++i) text += " <&\"> ";
+  text += " }\nimplementation\n";
+  for (int i = 0; i < 1200; ++i) text += "// line " + std::to_string(i) + " & more\n";
+  text += "end.";  // the last line has no line end
+  TempDir dir;
+  ASSERT_TRUE(platform::WriteWholeFile(dir.File("Lines.pas"), text));
+  TCorvane corvane;
+  const std::string printed =
+      CaptureOutput([&] { corvane.Run({"--site", "-E" + dir.File("site"), dir.File("Lines.pas")}); });
+  ASSERT_EQ(corvane.Messages.ExitStatus(false), 0) << printed;
+  const std::string page = ReadFile(dir.File("site/src/Lines.pas.html"));
+  const std::size_t start = page.find("<code>", page.find("<pre class=\"src\"")) + 6;
+  const std::string listing = page.substr(start, page.find("</code></pre>", start) - start);
+
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  EXPECT_EQ(Count(listing, "<span id=\"L"), lines);
+  EXPECT_NE(listing.find("<span id=\"L" + std::to_string(lines) + "\">"), std::string::npos);
+  EXPECT_EQ(Count(listing, "<span"), Count(listing, "</span>"));
+  // Without its markup the listing is the text, line ends left out.
+  std::string shown;
+  for (std::size_t at = 0; at < listing.size();) {
+    if (listing[at] == '<') {
+      at = listing.find('>', at) + 1;
+      continue;
+    }
+    std::size_t next = at + 1;
+    if (listing[at] == '&') {
+      next = listing.find(';', at) + 1;
+      const std::string entity = listing.substr(at, next - at);
+      shown += entity == "&lt;" ? '<' : entity == "&gt;" ? '>' : entity == "&amp;" ? '&' : entity == "&quot;" ? '"' : '?';
+    } else {
+      shown += listing[at];
+    }
+    at = next;
+  }
+  std::string expected;
+  for (char c : text) {
+    if (c != '\r' && c != '\n') expected += c;
+  }
+  EXPECT_EQ(shown, expected);
+}
+
 }  // namespace
