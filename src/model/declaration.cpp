@@ -6,26 +6,56 @@
 #include <new>
 #include <utility>
 
+namespace {
+
+// A narrow span in one 32-bit number, as TDeclSpans reads it.
+bool FitsNarrow(const TDeclSpan& span) {
+  return span.Offset <= UINT16_MAX && span.Length <= UINT8_MAX && span.Role < 8 && span.TypeArgumentCount() <= 15;
+}
+
+uint32_t PackNarrow(const TDeclSpan& span) {
+  return span.Offset | uint32_t{span.Length} << 16 | uint32_t{span.Role} << 24 |
+         uint32_t{static_cast<uint8_t>(span.Flags & dsContinued)} << 27 | uint32_t{span.TypeArgumentCount()} << 28;
+}
+
+}  // namespace
+
 TDeclTokens* TDeclTokens::Make(TTextStore& store, std::span<const TDeclSpan> spans, bool verbatim,
                                bool (*keep)(const TDeclSpan&)) {
+  static_assert(sizeof(TDeclSpan) == kWideSpan && sizeof(uint32_t) == kNarrowSpan);
   std::size_t kept = 0;
   std::size_t references = 0;
+  bool narrow = true;
   for (const TDeclSpan& span : spans) {
     if (keep != nullptr && !keep(span)) continue;
     ++kept;
     if (span.Role == trReference) ++references;
+    narrow = narrow && FitsNarrow(span);
   }
-  const std::size_t size = TargetsOffset(kept) + references * sizeof(TItem*);
+  const std::size_t size = TargetsOffset(kept, narrow ? kNarrowSpan : kWideSpan) + references * sizeof(TItem*);
   auto* tokens = new (store.AllocateAligned(size, alignof(TItem*))) TDeclTokens;
   tokens->span_count_ = static_cast<uint32_t>(kept);
-  tokens->reference_count_ = static_cast<uint32_t>(references);
   tokens->verbatim_ = verbatim;
-  TDeclSpan* to = tokens->spans();
+  tokens->narrow_ = narrow;
+  unsigned char* to = tokens->spans();
   for (const TDeclSpan& span : spans) {
-    if (keep == nullptr || keep(span)) *to++ = span;
+    if (keep != nullptr && !keep(span)) continue;
+    if (narrow) {
+      const uint32_t packed = PackNarrow(span);
+      std::memcpy(to, &packed, sizeof packed);
+    } else {
+      std::memcpy(to, &span, sizeof span);
+    }
+    to += tokens->SpanSize();
   }
   std::fill_n(tokens->targets(), references, nullptr);
   return tokens;
+}
+
+std::size_t TDeclTokens::ReferenceCount() const {
+  std::size_t count = 0;
+  for (const TDeclSpan span : Spans()) count += span.Role == trReference ? 1 : 0;
+  return count;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // in the model's text store beside the texts, one pointer per item.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <span>
 #include <string_view>
@@ -46,10 +47,72 @@ inline constexpr uint8_t TypeArgumentFlags(std::size_t count) {
   return static_cast<uint8_t>((count > 127 ? 127 : count) << 1);
 }
 
+/// The spans of one declaration as a range of TDeclSpan: each made on the
+/// way from the form they are kept in.
+class TDeclSpans {
+ public:
+  TDeclSpans(const unsigned char* data, std::size_t count, bool narrow) : data_(data), count_(count), narrow_(narrow) {}
+
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TDeclSpan;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = TDeclSpan;
+    iterator() = default;
+    iterator(const TDeclSpans* spans, std::size_t index) : spans_(spans), index_(index) {}
+    TDeclSpan operator*() const { return (*spans_)[index_]; }
+    iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++index_;
+      return before;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.index_ == b.index_; }
+
+   private:
+    const TDeclSpans* spans_ = nullptr;
+    std::size_t index_ = 0;
+  };
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  TDeclSpan operator[](std::size_t index) const {
+    if (!narrow_) {
+      TDeclSpan span;
+      std::memcpy(&span, data_ + index * sizeof span, sizeof span);
+      return span;
+    }
+    // Offset in the low 16 bits, then the length (8 bits), the role (3),
+    // dsContinued (1) and the count of type arguments (4).
+    uint32_t packed;
+    std::memcpy(&packed, data_ + index * sizeof packed, sizeof packed);
+    TDeclSpan span;
+    span.Offset = packed & 0xFFFF;
+    span.Length = static_cast<uint16_t>(packed >> 16 & 0xFF);
+    span.Role = static_cast<TTokenRole>(packed >> 24 & 0x7);
+    span.Flags = static_cast<uint8_t>((packed >> 27 & 1) | (packed >> 28) << 1);
+    return span;
+  }
+  iterator begin() const { return iterator(this, 0); }
+  iterator end() const { return iterator(this, count_); }
+
+ private:
+  const unsigned char* data_;
+  std::size_t count_;
+  bool narrow_;
+};
+
 /// The spans of one declaration text in text order, and, once the model is
 /// finished, the item each reference span names (none when it names
 /// nothing documented). Made in a model's store with Make; lives as long as
-/// the model.
+/// the model. A large model keeps some 650,000 spans: where the text and
+/// the words allow (nearly always), a span is kept in 4 bytes (offset up to
+/// 65,535, length up to 255, up to 15 type arguments), else in 8.
 class TDeclTokens {
  public:
   /// `verbatim`: the spans are those of the item's verbatim text, else of
@@ -58,12 +121,14 @@ class TDeclTokens {
   static TDeclTokens* Make(TTextStore& store, std::span<const TDeclSpan> spans, bool verbatim,
                            bool (*keep)(const TDeclSpan&) = nullptr);
 
-  std::span<const TDeclSpan> Spans() const { return {spans(), span_count_}; }
+  /// Valid while the tokens are: iterate it where it is asked for.
+  TDeclSpans Spans() const { return TDeclSpans(spans(), span_count_, narrow_); }
   /// The reference spans are numbered in text order: the target of the
   /// `index`th of them.
   TItem* Target(std::size_t index) const { return targets()[index]; }
   void SetTarget(std::size_t index, TItem* target) { targets()[index] = target; }
-  std::size_t ReferenceCount() const { return reference_count_; }
+  /// How many spans are references (counted when asked: for tests).
+  std::size_t ReferenceCount() const;
   bool OfVerbatimText() const { return verbatim_; }
   /// Whether the targets are set: the words of a group are resolved once
   /// for all its names.
@@ -72,21 +137,24 @@ class TDeclTokens {
 
  private:
   TDeclTokens() = default;
-  TDeclSpan* spans() { return reinterpret_cast<TDeclSpan*>(this + 1); }
-  const TDeclSpan* spans() const { return reinterpret_cast<const TDeclSpan*>(this + 1); }
+  static constexpr std::size_t kNarrowSpan = 4;
+  static constexpr std::size_t kWideSpan = 8;
+  std::size_t SpanSize() const { return narrow_ ? kNarrowSpan : kWideSpan; }
+  const unsigned char* spans() const { return reinterpret_cast<const unsigned char*>(this + 1); }
+  unsigned char* spans() { return reinterpret_cast<unsigned char*>(this + 1); }
   /// The targets follow the spans, at the next multiple of a pointer's size.
-  static std::size_t TargetsOffset(std::size_t span_count) {
-    const std::size_t end = sizeof(TDeclTokens) + span_count * sizeof(TDeclSpan);
+  static std::size_t TargetsOffset(std::size_t span_count, std::size_t span_size) {
+    const std::size_t end = sizeof(TDeclTokens) + span_count * span_size;
     return (end + alignof(TItem*) - 1) / alignof(TItem*) * alignof(TItem*);
   }
   TItem** targets() const {
     return reinterpret_cast<TItem**>(reinterpret_cast<char*>(const_cast<TDeclTokens*>(this)) +
-                                     TargetsOffset(span_count_));
+                                     TargetsOffset(span_count_, SpanSize()));
   }
   uint32_t span_count_ = 0;
-  uint32_t reference_count_ = 0;
   bool verbatim_ = false;
   bool resolved_ = false;
+  bool narrow_ = false;
 };
 
 /// The hints a declaration can carry, as bits of TItem::Hints.
