@@ -627,7 +627,7 @@ void THTMLDocGenerator::WriteXmlSections(const TComment& d, TItem* item) {
 }
 
 bool THTMLDocGenerator::ShowsVerbatim(const TItem& item) const {
-  return Settings.VerbatimDeclarations && !item.VerbatimDeclaration.empty();
+  return Settings.VerbatimDeclarations && !item.VerbatimDeclaration().empty();
 }
 
 void THTMLDocGenerator::WriteOwnName(std::string_view name, std::string_view own_link) {
@@ -1019,7 +1019,7 @@ void THTMLDocGenerator::WriteCIODeclaration(TCIO* cio) {
   WriteLine("<!-- ============== CLASS DECLARATION ============== -->");
   WriteLine("");
   WriteLine("<BR>");
-  if (Settings.VerbatimDeclarations && !cio->VerbatimDeclaration.empty()) {
+  if (Settings.VerbatimDeclarations && !cio->VerbatimDeclaration().empty()) {
     WriteDeclaration(*cio, {}, "type ");
     WriteLine("");
     WriteLine("<BR>");

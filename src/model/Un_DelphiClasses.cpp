@@ -74,19 +74,34 @@ const TItem* TItem::AnchorPage() const {
 
 LinkTargetText TItem::LinkTarget() const {
   if (anchored_) return LinkTargetText(AnchorPage()->LinkTarget(), Number);
-  return LinkTargetText(link_target_.view());
+  return LinkTargetText(rare_ != nullptr ? rare_->LinkTarget : CompactText());
+}
+
+TItem::TRareTexts& TItem::RareTexts(TTextStore& texts) {
+  if (rare_ == nullptr) rare_ = new (texts.AllocateAligned(sizeof(TRareTexts), alignof(TRareTexts))) TRareTexts;
+  return *rare_;
+}
+
+void TItem::SetVerbatimDeclaration(TTextStore& texts, std::string_view text) {
+  if (text.empty() && rare_ == nullptr) return;
+  RareTexts(texts).Verbatim.Assign(texts, text);
+}
+
+void TItem::SetVerbatimDeclaration(TTextStore& texts, CompactText text) {
+  if (text.empty() && rare_ == nullptr) return;
+  RareTexts(texts).Verbatim = text;
 }
 
 void TItem::SetLinkTarget(TTextStore& texts, std::string_view target) {
   target = target.substr(0, kMaxLinkTarget);
   anchored_ = false;
-  link_target_.Clear();
+  if (rare_ != nullptr) rare_->LinkTarget.Clear();
   if (const TItem* page = AnchorPage(); page != nullptr && !page->anchored_ && target.find('#') != target.npos &&
-                                        LinkTargetText(page->link_target_.view(), Number) == target) {
+                                        LinkTargetText(page->LinkTarget(), Number) == target) {
     anchored_ = true;
     return;
   }
-  link_target_.Assign(texts, target);
+  if (!target.empty() || rare_ != nullptr) RareTexts(texts).LinkTarget.Assign(texts, target);
 }
 
 void TItem::SetPlace(const TSourcePlace& place) {
@@ -110,7 +125,7 @@ std::string_view TItem::Declaration(std::string& buffer) const {
 }
 
 std::string_view TItem::Verbatim(std::string& buffer) const {
-  return Joined(VerbatimDeclaration, SharedVerbatim(), buffer);
+  return Joined(VerbatimDeclaration(), SharedVerbatim(), buffer);
 }
 
 void TItem::ParseDescription(const TCommentOptions& options) {

@@ -97,9 +97,6 @@ class TItem {
   /// The declaration; for a name of a group, only its own start (see
   /// Declaration).
   CompactText FullDeclaration;
-  /// The declaration as the source writes it; kept only when the run asks
-  /// for it, empty otherwise. For a name of a group, its own start.
-  CompactText VerbatimDeclaration;
   /// What each word of the declaration text that pages show is (the
   /// verbatim text when it is kept, else FullDeclaration), and what its
   /// references name once the model is finished; none for an item made
@@ -107,9 +104,24 @@ class TItem {
   TDeclTokens* Tokens = nullptr;
 
  private:
-  CompactText link_target_;
+  // The texts that few items have (a page's link target) or that few runs
+  // keep (the verbatim text): apart from the item, made when the first of
+  // them is set, in the model's store.
+  struct TRareTexts {
+    CompactText Verbatim;
+    CompactText LinkTarget;
+  };
+  TRareTexts* rare_ = nullptr;
+  TRareTexts& RareTexts(TTextStore& texts);
 
  public:
+  /// The declaration as the source writes it; kept only when the run asks
+  /// for it, empty otherwise. For a name of a group, its own start.
+  CompactText VerbatimDeclaration() const { return rare_ != nullptr ? rare_->Verbatim : CompactText(); }
+  void SetVerbatimDeclaration(TTextStore& texts, std::string_view text);
+  /// The same, sharing the characters of `text`, a text of the same model.
+  void SetVerbatimDeclaration(TTextStore& texts, CompactText text);
+
   /// Where the declaration's name stands: the file that holds its text
   /// (an index of the store's file names, include files included), the line and the
   /// column in bytes, both counted from 1. Line 0: not known. A column past
@@ -123,20 +135,20 @@ class TItem {
   // The small fields come last: together they fill one word, and a derived
   // class's own small field (a method's kind) fits in what is left of it.
   int32_t Number = 0;
-  TVisibility Visibility = vsPublic;
   /// The hints of the declaration (THint bits: deprecated, platform,
   /// experimental, library, unimplemented).
   uint8_t Hints = 0;
-  /// The item is a type that names another type (TBase = TBaseImpl;).
-  bool IsTypeAlias = false;
   /// How many type parameters a generic type or routine declares (at most
   /// 255): TList<T> and TList<K, V> are two types of one name.
   uint8_t GenericArity = 0;
+  TVisibility Visibility : 3 = vsPublic;
+  /// The item is a type that names another type (TBase = TBaseImpl;).
+  bool IsTypeAlias : 1 = false;
 
  private:
-  // The link target is AnchorPage()'s target + "#" + Number, and
-  // link_target_ is empty.
-  bool anchored_ = false;
+  // The link target is AnchorPage()'s target + "#" + Number, and none is
+  // stored.
+  bool anchored_ : 1 = false;
 
  public:
   /// Where links to this item lead; empty until one is set.
@@ -173,7 +185,7 @@ class TItem {
     auto words = [verbatim](TDeclTokens* tokens) {
       return tokens != nullptr && tokens->OfVerbatimText() == verbatim ? tokens : nullptr;
     };
-    visit(verbatim ? VerbatimDeclaration.view() : FullDeclaration.view(), words(Tokens));
+    visit(verbatim ? VerbatimDeclaration().view() : FullDeclaration.view(), words(Tokens));
     const std::string_view shared = verbatim ? SharedVerbatim() : SharedDeclaration();
     if (!shared.empty()) visit(shared, words(SharedTokens()));
   }

@@ -107,7 +107,7 @@ void TDelphiParser::SetVerbatim(TFile& unit, TItem& item, std::size_t mark, TDec
 
 void TDelphiParser::SetVerbatimText(TFile& unit, TItem& item, const TDeclText& text, TDeclKind kind,
                                     const TDeclText* own_type_params) {
-  item.VerbatimDeclaration.Assign(Texts(), text.Text());
+  item.SetVerbatimDeclaration(Texts(), text.Text());
   if (text.empty()) return;
   ReadDeclaration(text, kind, item.Name, GenericNames(own_type_params), reading_);
   KeepReading(unit, item, true);
@@ -341,7 +341,7 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
           item->Column = prop->Column;
           item->FileIndex = prop->FileIndex;
           item->FullDeclaration = prop->FullDeclaration;
-          item->VerbatimDeclaration = prop->VerbatimDeclaration;
+          item->SetVerbatimDeclaration(Texts(), prop->VerbatimDeclaration());
           item->Tokens = prop->Tokens;
           item->Hints = prop->Hints;
           if (const auto message = unit.DeprecationMessages.find(prop.get());
@@ -606,7 +606,7 @@ void TDelphiParser::AddClassLike(TFile& unit, std::unique_ptr<TCIO> cio, const T
   const TDeclText own_params = heading.Tail(cio->Name.size());
   TDeclTokens* const verbatim_tokens = cio->Tokens;
   SetDeclaration(unit, *cio, heading, TDeclKind::kClassHeading, &own_params);
-  if (!cio->VerbatimDeclaration.empty()) cio->Tokens = verbatim_tokens;
+  if (!cio->VerbatimDeclaration().empty()) cio->Tokens = verbatim_tokens;
   AddTypeItem(unit, std::move(cio));
 }
 

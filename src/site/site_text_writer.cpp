@@ -53,8 +53,8 @@ void TSiteGenerator::AppendNameLink(std::string& out, const TItem& item) {
 // other name used (a link when it names something documented), g a type
 // parameter.
 void TSiteGenerator::AppendDeclaration(std::string& out, const TItem& item, std::string_view lead) {
-  const bool verbatim = !item.VerbatimDeclaration.empty();
-  const std::string_view text = verbatim ? item.VerbatimDeclaration.view() : item.FullDeclaration.view();
+  const bool verbatim = !item.VerbatimDeclaration().empty();
+  const std::string_view text = verbatim ? item.VerbatimDeclaration().view() : item.FullDeclaration.view();
   out += "<pre class=\"decl\"><code>";
   if (!lead.empty()) out.append("<span class=\"k\">").append(lead).append("</span> ");
   if (item.Tokens == nullptr || item.Tokens->OfVerbatimText() != verbatim) {

@@ -231,7 +231,7 @@ TEST(Records, VerbatimTextsOfTheHeadingAndTheVariantPart) {
       "unit A; interface type TR = Packed Record procedure P; Case Tag : Byte Of 0 : ( A : Byte ) ; End; implementation");
   ASSERT_TRUE(unit && unit->CIOs);
   const TCIO& record = *unit->GetCIO(0);
-  EXPECT_EQ(record.VerbatimDeclaration.str(), "TR = Packed Record");
+  EXPECT_EQ(record.VerbatimDeclaration().str(), "TR = Packed Record");
   ASSERT_TRUE(record.VariantPart);
-  EXPECT_EQ(record.VariantPart->VerbatimDeclaration.str(), "Case Tag : Byte Of 0 : ( A : Byte ) ;");
+  EXPECT_EQ(record.VariantPart->VerbatimDeclaration().str(), "Case Tag : Byte Of 0 : ( A : Byte ) ;");
 }

@@ -170,7 +170,7 @@ TEST(DelphiParserVerbatim, ClassicTextsStayWithoutIt) {
   ASSERT_TRUE(unit);
   const TItem& item = *unit->Constants->begin();
   EXPECT_EQ(item.FullDeclaration.view(), "A = 1;");
-  EXPECT_TRUE(item.VerbatimDeclaration.empty());
+  EXPECT_TRUE(item.VerbatimDeclaration().empty());
 }
 
 // Keeping the source text must not change what is read: the outline (names,
