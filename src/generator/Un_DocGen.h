@@ -137,8 +137,12 @@ class TDocGenerator : public TPageNamer {
   const std::string& StreamName() const { return stream_name_; }
   void WriteString(std::string_view s) { stream_.Buffer().append(s); }
   void WriteLine(std::string_view s) {
-    stream_.Buffer().append(s);
-    stream_.Buffer().append("\r\n", 2);
+    std::string& buffer = stream_.Buffer();
+    buffer.append(s);
+    // Two characters stored in place: a call of append for them costs as
+    // much again as the line's own.
+    buffer.push_back('\r');
+    buffer.push_back('\n');
     stream_.Flush();
     // A single file can be the one that grows without end (a contents file
     // that repeats the list of every class on each line): stop it at once.
