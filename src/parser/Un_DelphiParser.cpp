@@ -148,6 +148,15 @@ TTokenKind TDelphiParser::PeekToken(std::string* text) {
   return kind;
 }
 
+TTokenKind TDelphiParser::PeekSecondToken() {
+  const TDelphiLexAnState state = Lexer->SaveState();
+  Advance();
+  Advance();
+  const TTokenKind kind = Token();
+  Lexer->RestoreState(state);
+  return kind;
+}
+
 bool TDelphiParser::StartsDeclaration() {
   const TTokenKind next = PeekToken();
   return next == tokColon || next == tokComma;
@@ -444,6 +453,9 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
   if (IsWord("operator") || IsWord("generic")) {
     const TTokenKind next = PeekToken();
     if (next != tokEqual && next != tokLess && next != tokSemicolon && next != tokPeriod) return false;
+    // "operator < (" declares the operator "<" after the section, where
+    // "operator<T> =" would be a generic type of that name.
+    if (next == tokLess && IsWord("operator") && PeekSecondToken() == tokLParen) return false;
   }
   type_place_ = TokenPlace();
   TDeclText heading;
