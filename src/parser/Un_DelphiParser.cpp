@@ -940,6 +940,10 @@ std::optional<TDelphiParser::TSkippedDeclaration> TDelphiParser::SkipDeclaration
           ++record_depth;
         break;
       case tokEnd: --record_depth; break;
+      // A class-like type nested in a record ends with its own "end".
+      case tokClass: case tokObject: case tokInterface: case tokDispinterface:
+        if (record_depth > 0 && (previous == tokEqual || previous == tokPacked) && OpensTypeBody()) ++record_depth;
+        break;
       case tokLess: ++angle_depth; break;
       case tokGreater:
       case tokGreaterEqual:
@@ -974,6 +978,25 @@ std::optional<TDelphiParser::TSkippedDeclaration> TDelphiParser::SkipDeclaration
   text.Token(Token(), TokenText());
   Advance();
   return skipped;
+}
+
+// Whether the "class" (object, interface) after a type's "=" opens a body
+// that ends with "end": not a class reference type (class of), a forward
+// declaration (class;) nor a short one (class(TBase);).
+bool TDelphiParser::OpensTypeBody() {
+  const TTokenKind next = PeekToken();
+  if (next == tokSemicolon || next == tokOf) return false;
+  if (next != tokLParen) return true;
+  const TDelphiLexAnState state = Lexer->SaveState();
+  Advance();
+  for (int depth = 0; Token() != tokEndOfInput; Advance()) {
+    if (Token() == tokLParen) ++depth;
+    if (Token() == tokRParen && --depth == 0) break;
+  }
+  Advance();
+  const bool body = Token() != tokSemicolon;
+  Lexer->RestoreState(state);
+  return body;
 }
 
 TDelphiParser::TSkippedDeclaration TDelphiParser::SkipDeclarationOrRaise(std::string_view message) {

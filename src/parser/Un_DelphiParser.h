@@ -205,6 +205,7 @@ class TDelphiParser {
   TTokenKind PeekToken(std::string* text = nullptr);
   /// The kind of the token after that.
   TTokenKind PeekSecondToken();
+  bool OpensTypeBody();
   bool IsRoutineDirective(TRoutineContext context);
   /// Identifiers, and the reserved words that are names outside statements.
   bool IsNameToken() const;
