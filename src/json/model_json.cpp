@@ -242,7 +242,7 @@ class ModelWriter {
     }
     writer_.EndArray();
     Key("result");
-    StringOrNull(routine.ResultType);
+    StringOrNull(routine.ResultType());
     Key("directives");
     writer_.StartArray();
     for (std::size_t bit = 0; bit < std::size(kRoutineDirectiveNames); ++bit) {

@@ -9,11 +9,42 @@
 #include <stdexcept>
 
 #include "model/declared_names.h"
+#include "model/slot_pool.h"
 
 using platform::CompareNames;
 using platform::SameName;
 
 // ---- TItem ---------------------------------------------------------------
+
+namespace {
+
+// The sanitizers' build gives each item its own block, so that a use of an
+// item after it was freed is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooledItems = false;
+#else
+constexpr bool kPooledItems = true;
+#endif
+
+static_assert(alignof(TItem) <= TSlotPool::kGrain && alignof(TMethod) <= TSlotPool::kGrain &&
+              alignof(TCIO) <= TSlotPool::kGrain && alignof(TFile) <= TSlotPool::kGrain);
+
+// Never destroyed: items may outlive every other object of the program.
+TSlotPool& ItemPool() {
+  static TSlotPool* const pool = new TSlotPool;
+  return *pool;
+}
+
+}  // namespace
+
+void* TItem::operator new(std::size_t size) {
+  return kPooledItems ? ItemPool().Allocate(size) : ::operator new(size);
+}
+
+void TItem::operator delete(void* memory, std::size_t size) {
+  if (kPooledItems) return ItemPool().Free(memory, size);
+  ::operator delete(memory);
+}
 
 TItem::TItem(TTextStore& texts, std::string_view name, std::string_view raw_description,
              const TSourcePlace& comment_place)
@@ -88,7 +119,7 @@ void TItem::ParseDescription(const TCommentOptions& options) {
   const auto* routine = dynamic_cast<const TMethod*>(this);
   std::vector<std::string> declared = TypeParameterNames(routine != nullptr ? routine->GenericParams.view() : TypeParams());
   if (routine != nullptr)
-    for (const TParameter& parameter : routine->Params()) declared.emplace_back(parameter.Name.view());
+    for (const TParameter& parameter : routine->Params()) declared.emplace_back(parameter.Name);
   OrderParameters(*Description, declared);
 }
 

@@ -82,6 +82,11 @@ class TItem {
   virtual ~TItem();
   TItem(const TItem&) = delete;
   TItem& operator=(const TItem&) = delete;
+  /// Items of every kind come from one pool of slots of their exact size:
+  /// a large model holds some 300,000 of them, and the allocator would add
+  /// a header and round each up to 16 bytes.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
 
   /// The documentation comment as written, with where it begins.
   PlacedText RawDescription;
@@ -202,16 +207,15 @@ class TMethod : public TItem {
   uint8_t RoutineFlags = 0;
   /// TRoutineDirective bits.
   uint32_t Directives = 0;
-  /// As written; empty for a procedure, a constructor and a destructor.
-  CompactText ResultType;
   /// The type parameters of a generic routine as written ("<T>"); empty
   /// for every other routine.
   CompactText GenericParams;
-  /// None when the routine declares no parameters.
-  TParameterList* Parameters = nullptr;
-  std::span<const TParameter> Params() const {
-    return Parameters != nullptr ? Parameters->All() : std::span<const TParameter>();
-  }
+  /// The result type and the parameters, as places in FullDeclaration;
+  /// none when the routine declares neither.
+  TRoutineHeading* Heading = nullptr;
+  TParameters Params() const { return TParameters(Heading, FullDeclaration); }
+  /// As written; empty for a procedure, a constructor and a destructor.
+  std::string_view ResultType() const { return Heading != nullptr ? Heading->Result(FullDeclaration) : std::string_view(); }
 };
 
 /// A generic type that is not a class, interface or object.

@@ -4,6 +4,7 @@
 // in the model's text store beside the texts, one pointer per item.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -118,25 +119,94 @@ inline constexpr std::string_view kRoutineDirectiveNames[] = {
 
 enum TParamModifier : uint8_t { pmNone, pmConst, pmVar, pmOut, pmConstRef };
 
-/// One parameter of a routine or an indexed property: each name of a group
-/// ("A, B: Integer") is one parameter.
+/// One parameter of a routine: each name of a group ("A, B: Integer") is
+/// one parameter. Its texts are views of the routine's declaration
+/// (TMethod::FullDeclaration), which lives as long as the model.
 struct TParameter {
-  CompactText Name;
+  std::string_view Name;
   /// As the declaration writes it; empty for an untyped parameter.
-  CompactText Type;
+  std::string_view Type;
   /// The default value as written; empty when none is given.
-  CompactText Default;
+  std::string_view Default;
   TParamModifier Modifier = pmNone;
 };
 
-/// A routine's or an indexed property's parameters, in declaration order.
-/// Made in a model's store with Make; lives as long as the model.
-class TParameterList {
+/// A routine's result type and parameters, kept as places in its
+/// declaration text rather than as copies: a large model has hundreds of
+/// thousands of them, most a word or two long. Made in a model's store with
+/// Make; lives as long as the model.
+class TRoutineHeading {
  public:
-  static TParameterList* Make(TTextStore& store, std::span<const TParameter> parameters);
-  std::span<const TParameter> All() const { return {reinterpret_cast<const TParameter*>(this + 1), count_}; }
+  /// `result` and the parameters' texts are views of `declaration` (empty
+  /// views may point anywhere).
+  static TRoutineHeading* Make(TTextStore& store, std::string_view declaration, std::string_view result,
+                               std::span<const TParameter> parameters);
+
+  std::size_t ParameterCount() const { return count_; }
+  /// The `index`th parameter of the routine whose declaration is `declaration`.
+  TParameter Parameter(std::string_view declaration, std::size_t index) const;
+  std::string_view Result(std::string_view declaration) const { return Slice(declaration, 0); }
 
  private:
-  TParameterList() = default;
-  std::size_t count_ = 0;
+  TRoutineHeading() = default;
+  // The places: the result's offset and length, then each parameter's name,
+  // type and default (offset and length each), as 16-bit numbers when the
+  // declaration is short enough (nearly always), else 32-bit; the
+  // parameters' modifiers follow them, a byte each.
+  static constexpr std::size_t kPlacesPerParameter = 6;
+  std::size_t PlaceCount() const { return 2 + count_ * kPlacesPerParameter; }
+  uint32_t Place(std::size_t index) const;
+  std::string_view Slice(std::string_view declaration, std::size_t first_place) const {
+    return declaration.substr(Place(first_place), Place(first_place + 1));
+  }
+  const unsigned char* places() const { return reinterpret_cast<const unsigned char*>(this + 1); }
+  uint32_t count_ = 0;
+  bool wide_ = false;
+};
+
+/// The parameters of one routine, in declaration order, each made on the
+/// way from its places in the declaration.
+class TParameters {
+ public:
+  TParameters() = default;
+  TParameters(const TRoutineHeading* heading, std::string_view declaration)
+      : heading_(heading), declaration_(declaration) {}
+
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TParameter;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = TParameter;
+    iterator() = default;
+    iterator(const TRoutineHeading* heading, std::string_view declaration, std::size_t index)
+        : heading_(heading), declaration_(declaration), index_(index) {}
+    TParameter operator*() const { return heading_->Parameter(declaration_, index_); }
+    iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++index_;
+      return before;
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.index_ == b.index_; }
+
+   private:
+    const TRoutineHeading* heading_ = nullptr;
+    std::string_view declaration_;
+    std::size_t index_ = 0;
+  };
+
+  std::size_t size() const { return heading_ != nullptr ? heading_->ParameterCount() : 0; }
+  bool empty() const { return size() == 0; }
+  TParameter operator[](std::size_t index) const { return heading_->Parameter(declaration_, index); }
+  iterator begin() const { return iterator(heading_, declaration_, 0); }
+  iterator end() const { return iterator(heading_, declaration_, size()); }
+
+ private:
+  const TRoutineHeading* heading_ = nullptr;
+  std::string_view declaration_;
 };

@@ -21,7 +21,7 @@ bool SameType(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool SameParameterTypes(std::span<const TParameter> a, std::span<const TParameter> b) {
+bool SameParameterTypes(const TParameters& a, const TParameters& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (!SameType(a[i].Type, b[i].Type)) return false;

@@ -53,4 +53,4 @@ class TOverrides {
 
 /// Whether two parameter lists name the same types, in order (spelling
 /// compared a..z folded, white space aside).
-bool SameParameterTypes(std::span<const TParameter> a, std::span<const TParameter> b);
+bool SameParameterTypes(const TParameters& a, const TParameters& b);

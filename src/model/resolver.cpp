@@ -32,6 +32,9 @@ bool SplitParts(std::string_view text, std::vector<std::string_view>& parts) {
 // The name of a type without its type arguments ("TList<Integer>" -> "TList").
 std::string_view WithoutTypeArguments(std::string_view name) { return name.substr(0, name.find('<')); }
 
+// The half of a name's hash that the global tables keep.
+uint32_t NameHash(std::string_view name) { return static_cast<uint32_t>(platform::HashName(name) >> 32); }
+
 const TFile* UnitOf(const TItem& item) {
   if (const auto* unit = dynamic_cast<const TFile*>(&item)) return unit;
   return item.OwnerUnit;
@@ -51,21 +54,25 @@ TResolver::TResolver(const TFileList& units) : units_(units) {
   }
   declarations_.reserve(declarations);
   members_.reserve(members);
-  // In the order of the units and of their look-up, so that after a stable
-  // sort by hash the first entry of a name is the one the run finds first.
+  // In the order of the units and of their look-up, so that after sorting
+  // by hash and order the first entry of a name is the one the run finds
+  // first.
   auto add = [](std::vector<TNamed>& to) {
     return [&to](const TItemList* list) {
       if (list == nullptr) return;
-      for (TItem& item : *list) to.push_back({platform::HashName(item.Name), &item});
+      for (TItem& item : *list)
+        to.push_back({NameHash(item.Name), static_cast<uint32_t>(to.size()), &item});
     };
   };
   for (const TFile& unit : units_) {
     unit.ForEachDeclarationList(add(declarations_));
     unit.ForEachCIO([&](const TCIO& cio) { cio.ForEachMemberList(add(members_)); });
   }
-  const auto by_hash = [](const TNamed& a, const TNamed& b) { return a.Hash < b.Hash; };
-  std::stable_sort(declarations_.begin(), declarations_.end(), by_hash);
-  std::stable_sort(members_.begin(), members_.end(), by_hash);
+  const auto by_hash = [](const TNamed& a, const TNamed& b) {
+    return a.Hash != b.Hash ? a.Hash < b.Hash : a.Order < b.Order;
+  };
+  std::sort(declarations_.begin(), declarations_.end(), by_hash);
+  std::sort(members_.begin(), members_.end(), by_hash);
   helpers_see_helped_types_ = units.RecordsDocumented;
   system_ = UnitNamed("System");
   objpas_ = UnitNamed("ObjPas");
@@ -89,9 +96,9 @@ const TFile* TResolver::UnitNamed(std::string_view name) const {
 
 template <typename Visit>
 void TResolver::ForEachNamed(const std::vector<TNamed>& sorted, std::string_view name, Visit&& visit) {
-  const std::size_t hash = platform::HashName(name);
+  const uint32_t hash = NameHash(name);
   auto it = std::lower_bound(sorted.begin(), sorted.end(), hash,
-                             [](const TNamed& named, std::size_t h) { return named.Hash < h; });
+                             [](const TNamed& named, uint32_t h) { return named.Hash < h; });
   for (; it != sorted.end() && it->Hash == hash; ++it) {
     if (SameName(it->Item->Name, name)) visit(it->Item);
   }

@@ -102,8 +102,12 @@ class TResolver {
   const TFileList& units_;
   std::unordered_map<std::string_view, const TFile*, platform::NameHash, platform::NameEqual> units_by_name_;
   /// An item and the hash of its name (a..z folded).
+  // A name's hash (its upper half) and the entry's place in the order of
+  // look-up, which breaks ties: the table is sorted in place, where a
+  // stable sort would take a buffer of half its size.
   struct TNamed {
-    std::size_t Hash;
+    uint32_t Hash;
+    uint32_t Order;
     TItem* Item;
   };
   /// The items of `sorted` named `name`, in their order there.

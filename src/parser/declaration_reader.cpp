@@ -1,6 +1,7 @@
 #include "parser/declaration_reader.h"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 
 #include "lexer/Un_DelphiLexAn.h"
@@ -572,14 +573,10 @@ void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, b
   method->RoutineKind = reading.RoutineKind;
   method->RoutineFlags = reading.RoutineFlags;
   method->Directives = reading.Directives;
-  method->ResultType.Assign(texts, reading.ResultType);
-  if (reading.Parameters.empty()) return;
-  std::vector<TParameter> parameters;
-  parameters.reserve(reading.Parameters.size());
-  for (const TReadParameter& read : reading.Parameters)
-    parameters.push_back({CompactText(texts, read.Name), CompactText(texts, read.Type),
-                          CompactText(texts, read.Default), read.Modifier});
-  method->Parameters = TParameterList::Make(texts, parameters);
+  if (reading.ResultType.empty() && reading.Parameters.empty()) return;
+  // The heading keeps places in the text read, which the routine holds.
+  assert(method->FullDeclaration.view() == reading.Text);
+  method->Heading = TRoutineHeading::Make(texts, reading.Text, reading.ResultType, reading.Parameters);
 }
 
 TDeclText LexDeclaration(std::string_view source) {
@@ -600,6 +597,7 @@ uint8_t HintBit(THintWord word) {
 void ReadDeclaration(const TDeclText& text, TDeclKind kind, std::string_view own_name,
                      std::span<const std::string> generic_names, TDeclReading& reading) {
   reading.Clear();
+  reading.Text = text.Text();
   TReader reader(text, kind, own_name, generic_names, reading);
   reader.ReadRoles();
   if (kind == TDeclKind::kRoutine) reader.ReadRoutineHeading();

@@ -30,17 +30,10 @@ enum class TDeclKind : uint8_t {
   kVariantPart,
 };
 
-/// A parameter of a routine as its heading writes it: views of the
-/// declaration text that was read.
-struct TReadParameter {
-  std::string_view Name;
-  std::string_view Type;
-  std::string_view Default;
-  TParamModifier Modifier = pmNone;
-};
-
 /// What ReadDeclaration found.
 struct TDeclReading {
+  /// The text that was read.
+  std::string_view Text;
   std::vector<TDeclSpan> Spans;
   /// THint bits, and the message of "deprecated 'message'" (HasMessage).
   uint8_t Hints = 0;
@@ -54,7 +47,8 @@ struct TDeclReading {
   uint32_t Directives = 0;
   /// A view of the declaration text that was read.
   std::string_view ResultType;
-  std::vector<TReadParameter> Parameters;
+  /// Views of the text read.
+  std::vector<TParameter> Parameters;
 
   void Clear();
 };
@@ -79,9 +73,10 @@ TDeclTokens* KeptTokens(const TDeclReading& reading, TTextStore& texts, bool ver
 
 /// Gives `item` what `reading` found in its declaration text: the words
 /// (of its verbatim text when `verbatim`), the hints and, for a routine,
-/// the parts of its heading; texts are made in `texts`. Of the words only
-/// the own name and the references are kept (what pages link), unless
-/// `all_roles`.
+/// the parts of its heading; texts are made in `texts`. A routine's
+/// FullDeclaration must hold the text read: its heading keeps places in it.
+/// Of the words only the own name and the references are kept (what pages
+/// link), unless `all_roles`.
 /// `shared`: as for KeptTokens.
 void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, bool verbatim,
                   bool all_roles = false, TOwnNameTokens* shared = nullptr);

@@ -277,7 +277,7 @@ void AddRoutines(TByName& by_name, const TMethodList* list) {
   for (const TMethod& method : *list) by_name[method.Name].push_back(&method);
 }
 
-bool SameTypes(std::span<const TParameter> declared, const std::vector<std::string>& written) {
+bool SameTypes(const TParameters& declared, const std::vector<std::string>& written) {
   if (declared.size() != written.size()) return false;
   for (std::size_t i = 0; i < declared.size(); ++i) {
     if (!platform::SameName(NormalizedType(declared[i].Type), written[i])) return false;

@@ -700,6 +700,7 @@ TEST(Item, XmlParametersFollowTheDeclarationsOrder) {
     const TDeclText text = LexDeclaration(row.declaration);
     TDeclReading reading;
     ReadDeclaration(text, TDeclKind::kRoutine, "P", {}, reading);
+    method.FullDeclaration.Assign(Texts(), text.Text());
     ApplyReading(reading, method, Texts(), false);
     method.GenericParams.Assign(Texts(), row.type_params);
     method.ParseDescription();

@@ -41,7 +41,7 @@ end.)");
   ASSERT_EQ(leaf_put.Name.view(), "Put");
   const TMethod* put = overrides.Overridden(leaf_put);
   ASSERT_NE(put, nullptr);
-  EXPECT_EQ(put->Params()[0].Type.view(), "string");
+  EXPECT_EQ(put->Params()[0].Type, "string");
 
   const auto in = overrides.OverriddenIn(dynamic_cast<const TMethod&>(model.Item("U.TBase.Paint")));
   ASSERT_EQ(in.size(), 1u);

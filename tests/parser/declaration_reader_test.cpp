@@ -82,20 +82,24 @@ TEST(DeclarationReader, TellsWhatEachWordIs) {
   }
 }
 
-// A routine's heading in words: kind, flags, parameters, result and
-// directives.
+// A routine's heading in words, as the model keeps it: kind, flags,
+// parameters, result and directives.
 std::string Heading(std::string_view source) {
   TDeclReading reading;
   const TDeclText text = LexDeclaration(source);  // the reading views its words
   ReadDeclaration(text, TDeclKind::kRoutine, "P", {}, reading);
+  TTextStore texts;
+  TMethod routine(texts, "P", "");
+  routine.FullDeclaration.Assign(texts, text.Text());
+  ApplyReading(reading, routine, texts, false);
   static constexpr const char* kKinds[] = {"procedure", "function", "constructor", "destructor", "operator"};
   static constexpr const char* kModifiers[] = {"", "const ", "var ", "out ", "constref "};
-  std::string out = kKinds[reading.RoutineKind];
-  if (reading.RoutineFlags & rfClass) out += " class";
-  if (reading.RoutineFlags & rfGeneric) out += " generic";
+  std::string out = kKinds[routine.RoutineKind];
+  if (routine.RoutineFlags & rfClass) out += " class";
+  if (routine.RoutineFlags & rfGeneric) out += " generic";
   out += " (";
-  for (std::size_t i = 0; i < reading.Parameters.size(); ++i) {
-    const TReadParameter& parameter = reading.Parameters[i];
+  for (std::size_t i = 0; i < routine.Params().size(); ++i) {
+    const TParameter parameter = routine.Params()[i];
     if (i > 0) out += "; ";
     out += kModifiers[parameter.Modifier];
     out += parameter.Name;
@@ -109,12 +113,12 @@ std::string Heading(std::string_view source) {
     }
   }
   out += ")";
-  if (!reading.ResultType.empty()) {
+  if (!routine.ResultType().empty()) {
     out += ": ";
-    out += reading.ResultType;
+    out += routine.ResultType();
   }
   for (std::size_t bit = 0; bit < std::size(kRoutineDirectiveNames); ++bit) {
-    if (reading.Directives & (uint32_t{1} << bit)) out += " " + std::string(kRoutineDirectiveNames[bit]);
+    if (routine.Directives & (uint32_t{1} << bit)) out += " " + std::string(kRoutineDirectiveNames[bit]);
   }
   return out;
 }
@@ -144,6 +148,19 @@ TEST(DeclarationReader, ReadsARoutinesHeadingIntoItsParts) {
       {"destructor P; virtual; cdecl; deprecated 'use Free';", "destructor () virtual cdecl"},
   };
   for (const Row& row : rows) EXPECT_EQ(Heading(row.source), row.heading) << row.source;
+}
+
+// The model keeps a heading as places in the declaration: a declaration
+// longer than 65,535 bytes needs wider ones.
+TEST(DeclarationReader, KeepsTheHeadingOfADeclarationOfAnyLength) {
+  for (const std::size_t length : {std::size_t{10}, std::size_t{65'520}, std::size_t{70'000}}) {
+    std::string sum = "1";
+    while (sum.size() < length) sum += " + 1";
+    const std::string source = "function P(const A: Integer = " + sum + "; var B: TBig; C: T = 2): TResult; inline;";
+    EXPECT_EQ(Heading(source),
+              "function (const A: Integer = " + sum + "; var B: TBig; C: T = 2): TResult inline")
+        << length;
+  }
 }
 
 TEST(DeclarationReader, ReadsHintsAndTypeAliases) {
@@ -223,10 +240,10 @@ end.)");
   EXPECT_EQ(create.RoutineKind, rkFunction);
   EXPECT_EQ(create.RoutineFlags, rfClass);
   EXPECT_EQ(create.Directives, rdOverload);
-  EXPECT_EQ(create.ResultType.view(), "TFoo");
+  EXPECT_EQ(create.ResultType(), "TFoo");
   ASSERT_EQ(create.Params().size(), 1u);
-  EXPECT_EQ(create.Params()[0].Name.view(), "A");
-  EXPECT_EQ(create.Params()[0].Default.view(), "1");
+  EXPECT_EQ(create.Params()[0].Name, "A");
+  EXPECT_EQ(create.Params()[0].Default, "1");
   EXPECT_EQ(create.Params()[0].Modifier, pmConst);
   EXPECT_EQ(create.Hints, hnDeprecated);
   EXPECT_EQ(unit->DeprecationMessages.at(&create).view(), "gone");
