@@ -62,6 +62,27 @@ inline bool HasFlag(char c, uint8_t flag) { return kCharFlags[static_cast<unsign
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsHexDigitOf(char c, bool hex) { return IsDigit(c) || (hex && HasFlag(c, kHexLetter)); }
 
+// Passes over the digits that `is_digit` takes and the "_" that Delphi
+// allows between them (1_000_000, $FFFF_FFFF, %1010_1010); a "_" that no
+// digit follows is not the number's.
+template <typename IsDigitOf>
+std::size_t SkipDigits(const char* text, std::size_t pos, IsDigitOf is_digit) {
+  for (;;) {
+    while (is_digit(text[pos])) ++pos;
+    std::size_t after = pos;
+    while (text[after] == '_') ++after;
+    if (after == pos || !is_digit(text[after])) return pos;
+    pos = after;
+  }
+}
+
+// A number's spelling without its digit separators, for converting it.
+std::string WithoutSeparators(std::string_view spelling) {
+  std::string digits(spelling);
+  std::erase(digits, '_');
+  return digits;
+}
+
 // A file that is there but no source (a pipe, a device, a folder, one too
 // large to hold) fails its unit; one that cannot be opened at all ends the
 // run, as a mistake of the command line.
@@ -380,7 +401,7 @@ void TDelphiLexAn::ReadToken() {
 void TDelphiLexAn::ScanNumber(std::size_t start, std::size_t pos) {
   const char* const text = Text;
   const bool hex = text[start] == '$';
-  while (IsHexDigitOf(text[pos], hex)) ++pos;
+  pos = SkipDigits(text, pos, [hex](char c) { return IsHexDigitOf(c, hex); });
   // "1..9" is a range: a fraction needs a "." that is not followed by another.
   bool fraction = false;
   // 1E5 and 2e-3 are reals without a fraction.
@@ -392,21 +413,27 @@ void TDelphiLexAn::ScanNumber(std::size_t start, std::size_t pos) {
   if (!hex && ((text[pos] == '.' && text[pos + 1] != '.') || exponent_follows(pos))) {
     fraction = true;
     if (text[pos] == '.') ++pos;
-    while (IsDigit(text[pos])) ++pos;
+    pos = SkipDigits(text, pos, IsDigit);
     if (text[pos] == 'E' || text[pos] == 'e') {
       ++pos;
       if (text[pos] != '\0') {
         if (text[pos] == '\n') ++Line;
         ++pos;
       }
-      while (IsDigit(text[pos])) ++pos;
+      pos = SkipDigits(text, pos, IsDigit);
     }
   }
   Position = pos;
   Token = tokNumber;
   TokenText.assign(text + start, pos - start);
+  std::string_view digits = TokenText;
+  std::string without_separators;
+  if (TokenText.find('_') != std::string::npos) {
+    without_separators = WithoutSeparators(TokenText);
+    digits = without_separators;
+  }
   if (fraction) {
-    if (!ConvertFloat(TokenText, TokenValue)) {
+    if (!ConvertFloat(digits, TokenValue)) {
       TokenValue = 0;
       Token = tokUnknown;
       TokenText.assign(TokenNames[tokUnknown]);
@@ -414,7 +441,7 @@ void TDelphiLexAn::ScanNumber(std::size_t start, std::size_t pos) {
     return;
   }
   uint64_t value = 0;
-  if (!platform::StrToUInt64(TokenText, value))
+  if (!platform::StrToUInt64(digits, value))
     Raise<EConvertError>("'" + TokenText + "' is not a valid integer value", false);
   // Sixteen hexadecimal digits are an Int64's bits ($FFFFFFFFFFFFFFFF is -1);
   // decimal literals go up to the largest QWord.
@@ -429,10 +456,12 @@ void TDelphiLexAn::ScanRadixNumber(std::size_t start, std::size_t pos, int radix
   uint64_t value = 0;
   bool fits = true;
   const char last_digit = static_cast<char>('0' + radix - 1);
-  while (text[pos] >= '0' && text[pos] <= last_digit) {
+  const auto is_digit = [last_digit](char c) { return c >= '0' && c <= last_digit; };
+  const std::size_t end = SkipDigits(text, pos, is_digit);
+  for (; pos < end; ++pos) {
+    if (text[pos] == '_') continue;
     if (value >> (64 - bits_per_digit) != 0) fits = false;
     value = (value << bits_per_digit) | static_cast<uint64_t>(text[pos] - '0');
-    ++pos;
   }
   Position = pos;
   Token = tokNumber;

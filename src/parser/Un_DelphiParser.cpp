@@ -148,6 +148,15 @@ TTokenKind TDelphiParser::PeekToken(std::string* text) {
   return kind;
 }
 
+TTokenKind TDelphiParser::PeekSecondToken() {
+  const TDelphiLexAnState state = Lexer->SaveState();
+  Advance();
+  Advance();
+  const TTokenKind kind = Token();
+  Lexer->RestoreState(state);
+  return kind;
+}
+
 bool TDelphiParser::StartsDeclaration() {
   const TTokenKind next = PeekToken();
   return next == tokColon || next == tokComma;
@@ -444,6 +453,9 @@ bool TDelphiParser::ParseTypeEntry(TFile& unit) {
   if (IsWord("operator") || IsWord("generic")) {
     const TTokenKind next = PeekToken();
     if (next != tokEqual && next != tokLess && next != tokSemicolon && next != tokPeriod) return false;
+    // "operator < (" declares the operator "<" after the section, where
+    // "operator<T> =" would be a generic type of that name.
+    if (next == tokLess && IsWord("operator") && PeekSecondToken() == tokLParen) return false;
   }
   type_place_ = TokenPlace();
   TDeclText heading;
@@ -928,6 +940,10 @@ std::optional<TDelphiParser::TSkippedDeclaration> TDelphiParser::SkipDeclaration
           ++record_depth;
         break;
       case tokEnd: --record_depth; break;
+      // A class-like type nested in a record ends with its own "end".
+      case tokClass: case tokObject: case tokInterface: case tokDispinterface:
+        if (record_depth > 0 && (previous == tokEqual || previous == tokPacked) && OpensTypeBody()) ++record_depth;
+        break;
       case tokLess: ++angle_depth; break;
       case tokGreater:
       case tokGreaterEqual:
@@ -962,6 +978,25 @@ std::optional<TDelphiParser::TSkippedDeclaration> TDelphiParser::SkipDeclaration
   text.Token(Token(), TokenText());
   Advance();
   return skipped;
+}
+
+// Whether the "class" (object, interface) after a type's "=" opens a body
+// that ends with "end": not a class reference type (class of), a forward
+// declaration (class;) nor a short one (class(TBase);).
+bool TDelphiParser::OpensTypeBody() {
+  const TTokenKind next = PeekToken();
+  if (next == tokSemicolon || next == tokOf) return false;
+  if (next != tokLParen) return true;
+  const TDelphiLexAnState state = Lexer->SaveState();
+  Advance();
+  for (int depth = 0; Token() != tokEndOfInput; Advance()) {
+    if (Token() == tokLParen) ++depth;
+    if (Token() == tokRParen && --depth == 0) break;
+  }
+  Advance();
+  const bool body = Token() != tokSemicolon;
+  Lexer->RestoreState(state);
+  return body;
 }
 
 TDelphiParser::TSkippedDeclaration TDelphiParser::SkipDeclarationOrRaise(std::string_view message) {

@@ -203,6 +203,9 @@ class TDelphiParser {
   bool StartsDeclaration();
   /// The kind and text of the token after the current one.
   TTokenKind PeekToken(std::string* text = nullptr);
+  /// The kind of the token after that.
+  TTokenKind PeekSecondToken();
+  bool OpensTypeBody();
   bool IsRoutineDirective(TRoutineContext context);
   /// Identifiers, and the reserved words that are names outside statements.
   bool IsNameToken() const;

@@ -185,6 +185,9 @@ TEST(DelphiLexAn, NumbersCarryTheirValue) {
       {"%1111111111111111111111111111111111111111111111111111111111111111", -1},
       {"&1777777777777777777777", -1},
       {"&17", 15},
+      // Delphi's digit separators.
+      {"1_000_000", 1000000}, {"$FFFF_FFFF", 4294967295.0}, {"%1010_1010", 170}, {"&7_7", 63},
+      {"1__0", 10}, {"1_000.25", 1000.25},
   };
   Lexing lexing;
   for (const Row& row : rows) {
@@ -192,6 +195,14 @@ TEST(DelphiLexAn, NumbersCarryTheirValue) {
     EXPECT_EQ(lex->Token, tokNumber) << row.text;
     EXPECT_DOUBLE_EQ(lex->TokenValue, row.value) << row.text;
   }
+  // A separator stays in the spelling; one that no digit follows is a name.
+  auto separated = lexing.Lex("1_000 7_ x");
+  EXPECT_EQ(separated->TokenText, "1_000");
+  separated->NextToken();
+  EXPECT_EQ(separated->TokenText, "7");
+  separated->NextToken();
+  EXPECT_EQ(separated->Token, tokIdentifier);
+  EXPECT_EQ(separated->TokenText, "_");
   auto lex = lexing.Lex("7 x");
   lex->NextToken();
   EXPECT_EQ(lex->TokenValue, 0);

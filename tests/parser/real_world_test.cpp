@@ -331,6 +331,11 @@ TEST(RealWorldCode, UnitLevelOperators) {
       {"operator ** (A, B: Double) Res: Double; operator explicit (A: Integer) B: TPoint;",
        "routines:\n  ** routine \"operator **(A, B: Double) Res: Double;\"\n"
        "  explicit routine \"operator explicit(A: Integer) B: TPoint;\"\n"},
+      // Right after a type section "operator <" is no generic type named
+      // operator.
+      {"type TPoint = record X: Integer; end; operator < (const A, B: TPoint) R: Boolean;",
+       "types:\n  TPoint \"TPoint = record X: Integer; end;\"\n"
+       "routines:\n  < routine \"operator <(const A, B: TPoint) R: Boolean;\"\n"},
   }, WithDetails());
 }
 

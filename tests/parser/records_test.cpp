@@ -87,6 +87,15 @@ TEST(Records, WithoutTheOptionEveryRecordIsAPlainTypeAndClassesKeepNoConstants) 
        "types:\n  TR \"TR = record private F: Integer; public procedure Clear; property X: Integer read F; end;\"\n"},
       {"type TC = class const Max = 10; type TKind = (kA, kB); procedure P; end;",
        "classes:\n  class TC\n    methods:\n      public P routine \"procedure P;\"\n"},
+      // A class-like type nested in a record ends with its own "end"; a
+      // class reference, a short class and a method of objects do not.
+      {"type TC = class type TR = record type TD = class(TObject) procedure Run; end; TI = interface "
+       "procedure X; end; TK = class of TObject; TS = class(TObject); var F: procedure of object; end; "
+       "procedure P; end;",
+       "classes:\n  class TC\n    methods:\n      public P routine \"procedure P;\"\n"},
+      {"type TR = record type TD = packed class procedure Run; end; var X: Integer; end; TN = Integer;",
+       "types:\n  TN \"TN = Integer;\"\n"
+       "  TR \"TR = record type TD = packed class procedure Run; end; var X: Integer; end;\"\n"},
   });
 }
 
