@@ -927,7 +927,7 @@ int RunCorvane(int argc, char** argv) {
   // The model is some hundred thousand objects, and the process ends here:
   // the system takes their memory back at once, where freeing them would
   // visit each. (Kept reachable, so that leak checkers see no leak.)
-  static TCorvane* volatile finished = nullptr;
+  [[maybe_unused]] static TCorvane* volatile finished = nullptr;
   finished = corvane.release();
   platform::FlushOutput();
   return status;

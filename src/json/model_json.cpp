@@ -276,7 +276,7 @@ class ModelWriter {
     writer_.EndObject();
   }
 
-  void Pieces(const TTextList* list, const TItem& context) {
+  void Pieces(const TTextList* list) {
     if (list == nullptr) {
       writer_.Null();
       return;
@@ -360,17 +360,17 @@ class ModelWriter {
     }
   }
 
-  void PieceLists(std::string_view key, const std::optional<TTextLists>& lists, const TItem& context) {
+  void PieceLists(std::string_view key, const std::optional<TTextLists>& lists) {
     Key(key);
     writer_.StartArray();
     if (lists) {
-      for (const TTextListPtr& list : *lists) Pieces(list.get(), context);
+      for (const TTextListPtr& list : *lists) Pieces(list.get());
     }
     writer_.EndArray();
   }
 
   void NamedPieceLists(std::string_view key, const std::optional<std::vector<std::string>>& names,
-                       const std::optional<TTextLists>& texts, const TItem& context) {
+                       const std::optional<TTextLists>& texts) {
     Key(key);
     writer_.StartArray();
     if (names) {
@@ -379,7 +379,7 @@ class ModelWriter {
         Key("name");
         String((*names)[i]);
         Key("text");
-        Pieces(texts && i < texts->size() ? (*texts)[i].get() : nullptr, context);
+        Pieces(texts && i < texts->size() ? (*texts)[i].get() : nullptr);
         writer_.EndObject();
       }
     }
@@ -394,13 +394,13 @@ class ModelWriter {
     }
     writer_.StartObject();
     Key("description");
-    Pieces(comment->Description.get(), item);
-    NamedPieceLists("parameters", comment->ParamNames, comment->ParamTexts, item);
-    PieceLists("returns", comment->Returns, item);
-    NamedPieceLists("raises", comment->RaisesNames, comment->RaisesTexts, item);
+    Pieces(comment->Description.get());
+    NamedPieceLists("parameters", comment->ParamNames, comment->ParamTexts);
+    PieceLists("returns", comment->Returns);
+    NamedPieceLists("raises", comment->RaisesNames, comment->RaisesTexts);
     Key("note");
-    Pieces(comment->Note.get(), item);
-    PieceLists("authors", comment->Authors, item);
+    Pieces(comment->Note.get());
+    PieceLists("authors", comment->Authors);
     Key("version");
     StringOrNull(comment->Version);
     Key("copyright");
@@ -408,13 +408,13 @@ class ModelWriter {
     // Only XML documentation has these.
     if (comment->Remarks) {
       Key("remarks");
-      Pieces(comment->Remarks.get(), item);
+      Pieces(comment->Remarks.get());
     }
     if (comment->Example) {
       Key("example");
-      Pieces(comment->Example.get(), item);
+      Pieces(comment->Example.get());
     }
-    if (comment->SeeAlso) PieceLists("seeAlso", comment->SeeAlso, item);
+    if (comment->SeeAlso) PieceLists("seeAlso", comment->SeeAlso);
     writer_.EndObject();
   }
 

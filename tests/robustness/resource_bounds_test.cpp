@@ -379,7 +379,9 @@ TEST(ResourceBounds, TheNamesOfOneGroupShareTheirDeclaration) {
     const TItem* field = cio->Fields->FindName("v999");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(Shape(std::string(field->Declaration(buffer))), Shape("v999: " + type + ";"));
-    if (verbatim) EXPECT_EQ(Shape(std::string(field->Verbatim(buffer))), Shape("v999: " + type + ";"));
+    if (verbatim) {
+      EXPECT_EQ(Shape(std::string(field->Verbatim(buffer))), Shape("v999: " + type + ";"));
+    }
   }
 }
 
