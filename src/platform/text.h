@@ -52,6 +52,8 @@ std::string ShortenWithHash(std::string_view text, std::size_t max);
 
 /// Appends the UTF-8 form of the character `code` (at most U+10FFFF).
 void AppendUtf8(std::string& out, uint32_t code);
+/// Writes `code` in UTF-8 (one to four bytes) at `out`; returns their end.
+char* WriteUtf8(char* out, uint32_t code);
 
 /// A text that begins with the byte order mark of UTF-16 (little or big
 /// endian) becomes its UTF-8 form, without the mark: a character that is no

@@ -52,21 +52,6 @@ bool IsForbidden(uint32_t code) {
   return (code >= 0x80 && code <= 0x9F) || (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
 }
 
-// A character below U+10000 in UTF-8.
-char* PutUtf8(char* out, uint32_t code) {
-  if (code < 0x80) {
-    *out++ = static_cast<char>(code);
-  } else if (code < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (code >> 6));
-    *out++ = static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xE0 | (code >> 12));
-    *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return out;
-}
-
 char* PutLiteral(char* out, std::string_view literal) {
   std::memcpy(out, literal.data(), literal.size());
   return out + literal.size();
@@ -93,11 +78,11 @@ char* EscapeSpecial(char* out, std::string_view text, std::size_t& i) {
     }
     if (length > 0) {
       i += length;
-      return PutUtf8(out, kReplacement);
+      return platform::WriteUtf8(out, kReplacement);
     }
     ++i;
     const uint16_t code = c < 0xA0 ? kWindows1252High[c - 0x80] : c;
-    return PutUtf8(out, code != 0 ? code : kReplacement);
+    return platform::WriteUtf8(out, code != 0 ? code : kReplacement);
   }
   ++i;
   switch (c) {
@@ -105,7 +90,7 @@ char* EscapeSpecial(char* out, std::string_view text, std::size_t& i) {
     case '<': return PutLiteral(out, "&lt;");
     case '>': return PutLiteral(out, "&gt;");
     case '"': return PutLiteral(out, "&quot;");
-    default: return PutUtf8(out, kReplacement);
+    default: return platform::WriteUtf8(out, kReplacement);
   }
 }
 
