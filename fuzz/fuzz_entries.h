@@ -309,7 +309,7 @@ inline bool RenderInModel(const std::string& raw, const TCommentOptions& options
   TFile* unit = units.GetFile(0);
   TCIO* widget = unit->GetCIO(0);
   for (TItem* item : std::initializer_list<TItem*>{unit, widget, widget->Methods->GetItem(0), unit->Constants->GetItem(0)}) {
-    item->RawDescription.Assign(*unit->Texts, raw);
+    item->SetRawDescription(*unit->Texts, raw);
   }
   TGeneratorSettings settings;
   settings.OutputDir = out;
@@ -319,7 +319,7 @@ inline bool RenderInModel(const std::string& raw, const TCommentOptions& options
   generator.Units = &units;
   generator.AssignLinks();
   generator.WriteUnits(2);
-  return unit->Description != nullptr;
+  return unit->Description() != nullptr;
 }
 
 /// The pairing that the pages rely on: one text entry per name.
@@ -428,8 +428,8 @@ inline Outcome RunXmlDoc(std::string_view bytes) {
     const std::unique_ptr<TFile> unit = parser.Parse();
     const TItem* routine = unit && unit->FuncsProcs && unit->FuncsProcs->Count() == 1 ? unit->FuncsProcs->GetItem(0)
                                                                                      : nullptr;
-    if (routine == nullptr || routine->RawDescription.str() != expected) {
-      return {"block", routine ? routine->RawDescription.str() : "no routine", false};
+    if (routine == nullptr || routine->RawDescription().str() != expected) {
+      return {"block", routine ? routine->RawDescription().str() : "no routine", false};
     }
   }
 

@@ -33,7 +33,7 @@ class TRecords {
   void Item(const TItem& item) { Item(item, item.LinkTarget().str()); }
 
   void Item(const TItem& item, const std::string& target) {
-    const std::string_view raw = item.RawDescription;
+    const std::string_view raw = item.RawDescription();
     if (raw.empty()) return;
     const bool block = raw[0] == '/';
     const char* kind = block && HoldsXmlDocTag(raw.substr(1)) ? "xml" : block || options_.Markdown ? "lenient" : "classic";

@@ -157,7 +157,7 @@ void TDocGenerator::AssignLinks() {
 
 bool TDocGenerator::CheckCommentLink(std::string_view text, const TItem* context) {
   if (TResolver::IsValidReference(text)) return false;
-  const bool warns = Settings.ClassicLinkWarnings && !(context != nullptr && IsDocBlock(context->RawDescription));
+  const bool warns = Settings.ClassicLinkWarnings && !(context != nullptr && IsDocBlock(context->RawDescription()));
   if (warns) WarnInvalidLink(text, context);
   return true;
 }

@@ -380,7 +380,7 @@ bool SpaceFollows(const std::vector<TTextItem>& items, std::size_t next, bool ow
 
 // Whether the running text of `context`'s comment carries its own blanks.
 bool OwnBlanks(const TItem* context) {
-  return context != nullptr && context->Description && context->Description->AsWritten;
+  return context != nullptr && context->Description() && context->Description()->AsWritten;
 }
 
 constexpr std::string_view kTab = "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
@@ -443,8 +443,8 @@ void THTMLDocGenerator::AppendTextItem(std::string& out, const TTextItem& item, 
 
 std::string THTMLDocGenerator::GetAbstract(TItem* item) {
   std::string result;
-  if (item == nullptr || !item->Description || !item->Description->Description) return result;
-  const std::vector<TTextItem>& items = item->Description->Description->All();
+  if (item == nullptr || !item->Description() || !item->Description()->Description) return result;
+  const std::vector<TTextItem>& items = item->Description()->Description->All();
   const bool own_blanks = OwnBlanks(item);
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TTextItem& text_item = items[i];
@@ -553,11 +553,11 @@ void THTMLDocGenerator::WriteTextList(const TTextList* list, bool in_definition,
 
 void THTMLDocGenerator::WriteItemDescription(TItem* item, bool indented) {
   if (item == nullptr) return;
-  if (!item->Description) {
+  if (!item->Description()) {
     WriteLine("&nbsp;");
     return;
   }
-  const TComment& d = *item->Description;
+  const TComment& d = *item->Description();
   if (indented) WriteLine("<DL>");
   WriteTextList(d.Description.get(), indented, item);
   if (indented) WriteString("<DD>");

@@ -387,7 +387,7 @@ class ModelWriter {
   }
 
   void Comment(const TItem& item) {
-    const TComment* comment = item.Description.get();
+    const TComment* comment = item.Description();
     if (comment == nullptr) {
       writer_.Null();
       return;

@@ -48,9 +48,21 @@ void TItem::operator delete(void* memory, std::size_t size) {
 
 TItem::TItem(TTextStore& texts, std::string_view name, std::string_view raw_description,
              const TSourcePlace& comment_place)
-    : RawDescription(texts, raw_description, comment_place), Name(texts, name) {}
+{
+  // The name is made last: when the declaration that follows holds it, its
+  // room is given back (ShareNameWithDeclaration).
+  if (!raw_description.empty()) SetRawDescription(texts, raw_description, comment_place);
+  Name.Assign(texts, name);
+}
 
-TItem::~TItem() = default;
+// The rare parts are in the model's store, which frees their memory but
+// runs no destructor: the parsed comment is the item's to free.
+TItem::~TItem() { ReleaseRareParts(); }
+
+void TItem::ReleaseRareParts() {
+  if (rare_ != nullptr) rare_->~TRareParts();
+  rare_ = nullptr;
+}
 
 LinkTargetText::LinkTargetText(std::string_view page, int32_t number) {
   char digits[16];
@@ -77,19 +89,29 @@ LinkTargetText TItem::LinkTarget() const {
   return LinkTargetText(rare_ != nullptr ? rare_->LinkTarget : CompactText());
 }
 
-TItem::TRareTexts& TItem::RareTexts(TTextStore& texts) {
-  if (rare_ == nullptr) rare_ = new (texts.AllocateAligned(sizeof(TRareTexts), alignof(TRareTexts))) TRareTexts;
+TItem::TRareParts& TItem::RareParts(TTextStore& texts) {
+  if (rare_ == nullptr) rare_ = new (texts.AllocateAligned(sizeof(TRareParts), alignof(TRareParts))) TRareParts;
   return *rare_;
+}
+
+void TItem::SetRawDescription(TTextStore& texts, std::string_view text, const TSourcePlace& place) {
+  if (text.empty() && rare_ == nullptr) return;
+  RareParts(texts).RawDescription.Assign(texts, text, place);
+}
+
+void TItem::SetDescription(TTextStore& texts, std::unique_ptr<TComment> comment) {
+  if (comment == nullptr && rare_ == nullptr) return;
+  RareParts(texts).Description = std::move(comment);
 }
 
 void TItem::SetVerbatimDeclaration(TTextStore& texts, std::string_view text) {
   if (text.empty() && rare_ == nullptr) return;
-  RareTexts(texts).Verbatim.Assign(texts, text);
+  RareParts(texts).Verbatim.Assign(texts, text);
 }
 
 void TItem::SetVerbatimDeclaration(TTextStore& texts, CompactText text) {
   if (text.empty() && rare_ == nullptr) return;
-  RareTexts(texts).Verbatim = text;
+  RareParts(texts).Verbatim = text;
 }
 
 void TItem::SetLinkTarget(TTextStore& texts, std::string_view target) {
@@ -101,7 +123,18 @@ void TItem::SetLinkTarget(TTextStore& texts, std::string_view target) {
     anchored_ = true;
     return;
   }
-  if (!target.empty() || rare_ != nullptr) RareTexts(texts).LinkTarget.Assign(texts, target);
+  if (!target.empty() || rare_ != nullptr) RareParts(texts).LinkTarget.Assign(texts, target);
+}
+
+void TItem::SetFullDeclaration(TTextStore& texts, std::string_view declaration, std::size_t name_offset,
+                               std::size_t name_length) {
+  const bool holds_name = name_offset <= declaration.size() && name_length <= declaration.size() - name_offset &&
+                          NameText::Referable(Name.view()) && declaration.substr(name_offset, name_length) == Name.view();
+  // The name's characters are not read again before it refers to the
+  // declaration's.
+  if (holds_name) Name.GiveBack(texts);
+  FullDeclaration.Assign(texts, declaration);
+  if (holds_name) Name.Refer(FullDeclaration.view().substr(name_offset, name_length));
 }
 
 void TItem::SetPlace(const TSourcePlace& place) {
@@ -129,13 +162,15 @@ std::string_view TItem::Verbatim(std::string& buffer) const {
 }
 
 void TItem::ParseDescription(const TCommentOptions& options) {
-  Description = TCommentParser::ParseComment(RawDescription, options, nullptr);
-  if (!Description || !Description->Xml || !Description->ParamNames) return;
+  if (rare_ == nullptr) return;
+  rare_->Description = TCommentParser::ParseComment(rare_->RawDescription, options, nullptr);
+  TComment* const comment = rare_->Description.get();
+  if (comment == nullptr || !comment->Xml || !comment->ParamNames) return;
   const auto* routine = dynamic_cast<const TMethod*>(this);
   std::vector<std::string> declared = TypeParameterNames(routine != nullptr ? routine->GenericParams.view() : TypeParams());
   if (routine != nullptr)
     for (const TParameter& parameter : routine->Params()) declared.emplace_back(parameter.Name);
-  OrderParameters(*Description, declared);
+  OrderParameters(*comment, declared);
 }
 
 TItem* TItem::FindItem(std::string_view) { return nullptr; }
@@ -518,7 +553,9 @@ TFile::TFile(std::shared_ptr<TTextStore> texts, std::string_view name, std::stri
              const TSourcePlace& comment_place)
     : TItem(*texts, name, raw_description, comment_place), Texts(std::move(texts)) {}
 
-TFile::~TFile() = default;
+// The unit's own rare parts are in the store it owns, which its members'
+// destruction gives back before TItem's destructor runs.
+TFile::~TFile() { ReleaseRareParts(); }
 
 template <typename List, typename Item>
 static void AddToUnitList(TFile* unit, std::unique_ptr<List>& list, std::unique_ptr<Item> item) {

@@ -88,12 +88,20 @@ class TItem {
   static void* operator new(std::size_t size);
   static void operator delete(void* memory, std::size_t size);
 
-  /// The documentation comment as written, with where it begins.
-  PlacedText RawDescription;
-  std::unique_ptr<TComment> Description;
+  /// The documentation comment as written, with where it begins; empty
+  /// when the declaration has none.
+  PlacedText RawDescription() const { return rare_ != nullptr ? rare_->RawDescription : PlacedText(); }
+  void SetRawDescription(TTextStore& texts, std::string_view text, const TSourcePlace& place = {});
+  /// The comment as read (ParseDescription); none when there is no comment
+  /// or it says nothing.
+  const TComment* Description() const { return rare_ != nullptr ? rare_->Description.get() : nullptr; }
+  TComment* Description() { return rare_ != nullptr ? rare_->Description.get() : nullptr; }
+  void SetDescription(TTextStore& texts, std::unique_ptr<TComment> comment);
+  void ClearDescription() {
+    if (rare_ != nullptr) rare_->Description.reset();
+  }
   TCIO* OwnerCIO = nullptr;
   TFile* OwnerUnit = nullptr;
-  CompactText Name;
   /// The declaration; for a name of a group, only its own start (see
   /// Declaration).
   CompactText FullDeclaration;
@@ -104,15 +112,23 @@ class TItem {
   TDeclTokens* Tokens = nullptr;
 
  private:
-  // The texts that few items have (a page's link target) or that few runs
-  // keep (the verbatim text): apart from the item, made when the first of
-  // them is set, in the model's store.
-  struct TRareTexts {
+  // What few items have (a comment, a page's link target) or few runs keep
+  // (the verbatim text): apart from the item, made when the first of them
+  // is set, in the model's store. Of 300,000 items of a large model some
+  // 5,000 have a comment and 10,000 a page.
+  struct TRareParts {
     CompactText Verbatim;
     CompactText LinkTarget;
+    PlacedText RawDescription;
+    std::unique_ptr<TComment> Description;
   };
-  TRareTexts* rare_ = nullptr;
-  TRareTexts& RareTexts(TTextStore& texts);
+  TRareParts* rare_ = nullptr;
+  TRareParts& RareParts(TTextStore& texts);
+
+ protected:
+  /// Frees what the rare parts own and forgets them: for an item whose
+  /// store goes before its TItem part does (a unit owns its store).
+  void ReleaseRareParts();
 
  public:
   /// The declaration as the source writes it; kept only when the run asks
@@ -151,6 +167,17 @@ class TItem {
   bool anchored_ : 1 = false;
 
  public:
+  /// As declared; for most items a part of FullDeclaration (see
+  /// SetFullDeclaration).
+  NameText Name;
+  /// Sets FullDeclaration to `declaration`. When its `name_length`
+  /// characters at `name_offset` are Name's, Name becomes a view of them,
+  /// and Name's own characters are given back to `texts` if they were the
+  /// last it handed out (the parser makes an item just before it reads the
+  /// declaration).
+  void SetFullDeclaration(TTextStore& texts, std::string_view declaration, std::size_t name_offset,
+                          std::size_t name_length);
+
   /// Where links to this item lead; empty until one is set.
   LinkTargetText LinkTarget() const;
   /// Sets the link target, cut to kMaxLinkTarget characters (kept in

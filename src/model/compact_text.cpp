@@ -45,6 +45,13 @@ void* TTextStore::AllocateAligned(std::size_t size, std::size_t alignment) {
   return Allocate(size);
 }
 
+bool TTextStore::GiveBack(const char* begin, std::size_t size) {
+  if (next_ == nullptr || begin + size != next_ || size > kOwnBlockSize) return false;
+  next_ -= size;
+  left_ += size;
+  return true;
+}
+
 // Blocks are only ever appended: the ones after the mark hold nothing older,
 // and the block being filled at the mark is filled again from where it was.
 void TTextStore::RollBack(const TMark& mark) {
@@ -107,3 +114,35 @@ std::string CompactText::Concat(std::string_view a, std::string_view b) {
 }
 
 std::ostream& operator<<(std::ostream& out, const CompactText& text) { return out << text.view(); }
+
+void NameText::Assign(TTextStore& store, std::string_view text) {
+  if (text.empty()) {
+    data_ = nullptr;
+    length_ = 0;
+    return;
+  }
+  if (text.size() < kLongLength) {
+    char* chars = store.Allocate(text.size());
+    std::memcpy(chars, text.data(), text.size());
+    Refer(std::string_view(chars, text.size()));
+    return;
+  }
+  if (text.size() > UINT32_MAX) throw std::length_error("text too long");
+  const auto length = static_cast<uint32_t>(text.size());
+  char* block = store.Allocate(sizeof length + text.size());
+  std::memcpy(block, &length, sizeof length);
+  std::memcpy(block + sizeof length, text.data(), text.size());
+  data_ = block + sizeof length;
+  length_ = kLongLength;
+}
+
+void NameText::GiveBack(TTextStore& store) const {
+  if (data_ == nullptr) return;
+  if (length_ != kLongLength) {
+    store.GiveBack(data_, length_);
+    return;
+  }
+  store.GiveBack(data_ - sizeof(uint32_t), sizeof(uint32_t) + size());
+}
+
+std::ostream& operator<<(std::ostream& out, const NameText& text) { return out << text.view(); }

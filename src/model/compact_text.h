@@ -42,6 +42,10 @@ class TTextStore {
   /// As Allocate, the room beginning at a multiple of `alignment` (a power
   /// of two, at most 16): for small records kept beside the texts.
   void* AllocateAligned(std::size_t size, std::size_t alignment);
+  /// Gives back the room of [begin, begin + size) when it is the last room
+  /// handed out (and none after it), so that the next Allocate reuses it;
+  /// returns whether it did. Nothing in that room may be in use any more.
+  bool GiveBack(const char* begin, std::size_t size);
   /// Bytes held in blocks now (for tests and measurements).
   std::size_t Bytes() const { return bytes_; }
 
@@ -138,3 +142,56 @@ class PlacedText : public CompactText {
 };
 
 std::ostream& operator<<(std::ostream& out, const CompactText& text);
+
+/// A declaration's name in 9 bytes: where its characters are and how many.
+/// Most names are also a part of their item's declaration text and are a
+/// view of it (Refer); the others have their characters in the store.
+/// Packed, so that an item keeps it beside its small fields without a word
+/// of padding.
+class __attribute__((packed)) NameText {
+ public:
+  NameText() = default;
+  NameText(TTextStore& store, std::string_view text) { Assign(store, text); }
+
+  /// Makes this the text `text`, its characters copied into `store`.
+  void Assign(TTextStore& store, std::string_view text);
+  /// Whether Refer can take `text`.
+  static bool Referable(std::string_view text) { return !text.empty() && text.size() < kLongLength; }
+  /// Makes this a view of `text` (Referable), characters of the same model
+  /// that live as long as it.
+  void Refer(std::string_view text) {
+    data_ = text.data();
+    length_ = static_cast<uint8_t>(text.size());
+  }
+  /// Gives the characters back to `store` when they were the last it
+  /// handed out; the name must be set again before it is read.
+  void GiveBack(TTextStore& store) const;
+
+  const char* data() const { return data_ != nullptr ? data_ : ""; }
+  std::size_t size() const {
+    if (length_ != kLongLength) return length_;
+    uint32_t length;
+    std::memcpy(&length, data_ - sizeof length, sizeof length);
+    return length;
+  }
+  bool empty() const { return data_ == nullptr; }
+  std::string_view view() const { return {data(), size()}; }
+  operator std::string_view() const { return view(); }
+  std::string str() const { return std::string(view()); }
+
+  friend bool operator==(const NameText& a, const NameText& b) { return a.view() == b.view(); }
+  friend bool operator==(const NameText& a, std::string_view b) { return a.view() == b; }
+  friend std::string operator+(const NameText& a, std::string_view b) { return std::string(a.view()).append(b); }
+  friend std::string operator+(std::string_view a, const NameText& b) { return std::string(a).append(b.view()); }
+  friend std::string operator+(const NameText& a, char b) { return std::string(a.view()) + b; }
+
+ private:
+  // A name of this many characters or more keeps its count in the four
+  // bytes before them.
+  static constexpr uint8_t kLongLength = 255;
+  const char* data_ = nullptr;
+  uint8_t length_ = 0;
+};
+static_assert(sizeof(NameText) == 9);
+
+std::ostream& operator<<(std::ostream& out, const NameText& text);

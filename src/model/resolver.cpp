@@ -384,12 +384,12 @@ void TResolver::ResolveReferences(const TItem& context, TTextList& list) const {
 }
 
 void TResolver::ResolveComment(TItem& item) const {
-  if (!item.Description) return;
-  TComment& comment = *item.Description;
+  if (!item.Description()) return;
+  TComment& comment = *item.Description();
   TComment::ForEachTextList(comment, [this, &item](TTextList& list) { ResolveReferences(item, list); });
   // An <exception cref> of XML documentation names a declaration too; the
   // names of @raises are words.
-  const std::string_view raw = item.RawDescription;
+  const std::string_view raw = item.RawDescription();
   if (comment.RaisesNames && raw.starts_with('/') && HoldsXmlDocTag(raw.substr(1))) {
     comment.RaisesTargets.clear();
     for (const std::string& name : *comment.RaisesNames)

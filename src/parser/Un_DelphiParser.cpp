@@ -92,8 +92,14 @@ void TDelphiParser::KeepReading(TFile& unit, TItem& item, bool verbatim) {
 
 void TDelphiParser::SetDeclaration(TFile& unit, TItem& item, const TDeclText& text, TDeclKind kind,
                                    const TDeclText* own_type_params) {
-  item.FullDeclaration.Assign(Texts(), text.Text());
   ReadDeclaration(text, kind, item.Name, GenericNames(own_type_params), reading_);
+  // The item's name is where the declaration writes it, most often.
+  const auto own = std::find_if(reading_.Spans.begin(), reading_.Spans.end(),
+                                [](const TDeclSpan& span) { return span.Role == trOwnName; });
+  if (own != reading_.Spans.end())
+    item.SetFullDeclaration(Texts(), text.Text(), own->Offset, own->Length);
+  else
+    item.FullDeclaration.Assign(Texts(), text.Text());
   item.IsTypeAlias = reading_.TypeAlias;
   // With verbatim texts the spans of the verbatim text replace these where
   // there is one.
@@ -345,7 +351,7 @@ void TDelphiParser::ParseInterfaceSection(TFile& unit) {
         bool after_keyword = false;
         do {
           auto prop = ParseProperty(unit, after_keyword ? Mark() : mark, after_keyword);
-          auto item = std::make_unique<TItem>(Texts(), prop->Name, prop->RawDescription, prop->RawDescription.Place());
+          auto item = std::make_unique<TItem>(Texts(), prop->Name, prop->RawDescription(), prop->RawDescription().Place());
           item->Line = prop->Line;
           item->Column = prop->Column;
           item->FileIndex = prop->FileIndex;

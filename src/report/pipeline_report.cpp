@@ -43,7 +43,7 @@ bool PlaceBefore(const TTextStore& files, const TSourcePlace& a, const TSourcePl
 // Where the comment of `item` begins; the declaration's place for a comment
 // whose place is unknown (one made by hand).
 TSourcePlace CommentPlace(const TItem& item) {
-  const TSourcePlace place = item.RawDescription.Place();
+  const TSourcePlace place = item.RawDescription().Place();
   return place.Line != 0 ? place : PlaceOf(item);
 }
 
@@ -115,7 +115,7 @@ class TSourceLines {
 // its own place (at the comment's, when its file cannot be read again).
 void CheckSuspectTags(const TCommentOptions& options, const TTextStore& files, const TItem& item,
                       TSourceLines& sources, TFindings& findings) {
-  const std::string_view raw = item.RawDescription;
+  const std::string_view raw = item.RawDescription();
   if (raw.find('@') == std::string_view::npos) return;
   TCommentNotes notes;
   TCommentParser::ParseComment(raw, options, &notes);
@@ -266,11 +266,11 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     if (!problem.empty())
       findings.WithText.push_back(TFinding{&item, CommentPlace(item), MessageQualifiedName(item) + ": " + problem});
   };
-  const TComment* comment = item.Description.get();
+  const TComment* comment = item.Description();
   if (comment == nullptr) {
     TCommentNotes notes;
-    const bool ignored = !item.RawDescription.empty() &&
-                         TCommentParser::ParseComment(item.RawDescription, comments_, &notes) == nullptr;
+    const bool ignored = !item.RawDescription().empty() &&
+                         TCommentParser::ParseComment(item.RawDescription(), comments_, &notes) == nullptr;
     if ((kinds & wkComments) && ignored)
       add("documentation comment of " + MessageQualifiedName(item) + " ignored: " + platform::MessageName(notes.Reason));
     if (kinds & wkUndocumented) {
@@ -281,7 +281,7 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
     return;
   }
   if (kinds & wkReferences) {
-    const std::string_view raw = item.RawDescription;
+    const std::string_view raw = item.RawDescription();
     const bool xml = IsDocBlock(raw) && HoldsXmlDocTag(raw.substr(1));
     TComment::ForEachTextList(*comment, [&](const TTextList& list) {
       for (const TTextItem& piece : list.All()) {
@@ -338,7 +338,7 @@ TFindings TPipelineReport::Findings(uint8_t kinds) const {
   for (const TFile& unit : units_) {
     ForEachDocumented(unit, [&](const TItem& item, std::string_view word) {
       Check(item, word, kinds, findings);
-      if ((kinds & wkComments) && item.Description) {
+      if ((kinds & wkComments) && item.Description()) {
         CheckSuspectTags(comments_, files, item, sources, findings);
       }
     });
@@ -358,7 +358,7 @@ std::vector<TCoverage> TPipelineReport::Coverage() const {
     TCoverage coverage{platform::MessageName(unit.Name)};
     ForEachDocumented(unit, [&coverage](const TItem& item, std::string_view) {
       ++coverage.Total;
-      if (item.Description) ++coverage.Documented;
+      if (item.Description()) ++coverage.Documented;
     });
     total.Documented += coverage.Documented;
     total.Total += coverage.Total;

@@ -130,7 +130,7 @@ class TFlow {
 
 void TSiteGenerator::AppendInline(std::string& out, const TTextItem& text_item, std::size_t length,
                                   const TItem& context) {
-  const bool own_blanks = context.Description && context.Description->AsWritten;
+  const bool own_blanks = context.Description() && context.Description()->AsWritten;
   switch (text_item.Kind) {
     case tiSee:
       if (!own_blanks) out += ' ';
@@ -225,9 +225,9 @@ void TSiteGenerator::AppendTextList(std::string& out, const TTextList* list, con
 }
 
 void TSiteGenerator::AppendAbstract(std::string& out, const TItem& item) {
-  if (!item.Description || !item.Description->Description) return;
-  const std::vector<TTextItem>& items = item.Description->Description->All();
-  const bool own_blanks = item.Description->AsWritten;
+  if (!item.Description() || !item.Description()->Description) return;
+  const std::vector<TTextItem>& items = item.Description()->Description->All();
+  const bool own_blanks = item.Description()->AsWritten;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TTextItem& text_item = items[i];
     switch (text_item.Kind) {
@@ -254,8 +254,8 @@ void TSiteGenerator::AppendAbstract(std::string& out, const TItem& item) {
 }
 
 void TSiteGenerator::WriteComment(const TItem& item) {
-  if (!item.Description) return;
-  const TComment& d = *item.Description;
+  if (!item.Description()) return;
+  const TComment& d = *item.Description();
   std::string& out = Out();
   if (d.Description) {
     out += "<div class=\"doc\">";

@@ -58,10 +58,10 @@ TEST(XmlDocLibrary, NearlyEveryCommentedDeclarationShowsADescription) {
   int described = 0;
   std::string undescribed;
   for (TItem* item : Declarations(*unit)) {
-    if (!item->RawDescription.str().starts_with("/")) continue;
+    if (!item->RawDescription().str().starts_with("/")) continue;
     ++commented;
     item->ParseDescription();
-    const TComment* comment = item->Description.get();
+    const TComment* comment = item->Description();
     if (comment != nullptr && comment->Description && comment->Description->Count() > 0) {
       ++described;
     } else {
@@ -79,5 +79,5 @@ TEST(XmlDocLibrary, NearlyEveryCommentedDeclarationShowsADescription) {
 
 TEST(XmlDocLibrary, WithoutTheOptionTripleSlashCommentsStayPlain) {
   const std::unique_ptr<TFile> unit = ParseFixture(false);
-  for (TItem* item : Declarations(*unit)) EXPECT_EQ(item->RawDescription.str(), "") << item->Name.str();
+  for (TItem* item : Declarations(*unit)) EXPECT_EQ(item->RawDescription().str(), "") << item->Name.str();
 }

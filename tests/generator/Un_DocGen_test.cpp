@@ -112,10 +112,10 @@ TEST_F(DocGen, AssignLinksParsesEveryComment) {
   TCIO* cls = AddClass(*u, "TC");
   TItem* field = AddField(*cls, "FX");
   for (TItem* item : {static_cast<TItem*>(u), constant, static_cast<TItem*>(cls), field})
-    item->Description = std::make_unique<TComment>();
+    item->SetDescription(LooseTexts(), std::make_unique<TComment>());
   gen.AssignLinks();
   for (TItem* item : {static_cast<TItem*>(u), constant, static_cast<TItem*>(cls), field})
-    EXPECT_EQ(item->Description, nullptr) << item->Name;
+    EXPECT_EQ(item->Description(), nullptr) << item->Name;
 }
 
 // ---- Output file -----------------------------------------------------------
@@ -160,9 +160,9 @@ TEST_F(DocGen, CreateStreamFailsOnADirectoryAndReportsNothingItself) {
 TEST_F(DocGen, CommentLinksWarnOnlyInClassicCommentsOfAClassicRun) {
   TFile* unit = AddUnit(units, "A");
   TItem* classic = AddConstant(*unit, "C");
-  classic->RawDescription.Assign(*unit->Texts, "* see @see(Foo-Bar, x)");
+  classic->SetRawDescription(*unit->Texts, "* see @see(Foo-Bar, x)");
   TItem* block = AddConstant(*unit, "D");
-  block->RawDescription.Assign(*unit->Texts, "/ <see cref=\"Foo-Bar\"/>");
+  block->SetRawDescription(*unit->Texts, "/ <see cref=\"Foo-Bar\"/>");
   block->SetPlace({unit->Texts->InternFileName("A.pas"), 7, 3});
   gen.AssignLinks();
   struct Row {

@@ -402,7 +402,7 @@ TEST_F(HtmlComments, AbstractIsTheDescriptionUpToItsFirstFullStopOrBreak) {
   rows.push_back({"no description list", std::make_unique<TComment>(), ""});
   rows.push_back({"no comment", nullptr, ""});
   for (Row& row : rows) {
-    add->Description = std::move(row.comment);
+    add->SetDescription(LooseTexts(), std::move(row.comment));
     TResolver(units).ResolveComment(*add);
     EXPECT_EQ(gen.GetAbstract(add), row.abstract) << row.name;
     EXPECT_EQ(Render([&] { gen.WriteAbstractCell(add); }), row.abstract.empty() ? "<BR>" : kNbsp10 + row.abstract)
@@ -440,7 +440,7 @@ TEST_F(HtmlComments, AbstractNeverEndsInsideAWord) {
   rows.push_back({"bold sentence", Describe({Bold("Note."), Words(" Rest")}), "<B>Note.</B>"});
   rows.push_back({"bold with a dotted name", Describe({Bold("a.b"), Words(" rest. More")}), "<B>a.b</B> rest."});
   for (Row& row : rows) {
-    add->Description = std::move(row.comment);
+    add->SetDescription(LooseTexts(), std::move(row.comment));
     EXPECT_EQ(gen.GetAbstract(add), row.abstract) << row.name;
   }
 }
@@ -462,7 +462,7 @@ TEST_F(HtmlComments, WholeCommentWritesEverySectionInOrder) {
   comment->Returns.emplace();
   comment->Returns->push_back(TextList({Words("the index")}));
   comment->Note = TextList({Words("Slow"), Tab(), Link("http://x/?a&b")});
-  add->Description = std::move(comment);
+  add->SetDescription(LooseTexts(), std::move(comment));
   TResolver(units).ResolveComment(*add);
 
   const std::string sections =
@@ -490,7 +490,7 @@ TEST_F(HtmlComments, ExceptionAndParameterNamesAreWrittenAsTheyAreButNotAsMarkup
   comment->ParamTexts.emplace();
   comment->ParamTexts->push_back(nullptr);
   comment->ParamTexts->push_back(nullptr);
-  add->Description = std::move(comment);
+  add->SetDescription(LooseTexts(), std::move(comment));
   TResolver(units).ResolveComment(*add);
   EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, false); }),
             "<DL>\r\n<DT><B>Raises:</B><DD><CODE>E&lt;T&gt;</CODE> - </DD>\r\n"
@@ -503,12 +503,12 @@ TEST_F(HtmlComments, CommentWithoutDescriptionKeepsItsFrame) {
   comment->ParamNames = std::vector<std::string>{"A"};
   comment->ParamTexts.emplace();
   comment->ParamTexts->push_back(nullptr);
-  add->Description = std::move(comment);
+  add->SetDescription(LooseTexts(), std::move(comment));
   TResolver(units).ResolveComment(*add);
   EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, true); }),
             "<DL>\r\n<DD><DL>\r\n<DT><B>Parameters:</B><DD><CODE>A</CODE> - </DD>\r\n<DD></DD></DL></DD></DL>\r\n");
 
-  add->Description.reset();
+  add->ClearDescription();
   EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, true); }), "&nbsp;\r\n");
   EXPECT_EQ(Render([&] { gen.WriteItemDescription(nullptr, true); }), "");
 }
@@ -548,7 +548,7 @@ TEST_F(HtmlComments, LinksLeadOnlyToSafeAddresses) {
 TEST_F(HtmlComments, TextReadAsWrittenCarriesItsOwnBlanks) {
   auto comment = Describe({Words("see "), See("TList", "the list"), Words(", "), Link("http://x/"), Words(".")});
   comment->AsWritten = true;
-  add->Description = std::move(comment);
+  add->SetDescription(LooseTexts(), std::move(comment));
   TResolver(units).ResolveComment(*add);
   EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, false); }),
             "see <A href=\"TList.html\">the list</A>, <A href=\"http://x/\">http://x/</A>.\r\n<DL>\r\n<DD></DD></DL>");
@@ -564,15 +564,15 @@ TEST_F(HtmlComments, MarkdownBlocksBecomeTheirElements) {
                            {tiRule, "", ""}, {tiTableOpen, "", ""}, {tiRowOpen, "", ""}, {tiCellOpen, "h", ""},
                            Words("a"), {tiCellClose, "h", ""}, {tiCellOpen, "", "right"}, Words("1"),
                            {tiCellClose, "", ""}, {tiRowClose, "", ""}, {tiTableClose, "", ""}});
-  add->Description = std::move(comment);
-  EXPECT_EQ(Render([&] { gen.WriteTextList(add->Description->Description.get(), true, add); }),
+  add->SetDescription(LooseTexts(), std::move(comment));
+  EXPECT_EQ(Render([&] { gen.WriteTextList(add->Description()->Description.get(), true, add); }),
             "<DD>Kinds:<UL>\r\n<LI><B>one</B></LI>\r\n<LI><CODE>two</CODE></LI>\r\n</UL>\r\n"
             "<OL start=\"3\">\r\n<LI>x</LI>\r\n</OL>\r\nMore.\r\n<P>Then<BLOCKQUOTE>\r\nq</BLOCKQUOTE>\r\n<HR>\r\n"
             "<TABLE border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\r\n<TR><TH>a</TH><TD align=\"right\">1</TD>"
             "</TR>\r\n</TABLE>\r\n</DD>\r\n");
   // The abstract is the first sentence: a block ends it.
   EXPECT_EQ(gen.GetAbstract(add), "Kinds:");
-  add->Description = Describe({Words("One "), {tiItalic, "two", ""}, Words(" three"), {tiParagraph, "", ""}, Words("x")});
+  add->SetDescription(LooseTexts(), Describe({Words("One "), {tiItalic, "two", ""}, Words(" three"), {tiParagraph, "", ""}, Words("x")}));
   EXPECT_EQ(gen.GetAbstract(add), "One <I>two</I> three");
 }
 
@@ -588,7 +588,7 @@ TEST_F(HtmlComments, XmlDocumentationHasRowsOfItsOwn) {
   comment->SeeAlso.emplace();
   comment->SeeAlso->push_back(TextList({See("TList", "TList")}));
   comment->SeeAlso->push_back(TextList({Link("http://x/")}));
-  add->Description = std::move(comment);
+  add->SetDescription(LooseTexts(), std::move(comment));
   TResolver(units).ResolveComment(*add);
   EXPECT_EQ(Render([&] { gen.WriteItemDescription(add, false); }),
             "Adds.\r\n<DL>\r\n<DT><B>Parameters:</B><DD><CODE>Cells</CODE></DD><DD><CODE>Rows</CODE> - how many\r\n"
@@ -782,9 +782,9 @@ TEST_F(HtmlGen, UnitPageShowsSummariesThenDetails) {
   AddVariable(*shapes, "Count", "Count: Integer;");
   AddRoutine(*shapes, "Area", "function Area(S: TShape): Double;");
   gen.AssignLinks();
-  shapes->Description = Describe({Words("Shapes for drawing. More.")});
-  shape->Description = Describe({Words("A shape.")});
-  max->Description = Describe({Words("The largest size")});
+  shapes->SetDescription(LooseTexts(), Describe({Words("Shapes for drawing. More.")}));
+  shape->SetDescription(LooseTexts(), Describe({Words("A shape.")}));
+  max->SetDescription(LooseTexts(), Describe({Words("The largest size")}));
 
   gen.WriteUnit(2, shapes);
   const std::string row_end = "</TR>\r\n";
@@ -1007,7 +1007,7 @@ TEST_F(HtmlGen, DeclarationBlockLinksDocumentedAncestors) {
   AddClass(*containers, "IStack", ctInterface);
   TCIO* foo = AddClass(*containers, "TFoo", ctDispInterface);
   gen.AssignLinks();
-  stack->Description = Describe({Words("A stack.")});
+  stack->SetDescription(LooseTexts(), Describe({Words("A stack.")}));
 
   EXPECT_EQ(Render([&] { gen.WriteCIODeclaration(stack); }),
             Lines({"<!-- ============== CLASS DECLARATION ============== -->", "", "<BR>",
@@ -1040,7 +1040,7 @@ TEST_F(HtmlGen, ClassPageShowsUnitHierarchyDeclarationAndMembers) {
   AddMethod(*stack, "Create", "constructor Create;", vsPublic, mtConstructor);
   AddProperty(*stack, "Count", "property Count: Integer;", vsPublished);
   gen.AssignLinks();
-  stack->Description = Describe({Words("A stack. Last in, first out.")});
+  stack->SetDescription(LooseTexts(), Describe({Words("A stack. Last in, first out.")}));
   ASSERT_EQ(stack->Number, 4);
 
   gen.WriteUnit(2, containers);
@@ -1148,7 +1148,7 @@ TEST_F(HtmlGen, OverviewRowsAreSortedAcrossUnits) {
   AddConstant(*b, "alpha");
   TItem* b_beta = AddConstant(*b, "Beta");
   gen.AssignLinks();
-  a_beta->Description = Describe({Words("From A. More")});
+  a_beta->SetDescription(LooseTexts(), Describe({Words("From A. More")}));
   (void)b_beta;
 
   gen.WriteOverviewFiles();
@@ -1374,8 +1374,8 @@ TEST_F(HtmlGen, EveryLinkOfASetPointsIntoIt) {
   AddClass(*beta, "TObj", ctObject);
   AddUnit(units, "index");  // named like the index page
   gen.AssignLinks();
-  make->Description = Describe({Words("Makes one"), See("TAlpha.Run", "run"), See("Beta.TB", "tb"), Words(".")});
-  run->Description = Describe({Words("Runs"), See("Size", "size"), See("Go", "go")});
+  make->SetDescription(LooseTexts(), Describe({Words("Makes one"), See("TAlpha.Run", "run"), See("Beta.TB", "tb"), Words(".")}));
+  run->SetDescription(LooseTexts(), Describe({Words("Runs"), See("Size", "size"), See("Go", "go")}));
   gen.WriteBinaryFiles();
   gen.WriteDocumentation();
 

@@ -579,19 +579,19 @@ TEST(Item, StartsEmptyAndParsesItsDescription) {
   EXPECT_EQ(method.Number, 0);
   EXPECT_EQ(method.Visibility, vsPublic);
   EXPECT_EQ(method.MethodType, mtConstructor);
-  EXPECT_EQ(method.Description, nullptr);
+  EXPECT_EQ(method.Description(), nullptr);
   method.ParseDescription();
-  ASSERT_NE(method.Description, nullptr);
-  EXPECT_EQ(method.Description->Description->Items(0).Text, "Adds two numbers.");
-  ASSERT_TRUE(method.Description->ParamNames.has_value());
-  EXPECT_EQ(method.Description->ParamNames->at(0), "A");
+  ASSERT_NE(method.Description(), nullptr);
+  EXPECT_EQ(method.Description()->Description->Items(0).Text, "Adds two numbers.");
+  ASSERT_TRUE(method.Description()->ParamNames.has_value());
+  EXPECT_EQ(method.Description()->ParamNames->at(0), "A");
 
   TItem plain(Texts(), "X", "");
   plain.ParseDescription();
-  EXPECT_EQ(plain.Description, nullptr);
+  EXPECT_EQ(plain.Description(), nullptr);
   TItem broken(Texts(), "Y", "* text @see oops");
   broken.ParseDescription();
-  EXPECT_EQ(broken.Description, nullptr);
+  EXPECT_EQ(broken.Description(), nullptr);
 }
 
 TEST(Item, CutsLinkTargetsTo127Characters) {
@@ -704,14 +704,14 @@ TEST(Item, XmlParametersFollowTheDeclarationsOrder) {
     ApplyReading(reading, method, Texts(), false);
     method.GenericParams.Assign(Texts(), row.type_params);
     method.ParseDescription();
-    ASSERT_NE(method.Description, nullptr) << row.comment;
+    ASSERT_NE(method.Description(), nullptr) << row.comment;
     std::string names;
-    for (std::size_t i = 0; i < method.Description->ParamNames->size(); ++i) {
-      names += (i > 0 ? " " : "") + (*method.Description->ParamNames)[i];
+    for (std::size_t i = 0; i < method.Description()->ParamNames->size(); ++i) {
+      names += (i > 0 ? " " : "") + (*method.Description()->ParamNames)[i];
       // Each text moved with its name.
-      const TTextList* text = (*method.Description->ParamTexts)[i].get();
+      const TTextList* text = (*method.Description()->ParamTexts)[i].get();
       if (text != nullptr) {
-        EXPECT_TRUE(platform::SameName(text->All()[0].Text, (*method.Description->ParamNames)[i]));
+        EXPECT_TRUE(platform::SameName(text->All()[0].Text, (*method.Description()->ParamNames)[i]));
       }
     }
     EXPECT_EQ(names, row.names) << row.comment;

@@ -27,12 +27,70 @@ TEST(CompactText, KeepsEveryByteOfTextsOfAnySize) {
   };
   TTextStore store;
   std::vector<CompactText> texts;
-  for (const std::string& row : rows) texts.emplace_back(store, row);
+  std::vector<NameText> names;
+  for (const std::string& row : rows) {
+    texts.emplace_back(store, row);
+    names.emplace_back(store, row);
+  }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(texts[i].size(), rows[i].size()) << i;
     EXPECT_EQ(texts[i].view(), rows[i]) << i;
     EXPECT_EQ(texts[i].empty(), rows[i].empty()) << i;
+    EXPECT_EQ(names[i].view(), rows[i]) << i;
+    EXPECT_EQ(names[i].empty(), rows[i].empty()) << i;
   }
+}
+
+// Most names are also in their declaration and are kept only there; a name
+// that the declaration does not hold byte for byte at the place given keeps
+// its own characters.
+TEST(NameText, AnItemsNameIsAViewOfItsDeclarationWhereItHoldsIt) {
+  struct Row {
+    std::string name;
+    std::string declaration;
+    std::size_t offset, length;
+    bool shared;
+  };
+  const std::string long_name(300, 'L');
+  const std::vector<Row> rows = {
+      {"Foo", "Foo = 1;", 0, 3, true},
+      {"Run", "procedure Run(A: Run);", 10, 3, true},
+      {"Run", "procedure Run(A: Run);", 17, 3, true},
+      {"Run", "procedure Run(A: Run);", 9, 3, false},       // " Ru"
+      {"run", "procedure Run;", 10, 3, false},              // the case differs
+      {"Foo", "Foo = 1;", 6, 3, false},                     // past the end
+      {"Foo", "Foo = 1;", 100, 3, false},
+      {long_name, long_name + " = 1;", 0, 300, false},   // too long to be a view
+      {"&Begin", "&Begin = 1;", 0, 6, true},
+  };
+  TTextStore store;
+  for (const Row& row : rows) {
+    TItem item(store, row.name, "");
+    item.SetFullDeclaration(store, row.declaration, row.offset, row.length);
+    EXPECT_EQ(item.Name, row.name) << row.declaration << " " << row.offset;
+    EXPECT_EQ(item.FullDeclaration, row.declaration);
+    const std::string_view declaration = item.FullDeclaration;
+    const bool inside = item.Name.data() >= declaration.data() &&
+                        item.Name.data() < declaration.data() + declaration.size();
+    EXPECT_EQ(inside, row.shared) << row.declaration << " " << row.offset;
+  }
+}
+
+TEST(TextStore, GivesBackOnlyTheLastRoomItHandedOut) {
+  TTextStore store;
+  char* first = store.Allocate(10);
+  char* second = store.Allocate(20);
+  EXPECT_FALSE(store.GiveBack(first, 10));
+  EXPECT_FALSE(store.GiveBack(second, 19));
+  EXPECT_TRUE(store.GiveBack(second, 20));
+  EXPECT_EQ(store.Allocate(5), second);
+  EXPECT_TRUE(store.GiveBack(second, 5));
+  EXPECT_TRUE(store.GiveBack(first, 10));
+  EXPECT_EQ(store.Allocate(30), first);
+  // A text larger than a shared block has a block of its own and stays.
+  char* own = store.Allocate(100 * 1024);
+  EXPECT_FALSE(store.GiveBack(own, 100 * 1024));
+  EXPECT_NE(store.Allocate(1), own);
 }
 
 // A comment keeps where it begins beside its characters, whatever their
@@ -97,7 +155,7 @@ TEST(TextStore, EachModelOwnsItsTextsAndFreesThemWithItsLastUnit) {
   }
   EXPECT_TRUE(first_store.expired());
   EXPECT_EQ(second.GetFile(0)->Name, "Second");
-  EXPECT_EQ(second.GetFile(0)->RawDescription, "kept comment");
+  EXPECT_EQ(second.GetFile(0)->RawDescription(), "kept comment");
   // A unit keeps its store alive after its list is gone.
   std::unique_ptr<TFile> loose;
   {
@@ -106,7 +164,7 @@ TEST(TextStore, EachModelOwnsItsTextsAndFreesThemWithItsLastUnit) {
     first_store = third.Texts();
   }
   EXPECT_FALSE(first_store.expired());
-  EXPECT_EQ(loose->RawDescription, "a comment that stays");
+  EXPECT_EQ(loose->RawDescription(), "a comment that stays");
   loose.reset();
   EXPECT_TRUE(first_store.expired());
 }

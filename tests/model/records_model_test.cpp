@@ -45,8 +45,8 @@ end.)";
 
 std::vector<std::string> References(const TItem& item) {
   std::vector<std::string> found;
-  if (!item.Description) return {"<no comment>"};
-  for (const TTextItem& piece : item.Description->Description->All())
+  if (!item.Description()) return {"<no comment>"};
+  for (const TTextItem& piece : item.Description()->Description->All())
     if (piece.Kind == tiSee) found.push_back(piece.Target + "=>" + TestModel::PathOf(piece.Resolved));
   return found;
 }

@@ -215,7 +215,7 @@ implementation
 end.)");
   m.Finish();
   std::vector<std::string> found;
-  for (const TTextItem& piece : m.Item("Main.TUser").Description->Description->All())
+  for (const TTextItem& piece : m.Item("Main.TUser").Description()->Description->All())
     if (piece.Kind == tiSee) found.push_back(piece.Target + "=>" + TestModel::PathOf(piece.Resolved));
   EXPECT_EQ(found, (std::vector<std::string>{
                        "IDUnitXConsoleWriter=>DUnitX.ConsoleWriter.Base.IDUnitXConsoleWriter",

@@ -140,7 +140,7 @@ TEST(Places, CommentsAreFoundWhereTheyBegin) {
   const std::unique_ptr<TFile> unit = parser.Parse();
   ASSERT_NE(unit, nullptr);
   auto comment_at = [&unit](const char* name) {
-    const TSourcePlace at = unit->Constants->FindName(name)->RawDescription.Place();
+    const TSourcePlace at = unit->Constants->FindName(name)->RawDescription().Place();
     return std::string(unit->Texts->FileName(at.FileIndex)) + "(" + std::to_string(at.Line) + "," +
            std::to_string(at.Column) + ")";
   };
@@ -148,7 +148,7 @@ TEST(Places, CommentsAreFoundWhereTheyBegin) {
   EXPECT_EQ(comment_at("C2"), "Notes.pas(6,3)");
   EXPECT_EQ(comment_at("C3"), "Notes.pas(8,3)");
   EXPECT_EQ(comment_at("C4"), "Notes.pas(10,5)");
-  EXPECT_EQ(unit->Constants->FindName("C5")->RawDescription.Place().Line, 0u);
+  EXPECT_EQ(unit->Constants->FindName("C5")->RawDescription().Place().Line, 0u);
 }
 
 TEST(Coverage, PercentWithOneDecimalAndAPoint) {

@@ -301,7 +301,7 @@ TEST(ResourceBounds, MegabyteCommentWithManyTagsIsWrittenInOnePass) {
   TempDir dir;
   TFileList units;
   TFile* unit = AddUnit(units, "Big");
-  unit->RawDescription.Assign(*unit->Texts, comment);
+  unit->SetRawDescription(*unit->Texts, comment);
   AddConstant(*unit, "Target", "Target = 1;");
   HtmlGeneratorProbe generator(true);
   generator.Units = &units;
@@ -517,7 +517,7 @@ TEST(ResourceBounds, PendingCommentDoesNotSlowEachLookAhead) {
   text += "    Field: Integer;\n  end;\nimplementation\nend.\n";
   const std::unique_ptr<TFile> unit = ParseText(text);
   ASSERT_NE(unit, nullptr);
-  EXPECT_EQ(unit->GetCIO(0)->Fields->GetItem(0)->RawDescription.size(), (4u << 20) + 1);
+  EXPECT_EQ(unit->GetCIO(0)->Fields->GetItem(0)->RawDescription().size(), (4u << 20) + 1);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ std::string Joined(const std::vector<std::string>& names) {
 }
 
 std::string CommentOf(const TItem& item) {
-  return item.RawDescription.empty() ? std::string() : " comment=" + Quoted(item.RawDescription);
+  return item.RawDescription().empty() ? std::string() : " comment=" + Quoted(item.RawDescription());
 }
 
 // Name, kind-specific details and the declaration text of one item.
