@@ -105,8 +105,8 @@ std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
   // A nested class-like type has a page of its own, named with the types
   // around it.
   if (dynamic_cast<TCIO*>(item) != nullptr) return UniquePageName(QualifiedTypeName(*item));
-  if (item->OwnerCIO != nullptr) return anchored(item->OwnerCIO->LinkTarget());
-  if (item->OwnerUnit != nullptr) return anchored(item->OwnerUnit->LinkTarget());
+  if (item->OwnerCIO() != nullptr) return anchored(item->OwnerCIO()->LinkTarget());
+  if (item->OwnerUnit() != nullptr) return anchored(item->OwnerUnit()->LinkTarget());
   return UniquePageName(item->Name);
 }
 
@@ -875,15 +875,15 @@ void THTMLDocGenerator::WriteCIOs(int heading_level, const TFile& unit) {
 void THTMLDocGenerator::WriteCIO(int heading_level, TCIO* cio) {
   if (cio == nullptr) return;
   const std::string kind_name = KindName(*cio) + " " + QualifiedDisplayName(cio);
-  const std::string unit_name = cio->OwnerUnit != nullptr ? cio->OwnerUnit->Name.str() : std::string();
+  const std::string unit_name = cio->OwnerUnit() != nullptr ? cio->OwnerUnit()->Name.str() : std::string();
   WriteStartOfDocument(unit_name + ": " + kind_name);
   WriteNavigation(true);
   WriteAnchorStart(std::to_string(cio->Number));
   WriteAnchorEnd();
   WriteLine("<H2>");
-  if (cio->OwnerUnit != nullptr) {
+  if (cio->OwnerUnit() != nullptr) {
     WriteLine("<FONT SIZE=\"-1\">");
-    WriteLine("<A href=\"" + cio->OwnerUnit->LinkTarget() + "\">" + cio->OwnerUnit->Name + "</A></FONT><BR>");
+    WriteLine("<A href=\"" + cio->OwnerUnit()->LinkTarget() + "\">" + cio->OwnerUnit()->Name + "</A></FONT><BR>");
   }
   WriteLine(kind_name + "</H2>");
   WriteHierarchy(cio);

@@ -15,7 +15,7 @@ bool InNameOrder(const TClassTree::TNode* a, const TClassTree::TNode* b) {
   if (by_name != 0) return by_name < 0;
   // The same name in two units: by unit.
   const auto unit_of = [](const TClassTree::TNode* node) {
-    return node->Type != nullptr && node->Type->OwnerUnit != nullptr ? node->Type->OwnerUnit->Name.view()
+    return node->Type != nullptr && node->Type->OwnerUnit() != nullptr ? node->Type->OwnerUnit()->Name.view()
                                                                      : std::string_view();
   };
   return platform::CompareNames(unit_of(a), unit_of(b)) < 0;

@@ -222,16 +222,16 @@ bool THtmlHelpWriter::WriteContentsFile() {
 }
 
 void THtmlHelpWriter::WriteIndexSubEntry(const TItem* item, const TItem* previous, const TItem* next) {
-  const std::string unit_name = item->OwnerUnit != nullptr ? item->OwnerUnit->Name.str() : std::string();
+  const std::string unit_name = item->OwnerUnit() != nullptr ? item->OwnerUnit()->Name.str() : std::string();
   std::string caption;
-  if (item->OwnerCIO == nullptr) {
+  if (item->OwnerCIO() == nullptr) {
     caption = unit_name + " " + Phrase(phUnit);
   } else {
     auto same_class = [item](const TItem* other) {
-      return other != nullptr && other->OwnerCIO != nullptr &&
-             platform::SameName(other->OwnerCIO->Name, item->OwnerCIO->Name);
+      return other != nullptr && other->OwnerCIO() != nullptr &&
+             platform::SameName(other->OwnerCIO()->Name, item->OwnerCIO()->Name);
     };
-    caption = QualifiedTypeName(*item->OwnerCIO);
+    caption = QualifiedTypeName(*item->OwnerCIO());
     if (same_class(previous) || same_class(next)) caption += " - " + unit_name + " " + Phrase(phUnit);
   }
   WriteSitemapEntry(caption, item->LinkTarget());

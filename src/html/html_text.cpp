@@ -58,14 +58,14 @@ void AppendDisplayName(std::string& out, const TItem* item) {
 namespace {
 // The types around a nested one, outermost first, each followed by ".".
 void AppendOwners(std::string& out, const TCIO* owner) {
-  if (owner->OwnerCIO != nullptr) AppendOwners(out, owner->OwnerCIO);
+  if (owner->OwnerCIO() != nullptr) AppendOwners(out, owner->OwnerCIO());
   AppendDisplayName(out, owner);
   out += '.';
 }
 }  // namespace
 
 void AppendQualifiedDisplayName(std::string& out, const TItem* item) {
-  if (item->OwnerCIO != nullptr && dynamic_cast<const TCIO*>(item) != nullptr) AppendOwners(out, item->OwnerCIO);
+  if (item->OwnerCIO() != nullptr && dynamic_cast<const TCIO*>(item) != nullptr) AppendOwners(out, item->OwnerCIO());
   AppendDisplayName(out, item);
 }
 

@@ -101,7 +101,7 @@ class IndexBuilder {
     // Outer types come first: a nested type's owner is the type around it.
     std::unordered_map<const TCIO*, int> class_owners;
     unit.ForEachCIO([&](const TCIO& cio) {
-      Add(cio, CIOKind(cio, records_), cio.IsNested() ? class_owners.at(cio.OwnerCIO) : unit_owner);
+      Add(cio, CIOKind(cio, records_), cio.IsNested() ? class_owners.at(cio.OwnerCIO()) : unit_owner);
       const int class_owner = Owner(unit.Name + "." + QualifiedTypeName(cio));
       class_owners.emplace(&cio, class_owner);
       AddAll(cio.Fields.get(), kField, class_owner);

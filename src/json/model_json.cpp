@@ -258,7 +258,7 @@ class ModelWriter {
     Key("deprecated");
     writer_.Bool(item.Hints & hnDeprecated);
     Key("deprecatedMessage");
-    const TFile* unit = item.OwnerUnit != nullptr ? item.OwnerUnit : dynamic_cast<const TFile*>(&item);
+    const TFile* unit = item.OwnerUnit() != nullptr ? item.OwnerUnit() : dynamic_cast<const TFile*>(&item);
     const auto message = unit != nullptr ? unit->DeprecationMessages.find(&item) : decltype(unit->DeprecationMessages.end()){};
     if (unit != nullptr && message != unit->DeprecationMessages.end()) {
       String(message->second);

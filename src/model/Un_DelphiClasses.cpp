@@ -79,9 +79,8 @@ LinkTargetText::LinkTargetText(std::string_view page, int32_t number) {
 std::ostream& operator<<(std::ostream& out, const LinkTargetText& target) { return out << target.view(); }
 
 const TItem* TItem::AnchorPage() const {
-  if (OwnerCIO != nullptr) return OwnerCIO;
-  if (OwnerUnit != nullptr && OwnerUnit != this) return OwnerUnit;
-  return nullptr;
+  // The class of a member, else the unit (which is no page of its own).
+  return owner_ != this ? owner_ : nullptr;
 }
 
 LinkTargetText TItem::LinkTarget() const {
@@ -191,19 +190,19 @@ TItem* TItem::AliasTarget() const {
 TItem* TItem::FindRelatedItem(std::string_view name1, std::string_view name2, std::string_view,
                               int part_count) {
   if (part_count == 0) {
-    if (OwnerCIO != nullptr) {
-      if (TItem* found = OwnerCIO->FindMember(name1)) return found;
+    if (OwnerCIO() != nullptr) {
+      if (TItem* found = OwnerCIO()->FindMember(name1)) return found;
     }
-    if (OwnerUnit != nullptr) {
-      if (TItem* found = OwnerUnit->FindItem(name1)) return found;
+    if (OwnerUnit() != nullptr) {
+      if (TItem* found = OwnerUnit()->FindItem(name1)) return found;
     }
     return nullptr;
   }
   if (part_count == 1) {
-    if (OwnerCIO != nullptr && SameName(OwnerCIO->Name, name1)) {
-      if (TItem* found = OwnerCIO->FindMember(name2)) return found;
+    if (OwnerCIO() != nullptr && SameName(OwnerCIO()->Name, name1)) {
+      if (TItem* found = OwnerCIO()->FindMember(name2)) return found;
     }
-    if (OwnerUnit != nullptr) return OwnerUnit->FindCIOMember(name1, name2);
+    if (OwnerUnit() != nullptr) return OwnerUnit()->FindCIOMember(name1, name2);
     return nullptr;
   }
   return nullptr;
@@ -214,10 +213,10 @@ TItem* TItem::FindRelatedItem(std::string_view name1, std::string_view name2, st
 int CompareItems(const TItem* a, const TItem* b) {
   if (a == nullptr || b == nullptr) return 0;
   int r = CompareNames(a->Name, b->Name);
-  if (r == 0 && a->OwnerCIO != nullptr && b->OwnerCIO != nullptr)
-    r = CompareNames(a->OwnerCIO->Name, b->OwnerCIO->Name);
-  if (r == 0 && a->OwnerUnit != nullptr && b->OwnerUnit != nullptr)
-    r = CompareNames(a->OwnerUnit->Name, b->OwnerUnit->Name);
+  if (r == 0 && a->OwnerCIO() != nullptr && b->OwnerCIO() != nullptr)
+    r = CompareNames(a->OwnerCIO()->Name, b->OwnerCIO()->Name);
+  if (r == 0 && a->OwnerUnit() != nullptr && b->OwnerUnit() != nullptr)
+    r = CompareNames(a->OwnerUnit()->Name, b->OwnerUnit()->Name);
   return r;
 }
 
@@ -561,7 +560,7 @@ template <typename List, typename Item>
 static void AddToUnitList(TFile* unit, std::unique_ptr<List>& list, std::unique_ptr<Item> item) {
   if (!item) return;
   if (!list) list = std::make_unique<List>();
-  item->OwnerUnit = unit;
+  item->SetOwnerUnit(unit);
   list->Add(std::move(item));
 }
 
@@ -629,7 +628,7 @@ void TFile::RemovePrivateMembers() {
 std::string QualifiedTypeName(const TItem& item) {
   std::string name = item.Name.str();
   if (dynamic_cast<const TCIO*>(&item) == nullptr) return name;
-  for (const TCIO* owner = item.OwnerCIO; owner != nullptr; owner = owner->OwnerCIO)
+  for (const TCIO* owner = item.OwnerCIO(); owner != nullptr; owner = owner->OwnerCIO())
     name.insert(0, owner->Name.str() + ".");
   return name;
 }

@@ -100,8 +100,14 @@ class TItem {
   void ClearDescription() {
     if (rare_ != nullptr) rare_->Description.reset();
   }
-  TCIO* OwnerCIO = nullptr;
-  TFile* OwnerUnit = nullptr;
+  /// The class-like type the item is a member of; none for a unit's own
+  /// items and for a unit.
+  TCIO* OwnerCIO() const;
+  /// The unit the item is declared in; a member's is its class's.
+  TFile* OwnerUnit() const;
+  void SetOwnerCIO(TCIO* cio);
+  /// For an item that is no member (a member's unit is its class's).
+  void SetOwnerUnit(TFile* unit);
   /// The declaration; for a name of a group, only its own start (see
   /// Declaration).
   CompactText FullDeclaration;
@@ -124,6 +130,7 @@ class TItem {
   };
   TRareParts* rare_ = nullptr;
   TRareParts& RareParts(TTextStore& texts);
+  TItem* owner_ = nullptr;
 
  protected:
   /// Frees what the rare parts own and forgets them: for an item whose
@@ -165,6 +172,9 @@ class TItem {
   // The link target is AnchorPage()'s target + "#" + Number, and none is
   // stored.
   bool anchored_ : 1 = false;
+  // owner_ is the class the item is a member of, else its unit: one
+  // pointer for the two owners.
+  bool owner_is_cio_ : 1 = false;
 
  public:
   /// As declared; for most items a part of FullDeclaration (see
@@ -548,7 +558,7 @@ class TCIO : public TItem {
   }
   /// The type is declared inside another class-like type (known once the
   /// model is finished).
-  bool IsNested() const { return OwnerCIO != nullptr; }
+  bool IsNested() const { return OwnerCIO() != nullptr; }
  private:
   // The first member of each name in FindMember's order, while built.
   TItemNameIndex member_index_;
@@ -646,6 +656,24 @@ class TFile : public TItem {
   TItemNameIndex item_index_;
   bool indexed_ = false;
 };
+
+inline TCIO* TItem::OwnerCIO() const { return owner_is_cio_ ? static_cast<TCIO*>(owner_) : nullptr; }
+
+inline TFile* TItem::OwnerUnit() const {
+  const TItem* item = this;
+  while (item->owner_is_cio_) item = item->owner_;
+  return static_cast<TFile*>(item->owner_);
+}
+
+inline void TItem::SetOwnerCIO(TCIO* cio) {
+  if (cio == nullptr && !owner_is_cio_) return;
+  owner_ = cio;
+  owner_is_cio_ = cio != nullptr;
+}
+
+inline void TItem::SetOwnerUnit(TFile* unit) {
+  if (!owner_is_cio_) owner_ = unit;
+}
 
 /// The model: the units of a run, which share one text store.
 class TFileList : public TItemListOf<TFile> {

@@ -13,8 +13,8 @@ void NumberList(TFile& unit, TCIO* cio, TItemList* list, int& counter, TPageName
     // The link target is made from the number and the owners: they come
     // first.
     item.Number = ++counter;
-    item.OwnerCIO = cio;
-    item.OwnerUnit = &unit;
+    item.SetOwnerCIO(cio);
+    item.SetOwnerUnit(&unit);
     item.SetLinkTarget(*unit.Texts, namer.LinkTarget(item));
     item.ParseDescription(comments);
   }
@@ -31,8 +31,8 @@ void NumberMembers(TFile& unit, TCIO& cio, int& counter, TPageNamer& namer, cons
   if (TItem* variant = cio.VariantPart.get()) {
     // Shown on its record's page with no entry of its own: no number, no
     // link target.
-    variant->OwnerCIO = &cio;
-    variant->OwnerUnit = &unit;
+    variant->SetOwnerCIO(&cio);
+    variant->SetOwnerUnit(&unit);
     variant->ParseDescription(comments);
   }
   if (!cio.Types) return;
@@ -61,7 +61,7 @@ int FinishModel(TFileList& units, TPageNamer& namer, const TCommentOptions& comm
     if (!unit.CIOs) continue;
     for (TCIO& cio : *unit.CIOs) {
       cio.Number = ++counter;
-      cio.OwnerUnit = &unit;
+      cio.SetOwnerUnit(&unit);
       cio.SetLinkTarget(*unit.Texts, namer.LinkTarget(cio));
       cio.ParseDescription(comments);
       // A class takes two numbers: the second is the class page's own

@@ -37,7 +37,7 @@ uint32_t NameHash(std::string_view name) { return static_cast<uint32_t>(platform
 
 const TFile* UnitOf(const TItem& item) {
   if (const auto* unit = dynamic_cast<const TFile*>(&item)) return unit;
-  return item.OwnerUnit;
+  return item.OwnerUnit();
 }
 
 }  // namespace
@@ -137,7 +137,7 @@ TItem* TResolver::FindInUnits(const std::vector<const TFile*>& scope, std::strin
   int best_score = -1;
   ForEachNamed(declarations_, part, [&](TItem* candidate) {
     if (candidate == name.Declaring) return;
-    const int rank = RankIn(scope, candidate->OwnerUnit);
+    const int rank = RankIn(scope, candidate->OwnerUnit());
     if (rank < 0) return;
     const bool arity_fits = !last_part || candidate->GenericArity == name.TypeArguments;
     const int score = rank * 2 + (arity_fits ? 0 : 1);
@@ -164,7 +164,7 @@ TItem* TResolver::FindMember(const TCIO* cio, std::string_view name) {
 TItem* TResolver::FindInClassScope(const TCIO* cio, std::string_view name) const {
   // A nested type sees its own members, then those of each type around it,
   // the nearest first; the depth of nesting is bounded by the parser.
-  for (; cio != nullptr; cio = cio->OwnerCIO) {
+  for (; cio != nullptr; cio = cio->OwnerCIO()) {
     if (TItem* member = FindMember(cio, name)) return member;
     // In a helper's methods Self is the type it helps: that type's members
     // are in scope after the helper's own.
@@ -179,7 +179,7 @@ const TCIO* TResolver::ClassScope(const TItem& context, bool self_scope) {
   if (self_scope) {
     if (const auto* cio = dynamic_cast<const TCIO*>(&context)) return cio;
   }
-  return context.OwnerCIO;
+  return context.OwnerCIO();
 }
 
 TItem* TResolver::FollowMembers(TItem* found, std::span<const std::string_view> parts, std::size_t from,
@@ -248,10 +248,10 @@ TItem* TResolver::FindInRun(const TItem& context, std::span<const std::string_vi
   // declarations, then the members of its classes.
   const std::string_view name1 = parts[0];
   if (parts.size() == 1) {
-    if (context.OwnerCIO != nullptr) {
-      if (TItem* found = context.OwnerCIO->FindMember(name1)) return found;
+    if (context.OwnerCIO() != nullptr) {
+      if (TItem* found = context.OwnerCIO()->FindMember(name1)) return found;
     }
-    if (TFile* unit = context.OwnerUnit; unit != nullptr) {
+    if (TFile* unit = context.OwnerUnit(); unit != nullptr) {
       if (TItem* found = unit->FindItem(name1)) return found;
     }
     TItem* best = const_cast<TFile*>(UnitNamed(name1));
@@ -260,25 +260,25 @@ TItem* TResolver::FindInRun(const TItem& context, std::span<const std::string_vi
       ForEachNamed(*sorted, name1, [&first](TItem* candidate) {
         if (first == nullptr) first = candidate;
       });
-      if (first != nullptr && (best == nullptr || first->OwnerUnit->Number < UnitOf(*best)->Number)) best = first;
+      if (first != nullptr && (best == nullptr || first->OwnerUnit()->Number < UnitOf(*best)->Number)) best = first;
     }
     return best;
   }
   const std::string_view name2 = parts[1];
   if (parts.size() == 2) {
-    if (context.OwnerCIO != nullptr && SameName(context.OwnerCIO->Name, name1)) {
-      if (TItem* found = context.OwnerCIO->FindMember(name2)) return found;
+    if (context.OwnerCIO() != nullptr && SameName(context.OwnerCIO()->Name, name1)) {
+      if (TItem* found = context.OwnerCIO()->FindMember(name2)) return found;
     }
-    if (context.OwnerUnit != nullptr) {
-      if (TItem* found = context.OwnerUnit->FindCIOMember(name1, name2)) return found;
+    if (context.OwnerUnit() != nullptr) {
+      if (TItem* found = context.OwnerUnit()->FindCIOMember(name1, name2)) return found;
     }
     // The first class of that name in each unit, in unit order.
     const TFile* seen = nullptr;
     TItem* member = nullptr;
     ForEachNamed(declarations_, name1, [&](TItem* candidate) {
       const auto* cio = dynamic_cast<const TCIO*>(candidate);
-      if (member != nullptr || cio == nullptr || cio->OwnerUnit == seen) return;
-      seen = cio->OwnerUnit;
+      if (member != nullptr || cio == nullptr || cio->OwnerUnit() == seen) return;
+      seen = cio->OwnerUnit();
       member = cio->FindMember(name2);
     });
     if (member != nullptr) return member;

@@ -137,7 +137,7 @@ void CheckSuspectTags(const TCommentOptions& options, const TTextStore& files, c
   }
 }
 
-bool IsUnit(const TItem& item) { return item.OwnerUnit == nullptr && item.OwnerCIO == nullptr && dynamic_cast<const TFile*>(&item) != nullptr; }
+bool IsUnit(const TItem& item) { return item.OwnerUnit() == nullptr && item.OwnerCIO() == nullptr && dynamic_cast<const TFile*>(&item) != nullptr; }
 
 }  // namespace
 
@@ -207,10 +207,10 @@ namespace {
 template <typename Part>
 std::string JoinedName(const TItem& item, Part part) {
   std::string name;
-  if (item.OwnerUnit != nullptr) name.append(part(item.OwnerUnit->Name)).push_back('.');
+  if (item.OwnerUnit() != nullptr) name.append(part(item.OwnerUnit()->Name)).push_back('.');
   // The types around the item, outermost first (one for a class's member).
   std::vector<const TCIO*> owners;
-  for (const TCIO* owner = item.OwnerCIO; owner != nullptr; owner = owner->OwnerCIO) owners.push_back(owner);
+  for (const TCIO* owner = item.OwnerCIO(); owner != nullptr; owner = owner->OwnerCIO()) owners.push_back(owner);
   for (auto owner = owners.rbegin(); owner != owners.rend(); ++owner) name.append(part((*owner)->Name)).push_back('.');
   name.append(part(item.Name));
   return name;
@@ -235,7 +235,7 @@ std::string_view KindWord(const TItem& item, std::string_view list_word) {
     }
   }
   if (IsUnit(item)) return "unit";
-  if (item.OwnerCIO != nullptr) {
+  if (item.OwnerCIO() != nullptr) {
     if (dynamic_cast<const TMethod*>(&item)) return "method";
     if (dynamic_cast<const TProperty*>(&item)) return "property";
     // A class's constants and nested types come with their list's word.

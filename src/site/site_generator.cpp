@@ -32,7 +32,7 @@ std::string_view TSiteGenerator::KindPrefix(TEntryKind kind) {
 // The model names a unit's own items in the order of its lists (see
 // FinishModel): constants, variables, types, routines.
 TSiteGenerator::TEntryKind TSiteGenerator::KindOf(const TItem& item) {
-  if (item.OwnerCIO != nullptr) {
+  if (item.OwnerCIO() != nullptr) {
     if (dynamic_cast<const TMethod*>(&item) != nullptr) return ekMethod;
     if (dynamic_cast<const TProperty*>(&item) != nullptr) return ekProperty;
     return ekField;
@@ -47,9 +47,9 @@ TSiteGenerator::TEntryKind TSiteGenerator::KindOf(const TItem& item) {
 
 std::string TSiteGenerator::CreateLinkTarget(TItem* item) {
   if (item == nullptr) return {};
-  const bool is_page = item->OwnerUnit == nullptr || dynamic_cast<TCIO*>(item) != nullptr;
+  const bool is_page = item->OwnerUnit() == nullptr || dynamic_cast<TCIO*>(item) != nullptr;
   if (is_page) {
-    if (item->OwnerUnit == nullptr) {
+    if (item->OwnerUnit() == nullptr) {
       // The anchors of a unit's pages are counted while its items are
       // named; a nested type's page is named among its owner's members.
       page_anchors_.clear();
@@ -62,7 +62,7 @@ std::string TSiteGenerator::CreateLinkTarget(TItem* item) {
     }
     return UniquePageName(QualifiedTypeName(*item));
   }
-  const TItem& page_item = item->OwnerCIO != nullptr ? static_cast<const TItem&>(*item->OwnerCIO) : *item->OwnerUnit;
+  const TItem& page_item = item->OwnerCIO() != nullptr ? static_cast<const TItem&>(*item->OwnerCIO()) : *item->OwnerUnit();
   std::string target = page_item.LinkTarget().str();
   std::string anchor(KindPrefix(KindOf(*item)));
   anchor += '.';

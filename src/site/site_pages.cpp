@@ -207,7 +207,7 @@ void TSiteGenerator::WriteEntry(TItem& item, bool member) {
 void TSiteGenerator::WriteMethodRelations(const TMethod& method) {
   std::string& out = Out();
   auto qualified = [](const TMethod& m) {
-    std::string name = m.OwnerCIO != nullptr ? site::Text(m.OwnerCIO->Name) + "." : std::string();
+    std::string name = m.OwnerCIO() != nullptr ? site::Text(m.OwnerCIO()->Name) + "." : std::string();
     return "<code>" + name + site::Text(m.Name) + "</code>";
   };
   if (const TMethod* overridden = overrides_->Overridden(method)) {
@@ -232,7 +232,7 @@ void TSiteGenerator::WriteMethodRelations(const TMethod& method) {
 
 void TSiteGenerator::WriteClassPage(TCIO& cio) {
   if (!OpenPage(cio.OutputFileName, cio.LinkTarget())) return;
-  const TFile* unit = cio.OwnerUnit;
+  const TFile* unit = cio.OwnerUnit();
   BeginPage(cio.Name.str() + (unit != nullptr ? " (" + unit->Name.str() + ")" : std::string()), "type", "");
   std::vector<std::pair<std::string, std::string>> trail;
   if (unit != nullptr) trail.emplace_back(site::Text(unit->Name), unit->LinkTarget().str());

@@ -56,12 +56,12 @@ TEST_F(DocGen, AssignLinksNumbersTheTwoUnitExample) {
   EXPECT_EQ(cls->OutputFileName, "out/TC.html");
   EXPECT_EQ(b->OutputFileName, "out/B.html");
 
-  EXPECT_EQ(max->OwnerUnit, a);
-  EXPECT_EQ(max->OwnerCIO, nullptr);
-  EXPECT_EQ(cls->OwnerUnit, a);
-  EXPECT_EQ(cls->OwnerCIO, nullptr);
-  EXPECT_EQ(field->OwnerUnit, a);
-  EXPECT_EQ(field->OwnerCIO, cls);
+  EXPECT_EQ(max->OwnerUnit(), a);
+  EXPECT_EQ(max->OwnerCIO(), nullptr);
+  EXPECT_EQ(cls->OwnerUnit(), a);
+  EXPECT_EQ(cls->OwnerCIO(), nullptr);
+  EXPECT_EQ(field->OwnerUnit(), a);
+  EXPECT_EQ(field->OwnerCIO(), cls);
 }
 
 TEST_F(DocGen, AssignLinksWalksConstantsVariablesTypesRoutinesThenClasses) {

@@ -193,7 +193,7 @@ TEST_F(HtmlGen, MembersAndUnitItemsPointIntoTheirPage) {
   TItem* constant = AddConstant(*foo, "Max");
   foo->SetLinkTarget(LooseTexts(), "Foo.html");
   bar->SetLinkTarget(LooseTexts(), "TBar.html");
-  method->OwnerCIO = bar;
+  method->SetOwnerCIO(bar);
   method->Number = 17;
   constant->Number = 5;
   EXPECT_EQ(gen.CreateLinkTarget(method), "TBar.html#17");
@@ -618,8 +618,8 @@ class HtmlDeclarations : public HtmlComments {
 
 TEST_F(HtmlDeclarations, LinkTheNamesTheyUse) {
   TItem* owner = AddField(*list, "FOwner", "FOwner: TItem;");
-  owner->OwnerCIO = list;
-  owner->OwnerUnit = foo;
+  owner->SetOwnerCIO(list);
+  owner->SetOwnerUnit(foo);
   struct Row {
     const char* name;
     const char* declaration;
@@ -654,7 +654,7 @@ TEST_F(HtmlDeclarations, LinkTheNamesTheyUse) {
   };
   for (const Row& row : rows) {
     TItem item(LooseTexts(), row.name, "");
-    item.OwnerUnit = foo;
+    item.SetOwnerUnit(foo);
     std::string page;
     EXPECT_EQ(CaptureOutput([&] { page = Declaration(item, row.declaration, row.kind, row.own_link); }), "")
         << row.declaration;
@@ -668,7 +668,7 @@ TEST_F(HtmlDeclarations, PreferTheItemsOwnClass) {
   TItem* size = AddField(*list, "TItem", "TItem: Integer;");
   TMethod* method = AddMethod(*list, "Resize", "procedure Resize(N: TItem);");
   gen.AssignLinks();
-  ASSERT_EQ(method->OwnerCIO, list);
+  ASSERT_EQ(method->OwnerCIO(), list);
   EXPECT_EQ(Render([&] { gen.WriteDeclaration(*method, ""); }),
             "<CODE>procedure <B>Resize</B>(N: <A href=\"" + size->LinkTarget() + "\"><B>TItem</B></A>);</CODE>");
 }
@@ -712,8 +712,8 @@ TEST_F(HtmlDeclarations, LinkNoLiteralLanguageWordDeclaredNameOrStrangersMember)
   };
   for (const Row& row : rows) {
     TItem item(LooseTexts(), "Own", "");
-    item.OwnerUnit = foo;
-    item.OwnerCIO = row.owner;
+    item.SetOwnerUnit(foo);
+    item.SetOwnerCIO(row.owner);
     EXPECT_EQ(Declaration(item, row.declaration, row.kind), "<CODE>" + row.expected + "</CODE>") << row.declaration;
   }
 }

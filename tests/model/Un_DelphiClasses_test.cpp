@@ -50,8 +50,8 @@ std::string Names(List& list) {
 // "Class.Name", so that a table shows which of several like-named items won.
 std::string Where(const TItem* item) {
   if (item == nullptr) return "none";
-  if (item->OwnerCIO != nullptr) return item->OwnerCIO->Name + "." + item->Name;
-  if (item->OwnerUnit != nullptr && item->OwnerUnit != item) return item->OwnerUnit->Name + "." + item->Name;
+  if (item->OwnerCIO() != nullptr) return item->OwnerCIO()->Name + "." + item->Name;
+  if (item->OwnerUnit() != nullptr && item->OwnerUnit() != item) return item->OwnerUnit()->Name + "." + item->Name;
   return item->Name.str();
 }
 
@@ -99,13 +99,18 @@ TEST(MethodList, OrdersConstructorsDestructorsThenRoutines) {
 
 TEST(CompareItems, BreaksNameTiesByClassThenUnit) {
   TFile u1(Store(), "U1", ""), u2(Store(), "U2", "");
+  // A member's unit is its class's: two units declare a class TA.
+  TCIO ta_u1(Texts(), "TA", ""), ta_u2(Texts(), "TA", ""), tb_u1(Texts(), "TB", "");
   TCIO ta(Texts(), "TA", ""), tb(Texts(), "TB", "");
+  ta_u1.SetOwnerUnit(&u1);
+  ta_u2.SetOwnerUnit(&u2);
+  tb_u1.SetOwnerUnit(&u1);
   struct Row {
     std::vector<std::pair<TCIO*, TFile*>> owners;  // in the order of addition
     const char* expected;
   };
   const Row rows[] = {
-      {{{&tb, &u1}, {&ta, &u2}, {&ta, &u1}}, "TA.U1 TA.U2 TB.U1"},
+      {{{&tb_u1, nullptr}, {&ta_u2, nullptr}, {&ta_u1, nullptr}}, "TA.U1 TA.U2 TB.U1"},
       {{{nullptr, &u2}, {nullptr, &u1}}, "U1 U2"},
       {{{&tb, nullptr}, {&ta, nullptr}}, "TA TB"},
   };
@@ -114,14 +119,14 @@ TEST(CompareItems, BreaksNameTiesByClassThenUnit) {
     TTemporaryItemList list;
     for (auto [cio, unit] : row.owners) {
       items.push_back(Item("Count"));
-      items.back()->OwnerCIO = cio;
-      items.back()->OwnerUnit = unit;
+      items.back()->SetOwnerCIO(cio);
+      items.back()->SetOwnerUnit(unit);
       list.Add(items.back().get());
     }
     std::string order;
     for (TItem* item : list.Items()) {
-      std::string label = item->OwnerCIO ? item->OwnerCIO->Name.str() : "";
-      if (item->OwnerUnit) label += (label.empty() ? "" : ".") + item->OwnerUnit->Name;
+      std::string label = item->OwnerCIO() ? item->OwnerCIO()->Name.str() : "";
+      if (item->OwnerUnit()) label += (label.empty() ? "" : ".") + item->OwnerUnit()->Name;
       order += (order.empty() ? "" : " ") + (label.empty() ? "-" : label);
     }
     EXPECT_EQ(order, row.expected);
@@ -145,8 +150,8 @@ TEST(CompareItems, MixedTiesStillSortByNameWithoutLosingItems) {
     for (auto [cio, unit] : {std::pair{&ta, &u3}, std::pair{&tb, &u1}, std::pair{(TCIO*)nullptr, &u2}}) {
       for (const char* name : {"Run", "Apply", "Zap"}) {
         auto item = Item(name);
-        item->OwnerCIO = cio;
-        item->OwnerUnit = unit;
+        item->SetOwnerCIO(cio);
+        item->SetOwnerUnit(unit);
         all.insert(item.get());
         owner.Add(std::move(item));
       }
@@ -166,8 +171,8 @@ TEST(CompareMethods, HasNoOwnerTieBreak) {
   TCIO ta(Texts(), "TA", ""), tb(Texts(), "TB", "");
   auto a = Method("Run");
   auto b = Method("run");
-  a->OwnerCIO = &tb;
-  b->OwnerCIO = &ta;
+  a->SetOwnerCIO(&tb);
+  b->SetOwnerCIO(&ta);
   EXPECT_EQ(CompareMethods(a.get(), b.get()), 0);
   EXPECT_GT(CompareItems(a.get(), b.get()), 0);
   EXPECT_EQ(CompareMethods(a.get(), nullptr), 0);
@@ -255,8 +260,8 @@ struct ShapesUnit {
       cio->ForEachMemberList([this, cio](const TItemList* list) {
         if (list == nullptr) return;
         for (TItem& member : *list) {
-          member.OwnerCIO = cio;
-          member.OwnerUnit = &unit;
+          member.SetOwnerCIO(cio);
+          member.SetOwnerUnit(&unit);
         }
       });
     }
@@ -399,9 +404,9 @@ TEST(File, AddSetsTheUnitButNotTheClass) {
   TFile unit(Store(), "U", "");
   unit.AddType(Item("TX"));
   unit.AddCIO(std::make_unique<TCIO>(Texts(), "TC", ""));
-  EXPECT_EQ(unit.Types->GetItem(0)->OwnerUnit, &unit);
-  EXPECT_EQ(unit.GetCIO(0)->OwnerUnit, &unit);
-  EXPECT_EQ(unit.GetCIO(0)->OwnerCIO, nullptr);
+  EXPECT_EQ(unit.Types->GetItem(0)->OwnerUnit(), &unit);
+  EXPECT_EQ(unit.GetCIO(0)->OwnerUnit(), &unit);
+  EXPECT_EQ(unit.GetCIO(0)->OwnerCIO(), nullptr);
   EXPECT_EQ(unit.Constants, nullptr);
   EXPECT_EQ(unit.Variables, nullptr);
   EXPECT_EQ(unit.FuncsProcs, nullptr);
@@ -414,8 +419,8 @@ TEST(File, AddSetsTheUnitButNotTheClass) {
   EXPECT_EQ(cio->Methods, nullptr);
   EXPECT_EQ(cio->Properties, nullptr);
   cio->AddField(Item("F"));
-  EXPECT_EQ(cio->Fields->GetItem(0)->OwnerUnit, nullptr);
-  EXPECT_EQ(cio->Fields->GetItem(0)->OwnerCIO, nullptr);
+  EXPECT_EQ(cio->Fields->GetItem(0)->OwnerUnit(), nullptr);
+  EXPECT_EQ(cio->Fields->GetItem(0)->OwnerCIO(), nullptr);
 }
 
 // ---- Private members --------------------------------------------------------
@@ -630,8 +635,8 @@ TEST(Item, GivesBackEveryLinkTargetAsSet) {
     TCIO cls(Texts(), "TC", "");
     cls.SetLinkTarget(Texts(), row.page);
     TItem member(Texts(), "M", "");
-    member.OwnerUnit = &unit;
-    member.OwnerCIO = &cls;
+    member.SetOwnerUnit(&unit);
+    member.SetOwnerCIO(&cls);
     member.Number = row.number;
     member.SetLinkTarget(Texts(), row.target);
     EXPECT_EQ(member.LinkTarget(), row.target.substr(0, 127)) << row.target;
@@ -641,9 +646,9 @@ TEST(Item, GivesBackEveryLinkTargetAsSet) {
 TEST(Item, AnchoredLinkTargetOfAUnitLevelItem) {
   TFile unit(Store(), "U", "");
   unit.SetLinkTarget(Texts(), "U.html");
-  unit.OwnerUnit = &unit;
+  unit.SetOwnerUnit(&unit);
   TItem routine(Texts(), "P", "");
-  routine.OwnerUnit = &unit;
+  routine.SetOwnerUnit(&unit);
   routine.Number = 7;
   routine.SetLinkTarget(Texts(), "U.html#7");
   EXPECT_EQ(unit.LinkTarget(), "U.html");

@@ -66,8 +66,8 @@ TEST(NestedTypesModel, ANestedClassLikeTypeIsATypeOfItsOwnWithAPageAndMembers) {
   TCIO& cursor = m.Class("Coll.TList.TEnumerator.TCursor");
   EXPECT_EQ(enumerator.CIOType, ctRecord);
   EXPECT_EQ(cursor.CIOType, ctClass);
-  EXPECT_EQ(enumerator.OwnerCIO, &list);
-  EXPECT_EQ(cursor.OwnerCIO, &enumerator);
+  EXPECT_EQ(enumerator.OwnerCIO(), &list);
+  EXPECT_EQ(cursor.OwnerCIO(), &enumerator);
   EXPECT_TRUE(cursor.IsNested());
   EXPECT_FALSE(list.IsNested());
   EXPECT_EQ(QualifiedTypeName(cursor), "TList.TEnumerator.TCursor");
@@ -76,7 +76,7 @@ TEST(NestedTypesModel, ANestedClassLikeTypeIsATypeOfItsOwnWithAPageAndMembers) {
   // Its members are anchored on its own page; its row among its owner's
   // types shows its heading.
   const TItem& move_next = m.Item("Coll.TList.TEnumerator.MoveNext");
-  EXPECT_EQ(move_next.OwnerCIO, &enumerator);
+  EXPECT_EQ(move_next.OwnerCIO(), &enumerator);
   EXPECT_EQ(move_next.LinkTarget().str(), "TList.TEnumerator.html#" + std::to_string(move_next.Number));
   EXPECT_EQ(m.Links("Coll.TList.TEnumerator.TCursor"), "TCursor = class([TPosition=>Coll.TList.TPosition])");
   // A record of fields alone stays a plain type; every item has a number

@@ -63,13 +63,13 @@ TEST(RecordsModel, MembersAreNumberedAndOwnedAsAClassesAre) {
   for (const char* member : {"FX", "Move", "X", "Origin", "TCoord"}) {
     const TItem& item = m.Item(std::string("Geo.TPoint.") + member);
     EXPECT_EQ(item.Number, previous + 1) << member;
-    EXPECT_EQ(item.OwnerCIO, &point) << member;
+    EXPECT_EQ(item.OwnerCIO(), &point) << member;
     EXPECT_EQ(item.LinkTarget().str(), "TPoint.html#" + std::to_string(item.Number)) << member;
     previous = item.Number;
   }
   // The variant part is shown on the record's page, with no entry.
   ASSERT_TRUE(point.VariantPart);
-  EXPECT_EQ(point.VariantPart->OwnerCIO, &point);
+  EXPECT_EQ(point.VariantPart->OwnerCIO(), &point);
   EXPECT_EQ(point.VariantPart->Number, 0);
   EXPECT_TRUE(point.VariantPart->LinkTarget().empty());
 }

@@ -127,8 +127,8 @@ std::unique_ptr<TItem> MakeItem(TTextStore& texts, std::string name, std::string
 
 // A class's members keep their texts in the store of the class's unit.
 TTextStore& UnitTexts(const TCIO& cio) {
-  if (cio.OwnerUnit == nullptr) throw std::logic_error("add the class to a unit before its members");
-  return *cio.OwnerUnit->Texts;
+  if (cio.OwnerUnit() == nullptr) throw std::logic_error("add the class to a unit before its members");
+  return *cio.OwnerUnit()->Texts;
 }
 }  // namespace
 

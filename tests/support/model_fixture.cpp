@@ -15,9 +15,9 @@ class TestPages : public TPageNamer {
  public:
   std::string LinkTarget(TItem& item) override {
     if (dynamic_cast<TCIO*>(&item) != nullptr) return QualifiedTypeName(item) + ".html";
-    if (item.OwnerCIO != nullptr) return item.OwnerCIO->LinkTarget().str() + "#" + std::to_string(item.Number);
-    if (item.OwnerUnit != nullptr && dynamic_cast<TCIO*>(&item) == nullptr)
-      return item.OwnerUnit->LinkTarget().str() + "#" + std::to_string(item.Number);
+    if (item.OwnerCIO() != nullptr) return item.OwnerCIO()->LinkTarget().str() + "#" + std::to_string(item.Number);
+    if (item.OwnerUnit() != nullptr && dynamic_cast<TCIO*>(&item) == nullptr)
+      return item.OwnerUnit()->LinkTarget().str() + "#" + std::to_string(item.Number);
     return item.Name.str() + ".html";
   }
 };
@@ -80,8 +80,8 @@ TCIO& TestModel::Class(std::string_view path) {
 std::string TestModel::PathOf(const TItem* item) {
   if (item == nullptr) return "-";
   std::string path;
-  if (item->OwnerUnit != nullptr) path = item->OwnerUnit->Name.str() + ".";
-  if (item->OwnerCIO != nullptr) path += QualifiedTypeName(*item->OwnerCIO) + ".";
+  if (item->OwnerUnit() != nullptr) path = item->OwnerUnit()->Name.str() + ".";
+  if (item->OwnerCIO() != nullptr) path += QualifiedTypeName(*item->OwnerCIO()) + ".";
   return path + item->Name.str();
 }
 

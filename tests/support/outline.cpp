@@ -69,8 +69,8 @@ void AppendUnitList(std::string& out, const TFile& unit, const char* heading, co
     out += "  ";
     if (item->Visibility != vsPublic) out += std::string(kVisibilityNames[item->Visibility]) + ' ';
     out += Describe(*item);
-    if (item->OwnerUnit != &unit) out += " !owner-unit";
-    if (item->OwnerCIO != nullptr) out += " !owner-cio";
+    if (item->OwnerUnit() != &unit) out += " !owner-unit";
+    if (item->OwnerCIO() != nullptr) out += " !owner-cio";
     out += '\n';
   }
 }
@@ -88,7 +88,7 @@ void AppendMembers(std::string& out, const char* heading, const TItemList* list)
     out += ' ';
     out += Describe(*item);
     // Owners of members are set by link assignment, never by the parser.
-    if (item->OwnerUnit != nullptr || item->OwnerCIO != nullptr) out += " !owner";
+    if (item->OwnerUnit() != nullptr || item->OwnerCIO() != nullptr) out += " !owner";
     out += '\n';
   }
 }
@@ -104,7 +104,7 @@ void AppendCIO(std::string& out, const TFile& unit, const TCIO& cio, const std::
   if (!cio.FullDeclaration.empty()) out += " declaration=" + Quoted(cio.FullDeclaration);
   out += CommentOf(cio);
   // Until the model is finished only the unit's own types know their unit.
-  if (outer.empty() && cio.OwnerUnit != &unit) out += " !owner-unit";
+  if (outer.empty() && cio.OwnerUnit() != &unit) out += " !owner-unit";
   out += '\n';
   AppendMembers(out, "fields", cio.Fields.get());
   AppendMembers(out, "methods", cio.Methods.get());
