@@ -315,20 +315,47 @@ namespace {
 
 // Stable sort by CompareItems that compares the names' keys first: the keys
 // sit side by side in one array, where CompareItems would visit two items and
-// their names for each comparison of a long list.
+// their names for each comparison of a long list. The keys are sorted with
+// the places of their entries (CompareItems is no strict order where class
+// members and unit-level items of one name meet: a stable merge sort keeps
+// its result the same from run to run), and the entries then put where the
+// keys say, cycle by cycle. The overview of a large model sorts 200,000
+// entries: 12 bytes each and the merge's buffer of half of that are all it
+// takes beside them.
+struct __attribute__((packed)) TSortKey {
+  std::uint64_t Key;
+  std::uint32_t Place;
+};
+
 template <typename Entry, typename ItemOf>
 void SortByName(std::span<Entry> entries, ItemOf item_of) {
-  std::vector<std::pair<std::uint64_t, Entry>> keyed;
+  if (entries.size() < 2) return;
+  std::vector<TSortKey> keyed;
   keyed.reserve(entries.size());
-  for (Entry& entry : entries) {
-    const TItem* item = item_of(entry);
-    keyed.emplace_back(item != nullptr ? platform::NameSortKey(item->Name) : 0, std::move(entry));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const TItem* item = item_of(entries[i]);
+    keyed.push_back({item != nullptr ? platform::NameSortKey(item->Name) : 0, static_cast<std::uint32_t>(i)});
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [&item_of](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    return CompareItems(item_of(a.second), item_of(b.second)) < 0;
+  std::stable_sort(keyed.begin(), keyed.end(), [&entries, &item_of](const TSortKey& a, const TSortKey& b) {
+    if (a.Key != b.Key) return a.Key < b.Key;
+    return CompareItems(item_of(entries[a.Place]), item_of(entries[b.Place])) < 0;
   });
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = std::move(keyed[i].second);
+  // Place i takes the entry at keyed[i].Place; a place done points at itself.
+  for (std::size_t start = 0; start < entries.size(); ++start) {
+    if (keyed[start].Place == start) continue;
+    Entry first = std::move(entries[start]);
+    std::size_t to = start;
+    for (;;) {
+      const std::size_t from = keyed[to].Place;
+      keyed[to].Place = static_cast<std::uint32_t>(to);
+      if (from == start) {
+        entries[to] = std::move(first);
+        break;
+      }
+      entries[to] = std::move(entries[from]);
+      to = from;
+    }
+  }
 }
 
 }  // namespace
@@ -520,7 +547,7 @@ void TCIO::AddType(std::unique_ptr<TItem> item) {
 // Without its table (before BuildIndex, after ReleaseIndex) a look-up
 // searches the lists in the same order, with the same result.
 TItem* TCIO::FindMember(std::string_view name) const {
-  if (indexed_) return member_index_.Find(name);
+  if (member_index_) return member_index_->Find(name);
   return FindFirstInLists([this](auto&& visit) { ForEachMemberList(visit); }, name);
 }
 
@@ -537,14 +564,20 @@ void TCIO::SortLists() {
 
 void TCIO::BuildIndex() {
   SortLists();
-  IndexLists(member_index_, [this](auto&& visit) { ForEachMemberList(visit); });
-  indexed_ = true;
+  // A few members are found as fast in their sorted lists: most types of a
+  // large model have few, and a table for each would cost a megabyte or two.
+  constexpr int kListedMembers = 16;
+  int count = 0;
+  ForEachMemberList([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
+  if (count <= kListedMembers) {
+    member_index_.reset();
+    return;
+  }
+  if (!member_index_) member_index_ = std::make_unique<TItemNameIndex>();
+  IndexLists(*member_index_, [this](auto&& visit) { ForEachMemberList(visit); });
 }
 
-void TCIO::ReleaseIndex() {
-  member_index_.Release();
-  indexed_ = false;
-}
+void TCIO::ReleaseIndex() { member_index_.reset(); }
 
 // ---- TFile ---------------------------------------------------------------
 

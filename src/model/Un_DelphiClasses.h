@@ -560,9 +560,9 @@ class TCIO : public TItem {
   /// model is finished).
   bool IsNested() const { return OwnerCIO() != nullptr; }
  private:
-  // The first member of each name in FindMember's order, while built.
-  TItemNameIndex member_index_;
-  bool indexed_ = false;
+  // The first member of each name in FindMember's order, while built; none
+  // for a type of few members.
+  std::unique_ptr<TItemNameIndex> member_index_;
 };
 
 class TFile : public TItem {
