@@ -142,8 +142,9 @@ void TDocGenerator::AssignLinks() {
   for (const std::string& name : ReservedPageNames()) page_targets_.insert(name + extension);
   const int counter = FinishModel(*Units, *this, Settings.Comments);
   for (TFile& unit : *Units) {
-    unit.OutputFileName = Settings.OutputDir + unit.LinkTarget();
-    unit.ForEachCIO([this](TCIO& cio) { cio.OutputFileName = Settings.OutputDir + cio.LinkTarget(); });
+    TTextStore& texts = *unit.Texts;
+    unit.OutputFileName.Assign(texts, Settings.OutputDir + unit.LinkTarget());
+    unit.ForEachCIO([this, &texts](TCIO& cio) { cio.OutputFileName.Assign(texts, Settings.OutputDir + cio.LinkTarget()); });
   }
   std::string linked(1, ' ');
   linked += std::to_string(counter);

@@ -703,7 +703,7 @@ void THTMLDocGenerator::WriteUnit(int heading_level, TFile* unit) {
     Messages.Error("Error in THTMLDocGenerator.WriteUnit: Unit variable has not been initialized.");
     return;
   }
-  if (!CreateStream(unit->OutputFileName)) {
+  if (!CreateStream(unit->OutputFileName.str())) {
     Messages.Error("Error: Could not create HTML unit doc file for unit " + platform::MessageName(unit->Name));
     return;
   }
@@ -862,7 +862,7 @@ static std::string_view CIOKeyword(TCIOType cio_type) {
 
 void THTMLDocGenerator::WriteCIOs(int heading_level, const TFile& unit) {
   unit.ForEachCIO([this, heading_level](TCIO& cio) {
-    if (!CreateStream(cio.OutputFileName)) {
+    if (!CreateStream(cio.OutputFileName.str())) {
       Messages.Error("Error: Could not create class/interface/object doc file.");
       return;
     }

@@ -490,13 +490,14 @@ class TCIO : public TItem {
   std::unique_ptr<TItemListOf<TItem>> Fields;
   std::unique_ptr<TMethodList> Methods;
   TCIOType CIOType = ctClass;
-  std::string OutputFileName;
+  /// Where the type's page is written (in the model's store).
+  CompactText OutputFileName;
   std::unique_ptr<TPropertyList> Properties;
   /// The words that make the type when they are more than its kind's keyword
   /// ("packed class", "class sealed", "record helper"); empty otherwise.
-  std::string KindText;
+  CompactText KindText;
   /// The type a helper extends; empty for everything else.
-  std::string HelperFor;
+  CompactText HelperFor;
   THelperKind HelperKind = hkNone;
   CompactText GenericParams;
   /// Once the model is finished: for each ancestor as written, what each
@@ -579,7 +580,8 @@ class TFile : public TItem {
   std::unique_ptr<TCIOList> CIOs;
   std::unique_ptr<TItemListOf<TItem>> Constants;
   std::unique_ptr<TMethodList> FuncsProcs;
-  std::string OutputFileName;
+  /// Where the unit's page is written (in its store).
+  CompactText OutputFileName;
   std::optional<std::vector<std::string>> UsedUnits;
   /// The names of the units of the uses clauses, as written, in order (a
   /// "uses X in 'x.pas'" entry of UsedUnits holds the file, this the name).

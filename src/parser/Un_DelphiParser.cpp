@@ -1150,7 +1150,7 @@ std::unique_ptr<TCIO> TDelphiParser::ParseCIOHeading(TFile& unit, const std::str
                                    : cio_type == ctObject    ? "object"
                                    : cio_type == ctRecord    ? "record"
                                                              : "dispinterface";
-  if (kind_text != keyword) cio->KindText = kind_text;
+  if (kind_text != keyword) cio->KindText.Assign(Texts(), kind_text);
   ParseCIOAncestry(*cio, heading_text);
   return cio;
 }
@@ -1183,7 +1183,7 @@ void TDelphiParser::ParseCIOAncestry(TCIO& cio, TDeclText& heading_text) {
     heading_text.Token(tokFor, "for");
     heading_text.Raw(' ');
     TDeclText helped;
-    cio.HelperFor = ParseTypeName(&helped);
+    cio.HelperFor.Assign(Texts(), ParseTypeName(&helped));
     heading_text.Append(helped);
   }
   if (Token() == tokLBracket) {
@@ -1338,7 +1338,7 @@ TDelphiParser::TMemberStep TDelphiParser::ParseCIOWordMember(TFile& unit, TCIO& 
     state.Prefix = "generic";
     Advance();
     return TMemberStep::kKeepPrefix;
-  } else if (!is_name && (IsWord("required") || IsWord("optional")) && cio.KindText.starts_with("objc")) {
+  } else if (!is_name && (IsWord("required") || IsWord("optional")) && cio.KindText.view().starts_with("objc")) {
     // Sections of an Objective-C protocol.
     Advance();
   } else if (!is_name && IsHintDirective()) {

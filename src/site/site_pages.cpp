@@ -110,7 +110,7 @@ void TSiteGenerator::WriteLandingPage() {
 // ---- Unit pages ----------------------------------------------------------------
 
 void TSiteGenerator::WriteUnitPage(TFile& unit) {
-  if (!OpenPage(unit.OutputFileName, unit.LinkTarget())) return;
+  if (!OpenPage(unit.OutputFileName.str(), unit.LinkTarget())) return;
   BeginPage(unit.Name, "unit", "");
   std::string& out = Out();
   WriteCrumbs({{site::Text(unit.Name), unit.LinkTarget().str()}});
@@ -231,7 +231,7 @@ void TSiteGenerator::WriteMethodRelations(const TMethod& method) {
 // ---- Class pages ---------------------------------------------------------------
 
 void TSiteGenerator::WriteClassPage(TCIO& cio) {
-  if (!OpenPage(cio.OutputFileName, cio.LinkTarget())) return;
+  if (!OpenPage(cio.OutputFileName.str(), cio.LinkTarget())) return;
   const TFile* unit = cio.OwnerUnit();
   BeginPage(cio.Name.str() + (unit != nullptr ? " (" + unit->Name.str() + ")" : std::string()), "type", "");
   std::vector<std::pair<std::string, std::string>> trail;

@@ -198,7 +198,7 @@ TEST_F(DocGen, WriteCIOsReportsAPageThatCannotBeCreatedAndGoesOn) {
   TCIO* second = AddClass(*u, "TB");
   gen.Settings.OutputDir = dir.Path();
   gen.AssignLinks();
-  std::filesystem::create_directory(first->OutputFileName);
+  std::filesystem::create_directory(first->OutputFileName.str());
   gen.Messages.SetVerbose(true);
 
   EXPECT_EQ(CaptureOutput([&] { gen.WriteCIOs(2, *u); }),
@@ -206,7 +206,7 @@ TEST_F(DocGen, WriteCIOsReportsAPageThatCannotBeCreatedAndGoesOn) {
             "Error: Could not create class/interface/object doc file.\n"
             "Creating output stream \"" + second->OutputFileName + "\".\n"
             "Creating class/interface/object file \"" + second->OutputFileName + "\"...\n");
-  EXPECT_NE(ReadFile(second->OutputFileName), "");
+  EXPECT_NE(ReadFile(second->OutputFileName.str()), "");
   EXPECT_FALSE(gen.StreamOpen());
   const TFile empty(std::make_shared<TTextStore>(), "Empty", {});
   EXPECT_EQ(CaptureOutput([&] { gen.WriteCIOs(2, empty); }), "");

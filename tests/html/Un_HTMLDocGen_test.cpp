@@ -234,7 +234,7 @@ TEST_F(HtmlGen, LongNamesGetPagesThatKeepTheirExtensionAndAnchors) {
                             static_cast<const TItem*>(wide)}) {
     EXPECT_NE(ReadFile(dir.File(item->LinkTarget().str())), "") << item->LinkTarget();
   }
-  EXPECT_NE(ReadFile(long_unit->OutputFileName), "");
+  EXPECT_NE(ReadFile(long_unit->OutputFileName.str()), "");
 }
 
 // ---- Page frame ----------------------------------------------------------------
