@@ -225,7 +225,7 @@ class ModelWriter {
     Key("generic");
     writer_.Bool(routine.RoutineFlags & rfGeneric);
     Key("typeParameters");
-    StringOrNull(routine.GenericParams);
+    StringOrNull(routine.GenericParams());
     Key("parameters");
     writer_.StartArray();
     for (const TParameter& parameter : routine.Params()) {

@@ -98,6 +98,11 @@ void TItem::SetRawDescription(TTextStore& texts, std::string_view text, const TS
   RareParts(texts).RawDescription.Assign(texts, text, place);
 }
 
+void TItem::SetRoutineTypeParams(TTextStore& texts, std::string_view text) {
+  if (text.empty() && rare_ == nullptr) return;
+  RareParts(texts).RoutineTypeParams.Assign(texts, text);
+}
+
 void TItem::SetDescription(TTextStore& texts, std::unique_ptr<TComment> comment) {
   if (comment == nullptr && rare_ == nullptr) return;
   RareParts(texts).Description = std::move(comment);
@@ -166,7 +171,7 @@ void TItem::ParseDescription(const TCommentOptions& options) {
   TComment* const comment = rare_->Description.get();
   if (comment == nullptr || !comment->Xml || !comment->ParamNames) return;
   const auto* routine = dynamic_cast<const TMethod*>(this);
-  std::vector<std::string> declared = TypeParameterNames(routine != nullptr ? routine->GenericParams.view() : TypeParams());
+  std::vector<std::string> declared = TypeParameterNames(routine != nullptr ? routine->GenericParams().view() : TypeParams());
   if (routine != nullptr)
     for (const TParameter& parameter : routine->Params()) declared.emplace_back(parameter.Name);
   OrderParameters(*comment, declared);

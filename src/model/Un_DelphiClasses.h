@@ -127,6 +127,8 @@ class TItem {
     CompactText LinkTarget;
     PlacedText RawDescription;
     std::unique_ptr<TComment> Description;
+    // A generic routine's type parameters (TMethod::GenericParams).
+    CompactText RoutineTypeParams;
   };
   TRareParts* rare_ = nullptr;
   TRareParts& RareParts(TTextStore& texts);
@@ -136,6 +138,8 @@ class TItem {
   /// Frees what the rare parts own and forgets them: for an item whose
   /// store goes before its TItem part does (a unit owns its store).
   void ReleaseRareParts();
+  CompactText RoutineTypeParams() const { return rare_ != nullptr ? rare_->RoutineTypeParams : CompactText(); }
+  void SetRoutineTypeParams(TTextStore& texts, std::string_view text);
 
  public:
   /// The declaration as the source writes it; kept only when the run asks
@@ -257,8 +261,10 @@ class TMethod : public TItem {
   /// TRoutineDirective bits.
   uint32_t Directives = 0;
   /// The type parameters of a generic routine as written ("<T>"); empty
-  /// for every other routine.
-  CompactText GenericParams;
+  /// for every other routine. Few routines are generic: kept with the
+  /// item's rare parts.
+  CompactText GenericParams() const { return RoutineTypeParams(); }
+  void SetGenericParams(TTextStore& texts, std::string_view text) { SetRoutineTypeParams(texts, text); }
   /// The result type and the parameters, as places in FullDeclaration;
   /// none when the routine declares neither.
   TRoutineHeading* Heading = nullptr;

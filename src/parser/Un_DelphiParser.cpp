@@ -878,7 +878,7 @@ std::unique_ptr<TMethod> TDelphiParser::ParseFuncProc(TFile& unit, std::string_v
   method->MethodType = keyword == tokConstructor  ? mtConstructor
                        : keyword == tokDestructor ? mtDestructor
                                                   : mtProcedureFunction;
-  method->GenericParams.Assign(Texts(), type_params);
+  method->SetGenericParams(Texts(), type_params);
   method->GenericArity = GenericArityOf(type_params_text);
   if (Messages.Verbose()) Progress("Parsing " + keyword_text + " " + name);
   ParseRoutineHeader(text, false);

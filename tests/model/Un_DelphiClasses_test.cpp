@@ -707,7 +707,7 @@ TEST(Item, XmlParametersFollowTheDeclarationsOrder) {
     ReadDeclaration(text, TDeclKind::kRoutine, "P", {}, reading);
     method.FullDeclaration.Assign(Texts(), text.Text());
     ApplyReading(reading, method, Texts(), false);
-    method.GenericParams.Assign(Texts(), row.type_params);
+    method.SetGenericParams(Texts(), row.type_params);
     method.ParseDescription();
     ASSERT_NE(method.Description(), nullptr) << row.comment;
     std::string names;

@@ -251,7 +251,7 @@ end.)");
   const TMethod& max = *unit->FuncsProcs->GetItem(0);
   EXPECT_EQ(max.RoutineKind, rkFunction);
   EXPECT_EQ(max.RoutineFlags, rfGeneric);
-  EXPECT_EQ(max.GenericParams.view(), "<T>");
+  EXPECT_EQ(max.GenericParams().view(), "<T>");
 }
 
 }  // namespace
