@@ -325,34 +325,55 @@ namespace {
 // members and unit-level items of one name meet: a stable merge sort keeps
 // its result the same from run to run), and the entries then put where the
 // keys say, cycle by cycle. The overview of a large model sorts 200,000
-// entries: 12 bytes each and the merge's buffer of half of that are all it
-// takes beside them.
-struct __attribute__((packed)) TSortKey {
-  std::uint64_t Key;
-  std::uint32_t Place;
+// entries: 8 bytes each (the name's first five bytes and the place) and the
+// merge's buffer of half of that are all it takes beside them.
+class TSortKey {
+ public:
+  // Places up to this many fit beside the five bytes of the name.
+  static constexpr std::size_t kMaxEntries = std::size_t{1} << 24;
+  TSortKey(std::uint64_t name_key, std::size_t place) : bits_((name_key >> 24) << 24 | place) {}
+  std::uint64_t NameKey() const { return bits_ >> 24; }
+  std::size_t Place() const { return static_cast<std::size_t>(bits_ & (kMaxEntries - 1)); }
+  void SetPlace(std::size_t place) { bits_ = (bits_ >> 24) << 24 | place; }
+
+ private:
+  std::uint64_t bits_;
 };
 
-template <typename Entry, typename ItemOf>
-void SortByName(std::span<Entry> entries, ItemOf item_of) {
-  if (entries.size() < 2) return;
-  std::vector<TSortKey> keyed;
+// A list too long for TSortKey's places: the whole key and the place.
+class TWideSortKey {
+ public:
+  TWideSortKey(std::uint64_t name_key, std::size_t place) : key_(name_key), place_(place) {}
+  std::uint64_t NameKey() const { return key_; }
+  std::size_t Place() const { return place_; }
+  void SetPlace(std::size_t place) { place_ = place; }
+
+ private:
+  std::uint64_t key_;
+  std::size_t place_;
+};
+
+template <typename Key, typename Entry, typename ItemOf>
+void SortByNameWith(std::span<Entry> entries, ItemOf item_of) {
+  std::vector<Key> keyed;
   keyed.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const TItem* item = item_of(entries[i]);
-    keyed.push_back({item != nullptr ? platform::NameSortKey(item->Name) : 0, static_cast<std::uint32_t>(i)});
+    keyed.emplace_back(item != nullptr ? platform::NameSortKey(item->Name) : 0, i);
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [&entries, &item_of](const TSortKey& a, const TSortKey& b) {
-    if (a.Key != b.Key) return a.Key < b.Key;
-    return CompareItems(item_of(entries[a.Place]), item_of(entries[b.Place])) < 0;
+  std::stable_sort(keyed.begin(), keyed.end(), [&entries, &item_of](const Key& a, const Key& b) {
+    if (a.NameKey() != b.NameKey()) return a.NameKey() < b.NameKey();
+    return CompareItems(item_of(entries[a.Place()]), item_of(entries[b.Place()])) < 0;
   });
-  // Place i takes the entry at keyed[i].Place; a place done points at itself.
+  // Place i takes the entry at keyed[i].Place(); a place done points at
+  // itself.
   for (std::size_t start = 0; start < entries.size(); ++start) {
-    if (keyed[start].Place == start) continue;
+    if (keyed[start].Place() == start) continue;
     Entry first = std::move(entries[start]);
     std::size_t to = start;
     for (;;) {
-      const std::size_t from = keyed[to].Place;
-      keyed[to].Place = static_cast<std::uint32_t>(to);
+      const std::size_t from = keyed[to].Place();
+      keyed[to].SetPlace(to);
       if (from == start) {
         entries[to] = std::move(first);
         break;
@@ -361,6 +382,15 @@ void SortByName(std::span<Entry> entries, ItemOf item_of) {
       to = from;
     }
   }
+}
+
+template <typename Entry, typename ItemOf>
+void SortByName(std::span<Entry> entries, ItemOf item_of) {
+  if (entries.size() < 2) return;
+  if (entries.size() <= TSortKey::kMaxEntries)
+    SortByNameWith<TSortKey>(entries, item_of);
+  else
+    SortByNameWith<TWideSortKey>(entries, item_of);
 }
 
 }  // namespace

@@ -52,27 +52,18 @@ TResolver::TResolver(const TFileList& units) : units_(units) {
       cio.ForEachMemberList([&](const TItemList* list) { members += list != nullptr ? list->Count() : 0; });
     });
   }
-  declarations_.reserve(declarations);
-  members_.reserve(members);
-  // In the order of the units and of their look-up, so that after sorting
-  // by hash and order the first entry of a name is the one the run finds
-  // first.
-  auto add = [](std::vector<TNamed>& to) {
-    return [&to](const TItemList* list) {
-      if (list == nullptr) return;
-      for (TItem& item : *list)
-        to.push_back({NameHash(item.Name), static_cast<uint32_t>(to.size()), &item});
-    };
-  };
+  declarations_.Reserve(declarations);
+  members_.Reserve(members);
+  // In the order of the units and of their look-up, so that the first
+  // entry of a name is the one the run finds first.
   for (const TFile& unit : units_) {
-    unit.ForEachDeclarationList(add(declarations_));
-    unit.ForEachCIO([&](const TCIO& cio) { cio.ForEachMemberList(add(members_)); });
+    unit.ForEachDeclarationList([this](const TItemList* list) { declarations_.AddList(list); });
+    unit.ForEachCIO([this](const TCIO& cio) {
+      cio.ForEachMemberList([this](const TItemList* list) { members_.AddList(list); });
+    });
   }
-  const auto by_hash = [](const TNamed& a, const TNamed& b) {
-    return a.Hash != b.Hash ? a.Hash < b.Hash : a.Order < b.Order;
-  };
-  std::sort(declarations_.begin(), declarations_.end(), by_hash);
-  std::sort(members_.begin(), members_.end(), by_hash);
+  declarations_.Sort();
+  members_.Sort();
   helpers_see_helped_types_ = units.RecordsDocumented;
   system_ = UnitNamed("System");
   objpas_ = UnitNamed("ObjPas");
@@ -94,13 +85,32 @@ const TFile* TResolver::UnitNamed(std::string_view name) const {
   return found != units_by_name_.end() ? found->second : nullptr;
 }
 
+void TResolver::TNameTable::AddList(const TItemList* list) {
+  if (list == nullptr || list->Empty()) return;
+  list_firsts_.push_back(static_cast<uint32_t>(entries_.size()));
+  lists_.push_back(list);
+  for (const TItem& item : *list) entries_.push_back({NameHash(item.Name), static_cast<uint32_t>(entries_.size())});
+}
+
+void TResolver::TNameTable::Sort() {
+  std::sort(entries_.begin(), entries_.end(),
+            [](const TEntry& a, const TEntry& b) { return a.Hash != b.Hash ? a.Hash < b.Hash : a.Order < b.Order; });
+}
+
+TItem* TResolver::TNameTable::ItemAt(uint32_t order) const {
+  const auto list = static_cast<std::size_t>(
+      std::upper_bound(list_firsts_.begin(), list_firsts_.end(), order) - list_firsts_.begin() - 1);
+  return lists_[list]->GetItem(static_cast<int>(order - list_firsts_[list]));
+}
+
 template <typename Visit>
-void TResolver::ForEachNamed(const std::vector<TNamed>& sorted, std::string_view name, Visit&& visit) {
+void TResolver::TNameTable::ForEachNamed(std::string_view name, Visit&& visit) const {
   const uint32_t hash = NameHash(name);
-  auto it = std::lower_bound(sorted.begin(), sorted.end(), hash,
-                             [](const TNamed& named, uint32_t h) { return named.Hash < h; });
-  for (; it != sorted.end() && it->Hash == hash; ++it) {
-    if (SameName(it->Item->Name, name)) visit(it->Item);
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), hash,
+                             [](const TEntry& entry, uint32_t h) { return entry.Hash < h; });
+  for (; it != entries_.end() && it->Hash == hash; ++it) {
+    TItem* item = ItemAt(it->Order);
+    if (SameName(item->Name, name)) visit(item);
   }
 }
 
@@ -135,7 +145,7 @@ TItem* TResolver::FindInUnits(const std::vector<const TFile*>& scope, std::strin
   const bool last_part = part.data() == name.Parts.back().data();
   TItem* best = nullptr;
   int best_score = -1;
-  ForEachNamed(declarations_, part, [&](TItem* candidate) {
+  declarations_.ForEachNamed(part, [&](TItem* candidate) {
     if (candidate == name.Declaring) return;
     const int rank = RankIn(scope, candidate->OwnerUnit());
     if (rank < 0) return;
@@ -255,9 +265,9 @@ TItem* TResolver::FindInRun(const TItem& context, std::span<const std::string_vi
       if (TItem* found = unit->FindItem(name1)) return found;
     }
     TItem* best = const_cast<TFile*>(UnitNamed(name1));
-    for (const std::vector<TNamed>* sorted : {&declarations_, &members_}) {
+    for (const TNameTable* table : {&declarations_, &members_}) {
       TItem* first = nullptr;
-      ForEachNamed(*sorted, name1, [&first](TItem* candidate) {
+      table->ForEachNamed(name1, [&first](TItem* candidate) {
         if (first == nullptr) first = candidate;
       });
       if (first != nullptr && (best == nullptr || first->OwnerUnit()->Number < UnitOf(*best)->Number)) best = first;
@@ -275,7 +285,7 @@ TItem* TResolver::FindInRun(const TItem& context, std::span<const std::string_vi
     // The first class of that name in each unit, in unit order.
     const TFile* seen = nullptr;
     TItem* member = nullptr;
-    ForEachNamed(declarations_, name1, [&](TItem* candidate) {
+    declarations_.ForEachNamed(name1, [&](TItem* candidate) {
       const auto* cio = dynamic_cast<const TCIO*>(candidate);
       if (member != nullptr || cio == nullptr || cio->OwnerUnit() == seen) return;
       seen = cio->OwnerUnit();

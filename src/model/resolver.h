@@ -101,23 +101,40 @@ class TResolver {
 
   const TFileList& units_;
   std::unordered_map<std::string_view, const TFile*, platform::NameHash, platform::NameEqual> units_by_name_;
-  /// An item and the hash of its name (a..z folded).
-  // A name's hash (its upper half) and the entry's place in the order of
-  // look-up, which breaks ties: the table is sorted in place, where a
-  // stable sort would take a buffer of half its size.
-  struct TNamed {
-    uint32_t Hash;
-    uint32_t Order;
-    TItem* Item;
+  /// Items by the hash of their names (a..z folded), and within a hash in
+  /// the order they were added. An entry is the name's hash (its upper half)
+  /// and the item's place in that order, which breaks ties and finds the
+  /// item in the lists it was added from: 8 bytes for each of the 300,000
+  /// names of a large model, sorted in place (a stable sort would take a
+  /// buffer of half the table).
+  class TNameTable {
+   public:
+    void Reserve(std::size_t count) { entries_.reserve(count); }
+    /// Adds the entries of `list` (none adds nothing), after those added
+    /// before. The list must not change while the table is used.
+    void AddList(const TItemList* list);
+    void Sort();
+    /// Calls visit(TItem*) for the items named `name`, in the order they
+    /// were added.
+    template <typename Visit>
+    void ForEachNamed(std::string_view name, Visit&& visit) const;
+
+   private:
+    struct TEntry {
+      uint32_t Hash;
+      uint32_t Order;
+    };
+    TItem* ItemAt(uint32_t order) const;
+    std::vector<TEntry> entries_;
+    // The lists added and the place of each one's first entry.
+    std::vector<uint32_t> list_firsts_;
+    std::vector<const TItemList*> lists_;
   };
-  /// The items of `sorted` named `name`, in their order there.
-  template <typename Visit>
-  static void ForEachNamed(const std::vector<TNamed>& sorted, std::string_view name, Visit&& visit);
-  /// Every unit-level declaration of every unit, by the hash of its name,
-  /// and within a hash in the order of the units and of their look-up.
-  std::vector<TNamed> declarations_;
+  /// Every unit-level declaration of every unit, in the order of the units
+  /// and of their look-up.
+  TNameTable declarations_;
   /// The same for the members of classes.
-  std::vector<TNamed> members_;
+  TNameTable members_;
   mutable std::unordered_map<const TFile*, std::vector<const TFile*>> scopes_;
   // The scope asked for last: the names of one declaration share it.
   mutable const TFile* last_scope_unit_ = nullptr;
