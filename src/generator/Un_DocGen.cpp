@@ -128,7 +128,7 @@ std::string TDocGenerator::LinkTarget(TItem& item) {
   std::string target = CreateLinkTarget(&item);
   // Pages are the units and the class-like types: their names must stay
   // unique as more are named.
-  if (item.OwnerUnit() == nullptr || dynamic_cast<TCIO*>(&item) != nullptr)
+  if (item.OwnerUnit() == nullptr || item.AsCIO() != nullptr)
     page_targets_.insert(target.substr(0, kMaxLinkTarget));
   return target;
 }

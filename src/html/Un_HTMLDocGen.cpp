@@ -104,7 +104,7 @@ std::string THTMLDocGenerator::CreateLinkTarget(TItem* item) {
   };
   // A nested class-like type has a page of its own, named with the types
   // around it.
-  if (dynamic_cast<TCIO*>(item) != nullptr) return UniquePageName(QualifiedTypeName(*item));
+  if (item->AsCIO() != nullptr) return UniquePageName(QualifiedTypeName(*item));
   if (item->OwnerCIO() != nullptr) return anchored(item->OwnerCIO()->LinkTarget());
   if (item->OwnerUnit() != nullptr) return anchored(item->OwnerUnit()->LinkTarget());
   return UniquePageName(item->Name);
@@ -1330,7 +1330,7 @@ bool THTMLDocGenerator::WriteListPage(const TOverviewPage& page, const std::vect
     const bool kind_words = Settings.Records && page.List == olClasses;
     for (TItem* item : items) {
       WriteSummaryRow(item, [&] {
-        if (const auto* cio = dynamic_cast<const TCIO*>(item); kind_words && cio != nullptr)
+        if (const TCIO* cio = item->AsCIO(); kind_words && cio != nullptr)
           WriteString(KindName(*cio) + "&nbsp;");
         WriteLinkStart(item->LinkTarget());
         WriteString("<B>");

@@ -84,7 +84,7 @@ void THtmlHelpWriter::WriteCIOEntry(const TCIO* cio) {
     pages_.PutLine("<UL>");
     // A nested class-like type has its members under it, as on its page.
     for (const TItem& type : *cio->Types) {
-      if (const auto* nested = dynamic_cast<const TCIO*>(&type)) {
+      if (const auto* nested = type.AsCIO()) {
         WriteCIOEntry(nested);
       } else {
         WriteSitemapEntry(DisplayName(&type), type.LinkTarget());

@@ -65,7 +65,7 @@ void AppendOwners(std::string& out, const TCIO* owner) {
 }  // namespace
 
 void AppendQualifiedDisplayName(std::string& out, const TItem* item) {
-  if (item->OwnerCIO() != nullptr && dynamic_cast<const TCIO*>(item) != nullptr) AppendOwners(out, item->OwnerCIO());
+  if (item->OwnerCIO() != nullptr && item->AsCIO() != nullptr) AppendOwners(out, item->OwnerCIO());
   AppendDisplayName(out, item);
 }
 

@@ -110,7 +110,7 @@ class IndexBuilder {
       AddAll(cio.Constants.get(), kConstant, class_owner);
       if (!cio.Types) return;
       for (const TItem& type : *cio.Types) {
-        if (dynamic_cast<const TCIO*>(&type) == nullptr) Add(type, kType, class_owner);
+        if (type.AsCIO() == nullptr) Add(type, kType, class_owner);
       }
     });
   }

@@ -258,7 +258,7 @@ class ModelWriter {
     Key("deprecated");
     writer_.Bool(item.Hints & hnDeprecated);
     Key("deprecatedMessage");
-    const TFile* unit = item.OwnerUnit() != nullptr ? item.OwnerUnit() : dynamic_cast<const TFile*>(&item);
+    const TFile* unit = item.OwnerUnit() != nullptr ? item.OwnerUnit() : item.AsUnit();
     const auto message = unit != nullptr ? unit->DeprecationMessages.find(&item) : decltype(unit->DeprecationMessages.end()){};
     if (unit != nullptr && message != unit->DeprecationMessages.end()) {
       String(message->second);
@@ -421,7 +421,7 @@ class ModelWriter {
   void Item(const TItem& item, std::string_view list_word) {
     writer_.StartObject();
     Common(item, KindWord(item, list_word));
-    if (const auto* routine = dynamic_cast<const TMethod*>(&item)) Routine(*routine);
+    if (const auto* routine = item.AsMethod()) Routine(*routine);
     writer_.EndObject();
   }
 
@@ -467,7 +467,7 @@ class ModelWriter {
       // A nested class-like type is written as the type it is, with its
       // members; the parser bounds the depth.
       for (const TItem& type : *cio.Types) {
-        if (const auto* nested = dynamic_cast<const TCIO*>(&type)) {
+        if (const auto* nested = type.AsCIO()) {
           Class(*nested);
         } else {
           Item(type, "type");

@@ -170,7 +170,7 @@ void TItem::ParseDescription(const TCommentOptions& options) {
   rare_->Description = TCommentParser::ParseComment(rare_->RawDescription, options, nullptr);
   TComment* const comment = rare_->Description.get();
   if (comment == nullptr || !comment->Xml || !comment->ParamNames) return;
-  const auto* routine = dynamic_cast<const TMethod*>(this);
+  const TMethod* routine = AsMethod();
   std::vector<std::string> declared = TypeParameterNames(routine != nullptr ? routine->GenericParams().view() : TypeParams());
   if (routine != nullptr)
     for (const TParameter& parameter : routine->Params()) declared.emplace_back(parameter.Name);
@@ -593,7 +593,7 @@ void TCIO::SortLists() {
   // Only direct nested types: each sorts those nested in it.
   if (!Types) return;
   for (TItem& type : *Types) {
-    if (auto* nested = dynamic_cast<TCIO*>(&type)) nested->SortLists();
+    if (auto* nested = type.AsCIO()) nested->SortLists();
   }
 }
 
@@ -695,7 +695,7 @@ void TFile::RemovePrivateMembers() {
 
 std::string QualifiedTypeName(const TItem& item) {
   std::string name = item.Name.str();
-  if (dynamic_cast<const TCIO*>(&item) == nullptr) return name;
+  if (item.AsCIO() == nullptr) return name;
   for (const TCIO* owner = item.OwnerCIO(); owner != nullptr; owner = owner->OwnerCIO())
     name.insert(0, owner->Name.str() + ".");
   return name;

@@ -31,6 +31,7 @@ enum TCIOType : uint8_t { ctClass, ctDispInterface, ctInterface, ctObject, ctRec
 enum THelperKind : uint8_t { hkNone, hkClass, hkRecord, hkType };
 
 class TCIO;
+class TMethod;
 class TFile;
 
 /// Link targets keep at most this many characters.
@@ -237,6 +238,15 @@ class TItem {
   virtual std::string_view TypeParams() const { return {}; }
   /// The item this item makes visible under `name`, or none.
   virtual TItem* FindItem(std::string_view name);
+  /// The item as a class-like type, a unit or a routine, else none: what
+  /// dynamic_cast gives, for the price of a call (asked for most items on
+  /// the way to their links and pages).
+  virtual TCIO* AsCIO() { return nullptr; }
+  const TCIO* AsCIO() const { return const_cast<TItem*>(this)->AsCIO(); }
+  virtual TFile* AsUnit() { return nullptr; }
+  const TFile* AsUnit() const { return const_cast<TItem*>(this)->AsUnit(); }
+  virtual TMethod* AsMethod() { return nullptr; }
+  const TMethod* AsMethod() const { return const_cast<TItem*>(this)->AsMethod(); }
   /// What a type alias names once the model is finished; none for an item
   /// that is no alias or names nothing documented.
   TItem* AliasTarget() const;
@@ -254,6 +264,8 @@ class TItem {
 class TMethod : public TItem {
  public:
   using TItem::TItem;
+  using TItem::AsMethod;
+  TMethod* AsMethod() override { return this; }
   TMethodType MethodType = mtConstructor;
   TRoutineKind RoutineKind = rkProcedure;
   /// rfClass, rfGeneric.
@@ -489,6 +501,8 @@ class TCIO : public TItem {
  public:
   using TItem::TItem;
   ~TCIO() override;
+  using TItem::AsCIO;
+  TCIO* AsCIO() override { return this; }
 
   std::optional<std::vector<std::string>> Ancestors;
   /// How many type arguments each ancestor is written with (TList<T>: 1).
@@ -557,7 +571,7 @@ class TCIO : public TItem {
   void ForEachNestedCIO(Visit&& visit) const {
     if (!Types) return;
     for (TItem& type : *Types) {
-      auto* nested = dynamic_cast<TCIO*>(&type);
+      auto* nested = type.AsCIO();
       if (nested == nullptr) continue;
       visit(*nested);
       nested->ForEachNestedCIO(visit);
@@ -574,6 +588,8 @@ class TCIO : public TItem {
 
 class TFile : public TItem {
  public:
+  using TItem::AsUnit;
+  TFile* AsUnit() override { return this; }
   /// A unit whose texts go into `texts`, which it shares with the other
   /// units of its model.
   TFile(std::shared_ptr<TTextStore> texts, std::string_view name, std::string_view raw_description,

@@ -37,7 +37,7 @@ void NumberMembers(TFile& unit, TCIO& cio, int& counter, TPageNamer& namer, cons
   }
   if (!cio.Types) return;
   for (TItem& type : *cio.Types) {
-    auto* nested = dynamic_cast<TCIO*>(&type);
+    auto* nested = type.AsCIO();
     if (nested == nullptr) continue;
     // Its page's anchor, as for a class of the unit.
     ++counter;

@@ -36,7 +36,7 @@ std::string_view WithoutTypeArguments(std::string_view name) { return name.subst
 uint32_t NameHash(std::string_view name) { return static_cast<uint32_t>(platform::HashName(name) >> 32); }
 
 const TFile* UnitOf(const TItem& item) {
-  if (const auto* unit = dynamic_cast<const TFile*>(&item)) return unit;
+  if (const TFile* unit = item.AsUnit()) return unit;
   return item.OwnerUnit();
 }
 
@@ -187,7 +187,7 @@ TItem* TResolver::FindInClassScope(const TCIO* cio, std::string_view name) const
 
 const TCIO* TResolver::ClassScope(const TItem& context, bool self_scope) {
   if (self_scope) {
-    if (const auto* cio = dynamic_cast<const TCIO*>(&context)) return cio;
+    if (const TCIO* cio = context.AsCIO()) return cio;
   }
   return context.OwnerCIO();
 }
@@ -195,7 +195,7 @@ const TCIO* TResolver::ClassScope(const TItem& context, bool self_scope) {
 TItem* TResolver::FollowMembers(TItem* found, std::span<const std::string_view> parts, std::size_t from,
                                 std::span<TItem*> part_targets) {
   for (std::size_t i = from; i < parts.size() && found != nullptr; ++i) {
-    const auto* cio = dynamic_cast<const TCIO*>(found);
+    const TCIO* cio = found->AsCIO();
     found = cio != nullptr ? FindMember(cio, parts[i]) : nullptr;
     if (i < part_targets.size()) part_targets[i] = found;
   }
@@ -286,7 +286,7 @@ TItem* TResolver::FindInRun(const TItem& context, std::span<const std::string_vi
     const TFile* seen = nullptr;
     TItem* member = nullptr;
     declarations_.ForEachNamed(name1, [&](TItem* candidate) {
-      const auto* cio = dynamic_cast<const TCIO*>(candidate);
+      const TCIO* cio = candidate->AsCIO();
       if (member != nullptr || cio == nullptr || cio->OwnerUnit() == seen) return;
       seen = cio->OwnerUnit();
       member = cio->FindMember(name2);
@@ -333,7 +333,7 @@ namespace {
 // TBaseImpl;); none when it names none, or names `self`.
 TCIO* ClassNamed(TItem* found, const TCIO& self) {
   for (std::size_t step = 0; found != nullptr && step < kMaxChain; ++step) {
-    if (auto* named = dynamic_cast<TCIO*>(found)) return named != &self ? named : nullptr;
+    if (TCIO* named = found->AsCIO()) return named != &self ? named : nullptr;
     found = found->AliasTarget();
   }
   return nullptr;

@@ -568,7 +568,7 @@ void ApplyReading(const TDeclReading& reading, TItem& item, TTextStore& texts, b
   item.Hints |= reading.Hints;
   item.Tokens = KeptTokens(reading, texts, verbatim, all_roles, shared);
   if (verbatim) return;
-  auto* method = dynamic_cast<TMethod*>(&item);
+  TMethod* method = item.AsMethod();
   if (method == nullptr) return;
   method->RoutineKind = reading.RoutineKind;
   method->RoutineFlags = reading.RoutineFlags;

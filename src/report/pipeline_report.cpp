@@ -69,7 +69,7 @@ void ForEachDocumented(const TFile& unit, Visit&& visit) {
     if (!cio.Types) return;
     // A nested class-like type is visited as a type of its own.
     for (const TItem& type : *cio.Types) {
-      if (dynamic_cast<const TCIO*>(&type) == nullptr) visit(type, "type");
+      if (type.AsCIO() == nullptr) visit(type, "type");
     }
   });
 }
@@ -137,7 +137,7 @@ void CheckSuspectTags(const TCommentOptions& options, const TTextStore& files, c
   }
 }
 
-bool IsUnit(const TItem& item) { return item.OwnerUnit() == nullptr && item.OwnerCIO() == nullptr && dynamic_cast<const TFile*>(&item) != nullptr; }
+bool IsUnit(const TItem& item) { return item.OwnerUnit() == nullptr && item.OwnerCIO() == nullptr && item.AsUnit() != nullptr; }
 
 }  // namespace
 
@@ -225,7 +225,7 @@ std::string QualifiedName(const TItem& item) {
 std::string MessageQualifiedName(const TItem& item) { return JoinedName(item, platform::MessageName); }
 
 std::string_view KindWord(const TItem& item, std::string_view list_word) {
-  if (const auto* cio = dynamic_cast<const TCIO*>(&item)) {
+  if (const auto* cio = item.AsCIO()) {
     switch (cio->CIOType) {
       case ctClass: return "class";
       case ctDispInterface: return "dispinterface";
@@ -236,12 +236,12 @@ std::string_view KindWord(const TItem& item, std::string_view list_word) {
   }
   if (IsUnit(item)) return "unit";
   if (item.OwnerCIO() != nullptr) {
-    if (dynamic_cast<const TMethod*>(&item)) return "method";
+    if (item.AsMethod()) return "method";
     if (dynamic_cast<const TProperty*>(&item)) return "property";
     // A class's constants and nested types come with their list's word.
     return list_word.empty() ? std::string_view("field") : list_word;
   }
-  if (const auto* routine = dynamic_cast<const TMethod*>(&item)) {
+  if (const auto* routine = item.AsMethod()) {
     return routine->RoutineKind == rkFunction || routine->RoutineKind == rkOperator ? "function" : "procedure";
   }
   return list_word.empty() ? std::string_view("type") : list_word;
@@ -297,7 +297,7 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
       }
     }
   }
-  if (const auto* routine = dynamic_cast<const TMethod*>(&item); (kinds & wkParams) && routine != nullptr) {
+  if (const auto* routine = item.AsMethod(); (kinds & wkParams) && routine != nullptr) {
     std::vector<std::string_view> parameters;
     for (const TParameter& parameter : routine->Params()) parameters.push_back(parameter.Name);
     auto holds = [](const auto& list, std::string_view name) {

@@ -97,7 +97,7 @@ void TSiteGenerator::WriteBadges(const TItem& item, bool visibility) {
     AppendText(out, P(phrase));
     out += "</span>";
   }
-  if (const auto* method = dynamic_cast<const TMethod*>(&item)) {
+  if (const auto* method = item.AsMethod()) {
     if (method->Directives & rdAbstract) out.append(" <span class=\"b d\">").append(S(spAbstract)).append("</span>");
   }
   static constexpr std::pair<THint, TSitePhrase> kHints[] = {{hnDeprecated, spDeprecated},
@@ -109,7 +109,7 @@ void TSiteGenerator::WriteBadges(const TItem& item, bool visibility) {
     if ((item.Hints & hint) == 0) continue;
     out.append(" <span class=\"b h\">");
     AppendText(out, S(phrase));
-    const TFile* unit = item.OwnerUnit() != nullptr ? item.OwnerUnit() : dynamic_cast<const TFile*>(&item);
+    const TFile* unit = item.OwnerUnit() != nullptr ? item.OwnerUnit() : item.AsUnit();
     if (hint == hnDeprecated && unit != nullptr) {
       if (const auto message = unit->DeprecationMessages.find(&item); message != unit->DeprecationMessages.end()) {
         out += ": ";
@@ -134,7 +134,7 @@ void TSiteGenerator::WriteSourceLinks(const TItem& item) {
   };
   out += "<span class=\"sls\">";
   link(page->second, item.Line, spSource);
-  if (const auto* method = dynamic_cast<const TMethod*>(&item)) {
+  if (const auto* method = item.AsMethod()) {
     const TFile* unit = item.OwnerUnit();
     const auto body = body_lines_.find(method);
     if (body != body_lines_.end() && unit != nullptr) {

@@ -33,7 +33,7 @@ std::string_view TSiteGenerator::KindPrefix(TEntryKind kind) {
 // FinishModel): constants, variables, types, routines.
 TSiteGenerator::TEntryKind TSiteGenerator::KindOf(const TItem& item) {
   if (item.OwnerCIO() != nullptr) {
-    if (dynamic_cast<const TMethod*>(&item) != nullptr) return ekMethod;
+    if (item.AsMethod() != nullptr) return ekMethod;
     if (dynamic_cast<const TProperty*>(&item) != nullptr) return ekProperty;
     return ekField;
   }
@@ -42,12 +42,12 @@ TSiteGenerator::TEntryKind TSiteGenerator::KindOf(const TItem& item) {
     --left;
     return kind;
   }
-  return dynamic_cast<const TMethod*>(&item) != nullptr ? ekRoutine : ekType;
+  return item.AsMethod() != nullptr ? ekRoutine : ekType;
 }
 
 std::string TSiteGenerator::CreateLinkTarget(TItem* item) {
   if (item == nullptr) return {};
-  const bool is_page = item->OwnerUnit() == nullptr || dynamic_cast<TCIO*>(item) != nullptr;
+  const bool is_page = item->OwnerUnit() == nullptr || item->AsCIO() != nullptr;
   if (is_page) {
     if (item->OwnerUnit() == nullptr) {
       // The anchors of a unit's pages are counted while its items are

@@ -197,7 +197,7 @@ void TSiteGenerator::WriteEntry(TItem& item, bool member) {
   out += "</div>\n";
   AppendDeclaration(out, item);
   WriteComment(item);
-  if (const auto* method = dynamic_cast<const TMethod*>(&item); method != nullptr && member) {
+  if (const auto* method = item.AsMethod(); method != nullptr && member) {
     WriteMethodRelations(*method);
   }
   out += "</section>\n";
