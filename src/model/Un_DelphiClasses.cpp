@@ -57,11 +57,82 @@ TItem::TItem(TTextStore& texts, std::string_view name, std::string_view raw_desc
 
 // The rare parts are in the model's store, which frees their memory but
 // runs no destructor: the parsed comment is the item's to free.
+namespace {
+
+// Items and their rare parts: an open table of pointer pairs, linear probes,
+// erased slots marked. A classic run of a large model has some 16,000 items
+// with rare parts among 300,000 (a pointer in each would take 2.3 MB).
+class TRareTable {
+ public:
+  void* Find(const void* item) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = Hash(item) & mask;; slot = (slot + 1) & mask) {
+      if (slots_[slot].key == item) return slots_[slot].value;
+      if (slots_[slot].key == nullptr) return nullptr;
+    }
+  }
+  void Insert(const void* item, void* value) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) Rehash(live_ * 2 + 1 > slots_.size() / 2 ? slots_.size() * 2 : slots_.size());
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = Hash(item) & mask;
+    while (slots_[slot].key != nullptr && slots_[slot].key != Erased()) slot = (slot + 1) & mask;
+    if (slots_[slot].key == nullptr) ++used_;
+    slots_[slot] = {item, value};
+    ++live_;
+  }
+  void Erase(const void* item) {
+    if (slots_.empty()) return;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = Hash(item) & mask; slots_[slot].key != nullptr; slot = (slot + 1) & mask) {
+      if (slots_[slot].key == item) {
+        slots_[slot] = {Erased(), nullptr};
+        --live_;
+        return;
+      }
+    }
+  }
+
+ private:
+  struct TSlot {
+    const void* key;
+    void* value;
+  };
+  static const void* Erased() { return &kErased; }
+  static std::size_t Hash(const void* item) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(item) >> 3) * 0x9E3779B97F4A7C15ull >> 20);
+  }
+  void Rehash(std::size_t slot_count) {
+    std::vector<TSlot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(slot_count, 64), TSlot{nullptr, nullptr});
+    used_ = live_ = 0;
+    for (const TSlot& entry : old) {
+      if (entry.key != nullptr && entry.key != Erased()) Insert(entry.key, entry.value);
+    }
+  }
+  static constexpr char kErased = 0;
+  std::vector<TSlot> slots_;
+  std::size_t used_ = 0;  // slots not empty: live and erased
+  std::size_t live_ = 0;
+};
+
+// Never destroyed: items may outlive every other object of the program.
+TRareTable& RareTable() {
+  static TRareTable* const table = new TRareTable;
+  return *table;
+}
+
+}  // namespace
+
 TItem::~TItem() { ReleaseRareParts(); }
 
+TItem::TRareParts* TItem::FindRareParts() const { return static_cast<TRareParts*>(RareTable().Find(this)); }
+
 void TItem::ReleaseRareParts() {
-  if (rare_ != nullptr) rare_->~TRareParts();
-  rare_ = nullptr;
+  if (!has_rare_) return;
+  rare()->~TRareParts();
+  RareTable().Erase(this);
+  has_rare_ = false;
 }
 
 LinkTargetText::LinkTargetText(std::string_view page, int32_t number) {
@@ -85,49 +156,52 @@ const TItem* TItem::AnchorPage() const {
 
 LinkTargetText TItem::LinkTarget() const {
   if (anchored_) return LinkTargetText(AnchorPage()->LinkTarget(), Number);
-  return LinkTargetText(rare_ != nullptr ? rare_->LinkTarget : CompactText());
+  return LinkTargetText(has_rare_ ? rare()->LinkTarget : CompactText());
 }
 
 TItem::TRareParts& TItem::RareParts(TTextStore& texts) {
-  if (rare_ == nullptr) rare_ = new (texts.AllocateAligned(sizeof(TRareParts), alignof(TRareParts))) TRareParts;
-  return *rare_;
+  if (has_rare_) return *rare();
+  auto* parts = new (texts.AllocateAligned(sizeof(TRareParts), alignof(TRareParts))) TRareParts;
+  RareTable().Insert(this, parts);
+  has_rare_ = true;
+  return *parts;
 }
 
 void TItem::SetRawDescription(TTextStore& texts, std::string_view text, const TSourcePlace& place) {
-  if (text.empty() && rare_ == nullptr) return;
+  if (text.empty() && !has_rare_) return;
   RareParts(texts).RawDescription.Assign(texts, text, place);
 }
 
 void TItem::SetRoutineTypeParams(TTextStore& texts, std::string_view text) {
-  if (text.empty() && rare_ == nullptr) return;
+  if (text.empty() && !has_rare_) return;
   RareParts(texts).RoutineTypeParams.Assign(texts, text);
 }
 
 void TItem::SetDescription(TTextStore& texts, std::unique_ptr<TComment> comment) {
-  if (comment == nullptr && rare_ == nullptr) return;
+  if (comment == nullptr && !has_rare_) return;
   RareParts(texts).Description = std::move(comment);
 }
 
 void TItem::SetVerbatimDeclaration(TTextStore& texts, std::string_view text) {
-  if (text.empty() && rare_ == nullptr) return;
+  if (text.empty() && !has_rare_) return;
   RareParts(texts).Verbatim.Assign(texts, text);
 }
 
 void TItem::SetVerbatimDeclaration(TTextStore& texts, CompactText text) {
-  if (text.empty() && rare_ == nullptr) return;
+  if (text.empty() && !has_rare_) return;
   RareParts(texts).Verbatim = text;
 }
 
 void TItem::SetLinkTarget(TTextStore& texts, std::string_view target) {
   target = target.substr(0, kMaxLinkTarget);
   anchored_ = false;
-  if (rare_ != nullptr) rare_->LinkTarget.Clear();
+  if (has_rare_) rare()->LinkTarget.Clear();
   if (const TItem* page = AnchorPage(); page != nullptr && !page->anchored_ && target.find('#') != target.npos &&
                                         LinkTargetText(page->LinkTarget(), Number) == target) {
     anchored_ = true;
     return;
   }
-  if (!target.empty() || rare_ != nullptr) RareParts(texts).LinkTarget.Assign(texts, target);
+  if (!target.empty() || has_rare_) RareParts(texts).LinkTarget.Assign(texts, target);
 }
 
 void TItem::SetFullDeclaration(TTextStore& texts, std::string_view declaration, std::size_t name_offset,
@@ -166,9 +240,10 @@ std::string_view TItem::Verbatim(std::string& buffer) const {
 }
 
 void TItem::ParseDescription(const TCommentOptions& options) {
-  if (rare_ == nullptr) return;
-  rare_->Description = TCommentParser::ParseComment(rare_->RawDescription, options, nullptr);
-  TComment* const comment = rare_->Description.get();
+  TRareParts* const parts = rare();
+  if (parts == nullptr) return;
+  parts->Description = TCommentParser::ParseComment(parts->RawDescription, options, nullptr);
+  TComment* const comment = parts->Description.get();
   if (comment == nullptr || !comment->Xml || !comment->ParamNames) return;
   const TMethod* routine = AsMethod();
   std::vector<std::string> declared = TypeParameterNames(routine != nullptr ? routine->GenericParams().view() : TypeParams());

@@ -91,15 +91,15 @@ class TItem {
 
   /// The documentation comment as written, with where it begins; empty
   /// when the declaration has none.
-  PlacedText RawDescription() const { return rare_ != nullptr ? rare_->RawDescription : PlacedText(); }
+  PlacedText RawDescription() const { return has_rare_ ? rare()->RawDescription : PlacedText(); }
   void SetRawDescription(TTextStore& texts, std::string_view text, const TSourcePlace& place = {});
   /// The comment as read (ParseDescription); none when there is no comment
   /// or it says nothing.
-  const TComment* Description() const { return rare_ != nullptr ? rare_->Description.get() : nullptr; }
-  TComment* Description() { return rare_ != nullptr ? rare_->Description.get() : nullptr; }
+  const TComment* Description() const { return has_rare_ ? rare()->Description.get() : nullptr; }
+  TComment* Description() { return has_rare_ ? rare()->Description.get() : nullptr; }
   void SetDescription(TTextStore& texts, std::unique_ptr<TComment> comment);
   void ClearDescription() {
-    if (rare_ != nullptr) rare_->Description.reset();
+    if (has_rare_) rare()->Description.reset();
   }
   /// The class-like type the item is a member of; none for a unit's own
   /// items and for a unit.
@@ -131,7 +131,10 @@ class TItem {
     // A generic routine's type parameters (TMethod::GenericParams).
     CompactText RoutineTypeParams;
   };
-  TRareParts* rare_ = nullptr;
+  // Where an item's rare parts are: a table beside the items, so that the
+  // many items without any pay one bit for them (has_rare_).
+  TRareParts* rare() const { return has_rare_ ? FindRareParts() : nullptr; }
+  TRareParts* FindRareParts() const;
   TRareParts& RareParts(TTextStore& texts);
   TItem* owner_ = nullptr;
 
@@ -139,13 +142,13 @@ class TItem {
   /// Frees what the rare parts own and forgets them: for an item whose
   /// store goes before its TItem part does (a unit owns its store).
   void ReleaseRareParts();
-  CompactText RoutineTypeParams() const { return rare_ != nullptr ? rare_->RoutineTypeParams : CompactText(); }
+  CompactText RoutineTypeParams() const { return has_rare_ ? rare()->RoutineTypeParams : CompactText(); }
   void SetRoutineTypeParams(TTextStore& texts, std::string_view text);
 
  public:
   /// The declaration as the source writes it; kept only when the run asks
   /// for it, empty otherwise. For a name of a group, its own start.
-  CompactText VerbatimDeclaration() const { return rare_ != nullptr ? rare_->Verbatim : CompactText(); }
+  CompactText VerbatimDeclaration() const { return has_rare_ ? rare()->Verbatim : CompactText(); }
   void SetVerbatimDeclaration(TTextStore& texts, std::string_view text);
   /// The same, sharing the characters of `text`, a text of the same model.
   void SetVerbatimDeclaration(TTextStore& texts, CompactText text);
@@ -180,6 +183,7 @@ class TItem {
   // owner_ is the class the item is a member of, else its unit: one
   // pointer for the two owners.
   bool owner_is_cio_ : 1 = false;
+  bool has_rare_ : 1 = false;
 
  public:
   /// As declared; for most items a part of FullDeclaration (see

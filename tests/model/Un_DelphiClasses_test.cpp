@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -654,6 +657,37 @@ TEST(Item, AnchoredLinkTargetOfAUnitLevelItem) {
   EXPECT_EQ(unit.LinkTarget(), "U.html");
   EXPECT_EQ(routine.LinkTarget(), "U.html#7");
   EXPECT_EQ("<A href=\"" + routine.LinkTarget() + "\">", "<A href=\"U.html#7\">");
+}
+
+// An item's comment, page and verbatim text are kept beside it, found by the
+// item: each keeps its own through items made and freed in any order, and a
+// new item at a freed item's address starts without any.
+TEST(Item, KeepsItsRarePartsThroughItemsMadeAndFreed) {
+  std::vector<std::unique_ptr<TItem>> items;
+  std::mt19937 random(7);
+  auto expect_own = [](const TItem& item) {
+    const std::string name = item.Name.str();
+    const int n = std::stoi(name.substr(1));
+    EXPECT_EQ(item.RawDescription().view(), n % 3 == 0 ? "/// " + name : "") << name;
+    EXPECT_EQ(item.LinkTarget().view(), n % 5 == 0 ? name + ".html" : "") << name;
+    EXPECT_EQ(item.VerbatimDeclaration().view(), n % 7 == 0 ? name + " = 1;" : "") << name;
+  };
+  int made = 0;
+  auto make = [&] {
+    const std::string name = "N" + std::to_string(made);
+    auto item = std::make_unique<TItem>(Texts(), name, made % 3 == 0 ? "/// " + name : "");
+    if (made % 5 == 0) item->SetLinkTarget(Texts(), name + ".html");
+    if (made % 7 == 0) item->SetVerbatimDeclaration(Texts(), name + " = 1;");
+    ++made;
+    items.push_back(std::move(item));
+  };
+  for (int round = 0; round < 6; ++round) {
+    for (int i = 0; i < 3000; ++i) make();
+    std::shuffle(items.begin(), items.end(), random);
+    items.resize(items.size() / 3);
+    for (const auto& item : items) expect_own(*item);
+  }
+  for (const auto& item : items) expect_own(*item);
 }
 
 TEST(ItemNameIndex, KeepsTheFirstItemOfANameThroughGrowth) {
