@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -22,7 +23,7 @@ uint32_t PackNarrow(const TDeclSpan& span) {
 
 TDeclTokens* TDeclTokens::Make(TTextStore& store, std::span<const TDeclSpan> spans, bool verbatim,
                                bool (*keep)(const TDeclSpan&)) {
-  static_assert(sizeof(TDeclSpan) == kWideSpan && sizeof(uint32_t) == kNarrowSpan);
+  static_assert(sizeof(TDeclSpan) == kWideSpan && sizeof(uint32_t) == kNarrowSpan && sizeof(TDeclTokens) == 4);
   std::size_t kept = 0;
   std::size_t references = 0;
   bool narrow = true;
@@ -34,9 +35,10 @@ TDeclTokens* TDeclTokens::Make(TTextStore& store, std::span<const TDeclSpan> spa
   }
   const std::size_t size = TargetsOffset(kept, narrow ? kNarrowSpan : kWideSpan) + references * sizeof(TItem*);
   auto* tokens = new (store.AllocateAligned(size, alignof(TItem*))) TDeclTokens;
-  tokens->span_count_ = static_cast<uint32_t>(kept);
-  tokens->verbatim_ = verbatim;
-  tokens->narrow_ = narrow;
+  if (kept >= (std::size_t{1} << 29)) throw std::length_error("declaration too long");
+  tokens->span_count_ = static_cast<uint32_t>(kept) & ((1u << 29) - 1);
+  tokens->verbatim_ = verbatim ? 1 : 0;
+  tokens->narrow_ = narrow ? 1 : 0;
   unsigned char* to = tokens->spans();
   for (const TDeclSpan& span : spans) {
     if (keep != nullptr && !keep(span)) continue;
@@ -78,8 +80,10 @@ TRoutineHeading* TRoutineHeading::Make(TTextStore& store, std::string_view decla
   const std::size_t place_count = 2 + parameters.size() * kPlacesPerParameter;
   const std::size_t size = sizeof(TRoutineHeading) + place_count * place_size + parameters.size();
   auto* heading = new (store.AllocateAligned(size, alignof(TRoutineHeading))) TRoutineHeading;
-  heading->count_ = static_cast<uint32_t>(parameters.size());
-  heading->wide_ = wide;
+  static_assert(sizeof(TRoutineHeading) == 4);
+  if (parameters.size() >= (std::size_t{1} << 31)) throw std::length_error("too many parameters");
+  heading->count_ = static_cast<uint32_t>(parameters.size()) & ((1u << 31) - 1);
+  heading->wide_ = wide ? 1 : 0;
   auto* to = reinterpret_cast<unsigned char*>(heading + 1);
   auto put = [&to, wide](std::size_t value) {
     if (wide) {

@@ -122,24 +122,24 @@ class TDeclTokens {
                            bool (*keep)(const TDeclSpan&) = nullptr);
 
   /// Valid while the tokens are: iterate it where it is asked for.
-  TDeclSpans Spans() const { return TDeclSpans(spans(), span_count_, narrow_); }
+  TDeclSpans Spans() const { return TDeclSpans(spans(), span_count_, narrow_ != 0); }
   /// The reference spans are numbered in text order: the target of the
   /// `index`th of them.
   TItem* Target(std::size_t index) const { return targets()[index]; }
   void SetTarget(std::size_t index, TItem* target) { targets()[index] = target; }
   /// How many spans are references (counted when asked: for tests).
   std::size_t ReferenceCount() const;
-  bool OfVerbatimText() const { return verbatim_; }
+  bool OfVerbatimText() const { return verbatim_ != 0; }
   /// Whether the targets are set: the words of a group are resolved once
   /// for all its names.
-  bool Resolved() const { return resolved_; }
-  void SetResolved() { resolved_ = true; }
+  bool Resolved() const { return resolved_ != 0; }
+  void SetResolved() { resolved_ = 1; }
 
  private:
   TDeclTokens() = default;
   static constexpr std::size_t kNarrowSpan = 4;
   static constexpr std::size_t kWideSpan = 8;
-  std::size_t SpanSize() const { return narrow_ ? kNarrowSpan : kWideSpan; }
+  std::size_t SpanSize() const { return narrow_ != 0 ? kNarrowSpan : kWideSpan; }
   const unsigned char* spans() const { return reinterpret_cast<const unsigned char*>(this + 1); }
   unsigned char* spans() { return reinterpret_cast<unsigned char*>(this + 1); }
   /// The targets follow the spans, at the next multiple of a pointer's size.
@@ -151,10 +151,13 @@ class TDeclTokens {
     return reinterpret_cast<TItem**>(reinterpret_cast<char*>(const_cast<TDeclTokens*>(this)) +
                                      TargetsOffset(span_count_, SpanSize()));
   }
-  uint32_t span_count_ = 0;
-  bool verbatim_ = false;
-  bool resolved_ = false;
-  bool narrow_ = false;
+  // One word: the spans follow at 4 bytes, and an odd count of narrow
+  // spans then ends where the targets begin (some 250,000 of them in a
+  // large model).
+  uint32_t span_count_ : 29 = 0;
+  uint32_t verbatim_ : 1 = 0;
+  uint32_t resolved_ : 1 = 0;
+  uint32_t narrow_ : 1 = 0;
 };
 
 /// The hints a declaration can carry, as bits of TItem::Hints.
@@ -228,8 +231,8 @@ class TRoutineHeading {
     return declaration.substr(Place(first_place), Place(first_place + 1));
   }
   const unsigned char* places() const { return reinterpret_cast<const unsigned char*>(this + 1); }
-  uint32_t count_ = 0;
-  bool wide_ = false;
+  uint32_t count_ : 31 = 0;
+  uint32_t wide_ : 1 = 0;
 };
 
 /// The parameters of one routine, in declaration order, each made on the
