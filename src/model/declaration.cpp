@@ -77,13 +77,16 @@ TRoutineHeading* TRoutineHeading::Make(TTextStore& store, std::string_view decla
                                        std::span<const TParameter> parameters) {
   const bool wide = declaration.size() > UINT16_MAX;
   const std::size_t place_size = wide ? sizeof(uint32_t) : sizeof(uint16_t);
-  const std::size_t place_count = 2 + parameters.size() * kPlacesPerParameter;
+  const bool defaults = std::any_of(parameters.begin(), parameters.end(),
+                                    [](const TParameter& parameter) { return !parameter.Default.empty(); });
+  const std::size_t place_count = 2 + parameters.size() * (defaults ? 6 : 4);
   const std::size_t size = sizeof(TRoutineHeading) + place_count * place_size + parameters.size();
   auto* heading = new (store.AllocateAligned(size, alignof(TRoutineHeading))) TRoutineHeading;
   static_assert(sizeof(TRoutineHeading) == 4);
-  if (parameters.size() >= (std::size_t{1} << 31)) throw std::length_error("too many parameters");
-  heading->count_ = static_cast<uint32_t>(parameters.size()) & ((1u << 31) - 1);
+  if (parameters.size() >= (std::size_t{1} << 30)) throw std::length_error("too many parameters");
+  heading->count_ = static_cast<uint32_t>(parameters.size()) & ((1u << 30) - 1);
   heading->wide_ = wide ? 1 : 0;
+  heading->defaults_ = defaults ? 1 : 0;
   auto* to = reinterpret_cast<unsigned char*>(heading + 1);
   auto put = [&to, wide](std::size_t value) {
     if (wide) {
@@ -104,7 +107,7 @@ TRoutineHeading* TRoutineHeading::Make(TTextStore& store, std::string_view decla
   for (const TParameter& parameter : parameters) {
     add(parameter.Name);
     add(parameter.Type);
-    add(parameter.Default);
+    if (defaults) add(parameter.Default);
   }
   for (const TParameter& parameter : parameters) *to++ = parameter.Modifier;
   return heading;
@@ -122,8 +125,9 @@ uint32_t TRoutineHeading::Place(std::size_t index) const {
 }
 
 TParameter TRoutineHeading::Parameter(std::string_view declaration, std::size_t index) const {
-  const std::size_t first = 2 + index * kPlacesPerParameter;
+  const std::size_t first = 2 + index * PlacesPerParameter();
   const std::size_t modifiers = PlaceCount() * (wide_ ? sizeof(uint32_t) : sizeof(uint16_t));
-  return {Slice(declaration, first), Slice(declaration, first + 2), Slice(declaration, first + 4),
+  return {Slice(declaration, first), Slice(declaration, first + 2),
+          defaults_ != 0 ? Slice(declaration, first + 4) : declaration.substr(0, 0),
           static_cast<TParamModifier>(places()[modifiers + index])};
 }

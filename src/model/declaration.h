@@ -221,18 +221,20 @@ class TRoutineHeading {
  private:
   TRoutineHeading() = default;
   // The places: the result's offset and length, then each parameter's name,
-  // type and default (offset and length each), as 16-bit numbers when the
+  // type and default (offset and length each; no default's when no
+  // parameter has one, as most routines), as 16-bit numbers when the
   // declaration is short enough (nearly always), else 32-bit; the
   // parameters' modifiers follow them, a byte each.
-  static constexpr std::size_t kPlacesPerParameter = 6;
-  std::size_t PlaceCount() const { return 2 + count_ * kPlacesPerParameter; }
+  std::size_t PlacesPerParameter() const { return defaults_ != 0 ? 6 : 4; }
+  std::size_t PlaceCount() const { return 2 + count_ * PlacesPerParameter(); }
   uint32_t Place(std::size_t index) const;
   std::string_view Slice(std::string_view declaration, std::size_t first_place) const {
     return declaration.substr(Place(first_place), Place(first_place + 1));
   }
   const unsigned char* places() const { return reinterpret_cast<const unsigned char*>(this + 1); }
-  uint32_t count_ : 31 = 0;
+  uint32_t count_ : 30 = 0;
   uint32_t wide_ : 1 = 0;
+  uint32_t defaults_ : 1 = 0;
 };
 
 /// The parameters of one routine, in declaration order, each made on the
