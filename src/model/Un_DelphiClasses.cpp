@@ -47,16 +47,13 @@ void TItem::operator delete(void* memory, std::size_t size) {
 }
 
 TItem::TItem(TTextStore& texts, std::string_view name, std::string_view raw_description,
-             const TSourcePlace& comment_place)
-{
+             const TSourcePlace& comment_place) {
   // The name is made last: when the declaration that follows holds it, its
-  // room is given back (ShareNameWithDeclaration).
+  // room is given back (SetFullDeclaration).
   if (!raw_description.empty()) SetRawDescription(texts, raw_description, comment_place);
   Name.Assign(texts, name);
 }
 
-// The rare parts are in the model's store, which frees their memory but
-// runs no destructor: the parsed comment is the item's to free.
 namespace {
 
 // Items and their rare parts: an open table of pointer pairs, linear probes,
@@ -81,16 +78,19 @@ class TRareTable {
     slots_[slot] = {item, value};
     ++live_;
   }
-  void Erase(const void* item) {
-    if (slots_.empty()) return;
+  /// Takes `item` out; returns what it was paired with (none when absent).
+  void* Erase(const void* item) {
+    if (slots_.empty()) return nullptr;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = Hash(item) & mask; slots_[slot].key != nullptr; slot = (slot + 1) & mask) {
       if (slots_[slot].key == item) {
+        void* const value = slots_[slot].value;
         slots_[slot] = {Erased(), nullptr};
         --live_;
-        return;
+        return value;
       }
     }
+    return nullptr;
   }
 
  private:
@@ -124,14 +124,15 @@ TRareTable& RareTable() {
 
 }  // namespace
 
+// The rare parts are in the model's store, which frees their memory but
+// runs no destructor: the parsed comment is the item's to free.
 TItem::~TItem() { ReleaseRareParts(); }
 
 TItem::TRareParts* TItem::FindRareParts() const { return static_cast<TRareParts*>(RareTable().Find(this)); }
 
 void TItem::ReleaseRareParts() {
   if (!has_rare_) return;
-  rare()->~TRareParts();
-  RareTable().Erase(this);
+  static_cast<TRareParts*>(RareTable().Erase(this))->~TRareParts();
   has_rare_ = false;
 }
 
@@ -156,11 +157,11 @@ const TItem* TItem::AnchorPage() const {
 
 LinkTargetText TItem::LinkTarget() const {
   if (anchored_) return LinkTargetText(AnchorPage()->LinkTarget(), Number);
-  return LinkTargetText(has_rare_ ? rare()->LinkTarget : CompactText());
+  return LinkTargetText(has_rare_ ? FindRareParts()->LinkTarget : CompactText());
 }
 
 TItem::TRareParts& TItem::RareParts(TTextStore& texts) {
-  if (has_rare_) return *rare();
+  if (has_rare_) return *FindRareParts();
   auto* parts = new (texts.AllocateAligned(sizeof(TRareParts), alignof(TRareParts))) TRareParts;
   RareTable().Insert(this, parts);
   has_rare_ = true;
@@ -195,7 +196,7 @@ void TItem::SetVerbatimDeclaration(TTextStore& texts, CompactText text) {
 void TItem::SetLinkTarget(TTextStore& texts, std::string_view target) {
   target = target.substr(0, kMaxLinkTarget);
   anchored_ = false;
-  if (has_rare_) rare()->LinkTarget.Clear();
+  if (has_rare_) FindRareParts()->LinkTarget.Clear();
   if (const TItem* page = AnchorPage(); page != nullptr && !page->anchored_ && target.find('#') != target.npos &&
                                         LinkTargetText(page->LinkTarget(), Number) == target) {
     anchored_ = true;

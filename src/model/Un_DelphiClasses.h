@@ -91,15 +91,15 @@ class TItem {
 
   /// The documentation comment as written, with where it begins; empty
   /// when the declaration has none.
-  PlacedText RawDescription() const { return has_rare_ ? rare()->RawDescription : PlacedText(); }
+  PlacedText RawDescription() const { return has_rare_ ? FindRareParts()->RawDescription : PlacedText(); }
   void SetRawDescription(TTextStore& texts, std::string_view text, const TSourcePlace& place = {});
   /// The comment as read (ParseDescription); none when there is no comment
   /// or it says nothing.
-  const TComment* Description() const { return has_rare_ ? rare()->Description.get() : nullptr; }
-  TComment* Description() { return has_rare_ ? rare()->Description.get() : nullptr; }
+  const TComment* Description() const { return has_rare_ ? FindRareParts()->Description.get() : nullptr; }
+  TComment* Description() { return has_rare_ ? FindRareParts()->Description.get() : nullptr; }
   void SetDescription(TTextStore& texts, std::unique_ptr<TComment> comment);
   void ClearDescription() {
-    if (has_rare_) rare()->Description.reset();
+    if (has_rare_) FindRareParts()->Description.reset();
   }
   /// The class-like type the item is a member of; none for a unit's own
   /// items and for a unit.
@@ -134,6 +134,7 @@ class TItem {
   // Where an item's rare parts are: a table beside the items, so that the
   // many items without any pay one bit for them (has_rare_).
   TRareParts* rare() const { return has_rare_ ? FindRareParts() : nullptr; }
+  // Only for an item whose has_rare_ is set.
   TRareParts* FindRareParts() const;
   TRareParts& RareParts(TTextStore& texts);
   TItem* owner_ = nullptr;
@@ -142,13 +143,13 @@ class TItem {
   /// Frees what the rare parts own and forgets them: for an item whose
   /// store goes before its TItem part does (a unit owns its store).
   void ReleaseRareParts();
-  CompactText RoutineTypeParams() const { return has_rare_ ? rare()->RoutineTypeParams : CompactText(); }
+  CompactText RoutineTypeParams() const { return has_rare_ ? FindRareParts()->RoutineTypeParams : CompactText(); }
   void SetRoutineTypeParams(TTextStore& texts, std::string_view text);
 
  public:
   /// The declaration as the source writes it; kept only when the run asks
   /// for it, empty otherwise. For a name of a group, its own start.
-  CompactText VerbatimDeclaration() const { return has_rare_ ? rare()->Verbatim : CompactText(); }
+  CompactText VerbatimDeclaration() const { return has_rare_ ? FindRareParts()->Verbatim : CompactText(); }
   void SetVerbatimDeclaration(TTextStore& texts, std::string_view text);
   /// The same, sharing the characters of `text`, a text of the same model.
   void SetVerbatimDeclaration(TTextStore& texts, CompactText text);

@@ -136,13 +136,4 @@ void NameText::Assign(TTextStore& store, std::string_view text) {
   length_ = kLongLength;
 }
 
-void NameText::GiveBack(TTextStore& store) const {
-  if (data_ == nullptr) return;
-  if (length_ != kLongLength) {
-    store.GiveBack(data_, length_);
-    return;
-  }
-  store.GiveBack(data_ - sizeof(uint32_t), sizeof(uint32_t) + size());
-}
-
 std::ostream& operator<<(std::ostream& out, const NameText& text) { return out << text.view(); }

@@ -163,9 +163,12 @@ class __attribute__((packed)) NameText {
     data_ = text.data();
     length_ = static_cast<uint8_t>(text.size());
   }
-  /// Gives the characters back to `store` when they were the last it
-  /// handed out; the name must be set again before it is read.
-  void GiveBack(TTextStore& store) const;
+  /// Gives the characters of a Referable name back to `store` when they
+  /// were the last it handed out; the name must be set again before it is
+  /// read.
+  void GiveBack(TTextStore& store) const {
+    if (data_ != nullptr && length_ != kLongLength) store.GiveBack(data_, length_);
+  }
 
   const char* data() const { return data_ != nullptr ? data_ : ""; }
   std::size_t size() const {

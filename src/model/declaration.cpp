@@ -33,9 +33,9 @@ TDeclTokens* TDeclTokens::Make(TTextStore& store, std::span<const TDeclSpan> spa
     if (span.Role == trReference) ++references;
     narrow = narrow && FitsNarrow(span);
   }
+  if (kept >= (std::size_t{1} << 29)) throw std::length_error("declaration too long");
   const std::size_t size = TargetsOffset(kept, narrow ? kNarrowSpan : kWideSpan) + references * sizeof(TItem*);
   auto* tokens = new (store.AllocateAligned(size, alignof(TItem*))) TDeclTokens;
-  if (kept >= (std::size_t{1} << 29)) throw std::length_error("declaration too long");
   tokens->span_count_ = static_cast<uint32_t>(kept) & ((1u << 29) - 1);
   tokens->verbatim_ = verbatim ? 1 : 0;
   tokens->narrow_ = narrow ? 1 : 0;
@@ -79,11 +79,11 @@ TRoutineHeading* TRoutineHeading::Make(TTextStore& store, std::string_view decla
   const std::size_t place_size = wide ? sizeof(uint32_t) : sizeof(uint16_t);
   const bool defaults = std::any_of(parameters.begin(), parameters.end(),
                                     [](const TParameter& parameter) { return !parameter.Default.empty(); });
-  const std::size_t place_count = 2 + parameters.size() * (defaults ? 6 : 4);
-  const std::size_t size = sizeof(TRoutineHeading) + place_count * place_size + parameters.size();
-  auto* heading = new (store.AllocateAligned(size, alignof(TRoutineHeading))) TRoutineHeading;
   static_assert(sizeof(TRoutineHeading) == 4);
   if (parameters.size() >= (std::size_t{1} << 30)) throw std::length_error("too many parameters");
+  const std::size_t place_count = 2 + parameters.size() * PlacesPerParameter(defaults);
+  const std::size_t size = sizeof(TRoutineHeading) + place_count * place_size + parameters.size();
+  auto* heading = new (store.AllocateAligned(size, alignof(TRoutineHeading))) TRoutineHeading;
   heading->count_ = static_cast<uint32_t>(parameters.size()) & ((1u << 30) - 1);
   heading->wide_ = wide ? 1 : 0;
   heading->defaults_ = defaults ? 1 : 0;

@@ -47,37 +47,45 @@ inline constexpr uint8_t TypeArgumentFlags(std::size_t count) {
   return static_cast<uint8_t>((count > 127 ? 127 : count) << 1);
 }
 
+/// A forward iterator over a range whose elements are made on the way, each
+/// by the range's operator[] (the packed spans and parameters below). It
+/// holds a copy of the range: the ranges are small and refer only to the
+/// model's texts.
+template <typename Range, typename Value>
+class TIndexIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = Value;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = Value;
+  TIndexIterator() = default;
+  TIndexIterator(const Range& range, std::size_t index) : range_(range), index_(index) {}
+  Value operator*() const { return range_[index_]; }
+  TIndexIterator& operator++() {
+    ++index_;
+    return *this;
+  }
+  TIndexIterator operator++(int) {
+    TIndexIterator before = *this;
+    ++index_;
+    return before;
+  }
+  friend bool operator==(const TIndexIterator& a, const TIndexIterator& b) { return a.index_ == b.index_; }
+
+ private:
+  Range range_{};
+  std::size_t index_ = 0;
+};
+
 /// The spans of one declaration as a range of TDeclSpan: each made on the
 /// way from the form they are kept in.
 class TDeclSpans {
  public:
+  TDeclSpans() = default;
   TDeclSpans(const unsigned char* data, std::size_t count, bool narrow) : data_(data), count_(count), narrow_(narrow) {}
 
-  class iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = TDeclSpan;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = TDeclSpan;
-    iterator() = default;
-    iterator(const TDeclSpans* spans, std::size_t index) : spans_(spans), index_(index) {}
-    TDeclSpan operator*() const { return (*spans_)[index_]; }
-    iterator& operator++() {
-      ++index_;
-      return *this;
-    }
-    iterator operator++(int) {
-      iterator before = *this;
-      ++index_;
-      return before;
-    }
-    friend bool operator==(const iterator& a, const iterator& b) { return a.index_ == b.index_; }
-
-   private:
-    const TDeclSpans* spans_ = nullptr;
-    std::size_t index_ = 0;
-  };
+  using iterator = TIndexIterator<TDeclSpans, TDeclSpan>;
 
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
@@ -98,13 +106,13 @@ class TDeclSpans {
     span.Flags = static_cast<uint8_t>((packed >> 27 & 1) | (packed >> 28) << 1);
     return span;
   }
-  iterator begin() const { return iterator(this, 0); }
-  iterator end() const { return iterator(this, count_); }
+  iterator begin() const { return iterator(*this, 0); }
+  iterator end() const { return iterator(*this, count_); }
 
  private:
-  const unsigned char* data_;
-  std::size_t count_;
-  bool narrow_;
+  const unsigned char* data_ = nullptr;
+  std::size_t count_ = 0;
+  bool narrow_ = false;
 };
 
 /// The spans of one declaration text in text order, and, once the model is
@@ -225,7 +233,8 @@ class TRoutineHeading {
   // parameter has one, as most routines), as 16-bit numbers when the
   // declaration is short enough (nearly always), else 32-bit; the
   // parameters' modifiers follow them, a byte each.
-  std::size_t PlacesPerParameter() const { return defaults_ != 0 ? 6 : 4; }
+  static constexpr std::size_t PlacesPerParameter(bool defaults) { return defaults ? 6 : 4; }
+  std::size_t PlacesPerParameter() const { return PlacesPerParameter(defaults_ != 0); }
   std::size_t PlaceCount() const { return 2 + count_ * PlacesPerParameter(); }
   uint32_t Place(std::size_t index) const;
   std::string_view Slice(std::string_view declaration, std::size_t first_place) const {
@@ -245,39 +254,13 @@ class TParameters {
   TParameters(const TRoutineHeading* heading, std::string_view declaration)
       : heading_(heading), declaration_(declaration) {}
 
-  class iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = TParameter;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = TParameter;
-    iterator() = default;
-    iterator(const TRoutineHeading* heading, std::string_view declaration, std::size_t index)
-        : heading_(heading), declaration_(declaration), index_(index) {}
-    TParameter operator*() const { return heading_->Parameter(declaration_, index_); }
-    iterator& operator++() {
-      ++index_;
-      return *this;
-    }
-    iterator operator++(int) {
-      iterator before = *this;
-      ++index_;
-      return before;
-    }
-    friend bool operator==(const iterator& a, const iterator& b) { return a.index_ == b.index_; }
-
-   private:
-    const TRoutineHeading* heading_ = nullptr;
-    std::string_view declaration_;
-    std::size_t index_ = 0;
-  };
+  using iterator = TIndexIterator<TParameters, TParameter>;
 
   std::size_t size() const { return heading_ != nullptr ? heading_->ParameterCount() : 0; }
   bool empty() const { return size() == 0; }
   TParameter operator[](std::size_t index) const { return heading_->Parameter(declaration_, index); }
-  iterator begin() const { return iterator(heading_, declaration_, 0); }
-  iterator end() const { return iterator(heading_, declaration_, size()); }
+  iterator begin() const { return iterator(*this, 0); }
+  iterator end() const { return iterator(*this, size()); }
 
  private:
   const TRoutineHeading* heading_ = nullptr;
