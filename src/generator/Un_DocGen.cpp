@@ -124,13 +124,13 @@ std::string TDocGenerator::UniquePageName(std::string_view name) {
   }
 }
 
-std::string TDocGenerator::LinkTarget(TItem& item) {
-  std::string target = CreateLinkTarget(&item);
+std::string TDocGenerator::LinkTarget(TItem& item) { return CreateLinkTarget(&item); }
+
+void TDocGenerator::Named(const TItem& item) {
   // Pages are the units and the class-like types: their names must stay
-  // unique as more are named.
-  if (item.OwnerUnit() == nullptr || item.AsCIO() != nullptr)
-    page_targets_.insert(target.substr(0, kMaxLinkTarget));
-  return target;
+  // unique as more are named. The model keeps a page's name whole (cut to
+  // kMaxLinkTarget), in the unit's store.
+  if (item.OwnerUnit() == nullptr || item.AsCIO() != nullptr) page_targets_.insert(item.LinkTarget().view());
 }
 
 void TDocGenerator::AssignLinks() {
@@ -139,7 +139,9 @@ void TDocGenerator::AssignLinks() {
   next_page_numbers_.clear();
   if (Units == nullptr || Units->Empty()) return;
   const std::string extension = GetFileExtension();
-  for (const std::string& name : ReservedPageNames()) page_targets_.insert(name + extension);
+  reserved_targets_ = ReservedPageNames();
+  for (std::string& name : reserved_targets_) name += extension;
+  for (const std::string& name : reserved_targets_) page_targets_.insert(name);
   const int counter = FinishModel(*Units, *this, Settings.Comments);
   for (TFile& unit : *Units) {
     TTextStore& texts = *unit.Texts;
@@ -153,6 +155,7 @@ void TDocGenerator::AssignLinks() {
   // Every page has its name now: the sets that kept the names unique are not
   // asked again.
   decltype(page_targets_)().swap(page_targets_);
+  decltype(reserved_targets_)().swap(reserved_targets_);
   decltype(next_page_numbers_)().swap(next_page_numbers_);
 }
 

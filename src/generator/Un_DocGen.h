@@ -120,6 +120,9 @@ class TDocGenerator : public TPageNamer {
   /// Names a page or anchor for FinishModel (CreateLinkTarget), keeping the
   /// page names taken so far unique.
   std::string LinkTarget(TItem& item) override;
+  /// Takes the page name of a page item (a unit, a class-like type), as
+  /// the model keeps it.
+  void Named(const TItem& item) override;
 
   /// Throws std::runtime_error with the complete message once the files
   /// written passed Settings.OutputBound.
@@ -204,6 +207,9 @@ class TDocGenerator : public TPageNamer {
   std::unique_ptr<platform::OutputBudget> budget_;
   platform::OutputFile stream_;
   std::string stream_name_;  // the file last created
-  std::unordered_set<std::string, platform::NameHash, platform::NameEqual> page_targets_;
+  // The page names taken while links are assigned: views of the names the
+  // model keeps, and of reserved_targets_.
+  std::vector<std::string> reserved_targets_;
+  std::unordered_set<std::string_view, platform::NameHash, platform::NameEqual> page_targets_;
   std::unordered_map<std::string, int, platform::NameHash, platform::NameEqual> next_page_numbers_;
 };

@@ -1317,18 +1317,19 @@ void THTMLDocGenerator::CloseOverviewPage(const TOverviewPage& page) {
   if (!CloseStream()) PrintOverviewError(page);
 }
 
-bool THTMLDocGenerator::WriteListPage(const TOverviewPage& page, const std::vector<TItem*>& items) {
+template <typename ForEachItem>
+bool THTMLDocGenerator::WriteListPageOf(const TOverviewPage& page, bool empty, const ForEachItem& for_each_item) {
   if (!OpenOverviewPage(page)) return false;
   WriteStartOfDocument(Phrase(page.HeadingPhrase));
   WriteNavigation(true);
   WriteLine("");
   // A set without units has no table of units.
-  if (page.List != olUnits || !items.empty()) {
+  if (page.List != olUnits || !empty) {
     WriteTableHeader(Phrase(page.HeadingPhrase), 1);
     // With records among the classes, each row says what its type is, as
     // the unit pages' class tables do.
     const bool kind_words = Settings.Records && page.List == olClasses;
-    for (TItem* item : items) {
+    for_each_item([&](TItem* item) {
       WriteSummaryRow(item, [&] {
         if (const TCIO* cio = item->AsCIO(); kind_words && cio != nullptr)
           WriteString(KindName(*cio) + "&nbsp;");
@@ -1338,9 +1339,9 @@ bool THTMLDocGenerator::WriteListPage(const TOverviewPage& page, const std::vect
         WriteString("</B>");
         WriteLinkEnd();
       });
-    }
+    });
     WriteTableEnd();
-    if (!items.empty()) {
+    if (!empty) {
       WriteLine("");
     } else {
       WriteParagraphStart();
@@ -1351,6 +1352,16 @@ bool THTMLDocGenerator::WriteListPage(const TOverviewPage& page, const std::vect
   WritePageFoot();
   CloseOverviewPage(page);
   return true;
+}
+
+bool THTMLDocGenerator::WriteListPage(const TOverviewPage& page, const std::vector<TItem*>& items) {
+  return WriteListPageOf(page, items.empty(), [&items](const auto& visit) {
+    for (TItem* item : items) visit(item);
+  });
+}
+
+bool THTMLDocGenerator::WriteListPage(const TOverviewPage& page, TSortedRuns& items) {
+  return WriteListPageOf(page, items.Empty(), [&items](const auto& visit) { items.ForEach(visit); });
 }
 
 void THTMLDocGenerator::WriteHtmlHelpFiles() { THtmlHelpWriter(*this, Settings, Units, Messages).Run(); }
@@ -1371,12 +1382,14 @@ void THTMLDocGenerator::WriteOverviewFiles() {
     }
     return count;
   };
-  TTemporaryItemList identifiers;
+  // All identifiers: the units and each list page's entries, in their
+  // pages' order.
+  TSortedRuns identifiers;
   if (has_units) {
-    std::size_t count = Units->Count();
-    for (const TOverviewPage& page : kOverviewPages) count += list_count(page.List);
-    identifiers.Reserve(count);
-    identifiers.AddItems(Units, true);
+    std::vector<TItem*> units;
+    units.reserve(static_cast<std::size_t>(Units->Count()));
+    for (TFile& unit : *Units) units.push_back(&unit);
+    identifiers.Add(std::move(units));
   }
   // The standard pages stop at the first list page that cannot be written
   // (its report says so); without units only the unit overview is written
@@ -1398,7 +1411,7 @@ void THTMLDocGenerator::WriteOverviewFiles() {
         break;
       }
       case olIdentifiers:
-        WriteListPage(*page, identifiers.Items());
+        WriteListPage(*page, identifiers);
         break;
       default: {
         TTemporaryItemList collection;
@@ -1413,7 +1426,7 @@ void THTMLDocGenerator::WriteOverviewFiles() {
           }
         }
         if (!WriteListPage(*page, collection.Items()) && page->Report == prListOverview) standard_pages = false;
-        identifiers.AddItems(collection, true);
+        identifiers.Add(collection.TakeItems());
       }
     }
   }

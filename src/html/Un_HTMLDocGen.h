@@ -171,6 +171,10 @@ class THTMLDocGenerator : public TDocGenerator, private THtmlPageWriter {
   void PrintOverviewError(const TOverviewPage& page);
   /// An overview page that lists `items`.
   bool WriteListPage(const TOverviewPage& page, const std::vector<TItem*>& items);
+  bool WriteListPage(const TOverviewPage& page, TSortedRuns& items);
+  /// for_each_item(visit) calls visit(TItem*) for each entry in order.
+  template <typename ForEachItem>
+  bool WriteListPageOf(const TOverviewPage& page, bool empty, const ForEachItem& for_each_item);
   void WriteHierarchyPage(const TOverviewPage& page);
   void WriteClassTree(const std::vector<const TClassTree::TNode*>& roots);
   /// Nested lists of `roots` and their descendants, kMaxDrawnAncestors

@@ -591,6 +591,162 @@ const std::vector<TItem*>& TTemporaryItemList::Items() {
 
 TItem* TTemporaryItemList::GetItem(int index) { return Items()[static_cast<std::size_t>(index)]; }
 
+std::vector<TItem*> TTemporaryItemList::TakeItems() {
+  SortItems();
+  members_.clear();
+  members_indexed_ = 0;
+  return std::move(items_);
+}
+
+// ---- TSortedRuns -----------------------------------------------------------
+
+namespace {
+
+std::uint64_t NameKeyOf(const TItem* item) { return platform::NameSortKey(item->Name); }
+
+// The order of SortByName: the names' keys, then CompareItems.
+int CompareByName(std::uint64_t key_a, const TItem* a, std::uint64_t key_b, const TItem* b) {
+  if (key_a != key_b) return key_a < key_b ? -1 : 1;
+  return CompareItems(a, b);
+}
+
+// The pairs of entries of one name that the check of a merge may compare,
+// per entry: runs whose groups take more are sorted together instead, so
+// that no list of many entries of few names takes quadratic time.
+constexpr std::size_t kCheckedPairsPerEntry = 32;
+
+// Whether `group`, the entries of one name in the order of the merge, is in
+// the order that one stable sort of all runs together gives. CompareItems
+// is no order everywhere: a unit equals every entry of its name, and where
+// class members and unit-level items of one name meet, A < B < C < A can
+// hold; a sort's order then depends on how it compares. It does not where
+// the entries that equal all the others come first and the others are
+// ordered: none above one after it, and those equal to one another side by
+// side. A sort moves no entry past one it equals, and the merge puts first
+// only what stands before the rest among the runs too: an earlier run's
+// entry of the name would have been taken first, being equal. Two entries
+// are always in order: the merge put the lower first, or the one of the
+// earlier run when they are equal.
+// `pairs`: how many more pairs may be compared; lowered by those compared.
+bool GroupIsOrdered(std::span<TItem* const> group, std::size_t& pairs) {
+  if (group.size() < 3) return true;
+  const std::size_t cost = group.size() * group.size();
+  if (cost > pairs) return false;
+  pairs -= cost;
+  const auto equals_all = [group](const TItem* entry) {
+    return std::all_of(group.begin(), group.end(),
+                       [entry](const TItem* other) { return CompareItems(entry, other) == 0; });
+  };
+  std::size_t first = 0;
+  while (first < group.size() && equals_all(group[first])) ++first;
+  const std::span<TItem* const> rest = group.subspan(first);
+  // block[i]: how many steps up there are before rest[i].
+  std::vector<std::size_t> block(rest.size(), 0);
+  for (std::size_t i = 1; i < rest.size(); ++i) {
+    const int order = CompareItems(rest[i - 1], rest[i]);
+    if (order > 0) return false;
+    block[i] = block[i - 1] + (order < 0 ? 1 : 0);
+  }
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    for (std::size_t j = i + 2; j < rest.size(); ++j) {
+      const int order = CompareItems(rest[i], rest[j]);
+      if (block[i] == block[j] ? order != 0 : order >= 0) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void TSortedRuns::Add(std::vector<TItem*> run) {
+  if (run.empty()) return;
+  runs_.push_back(std::move(run));
+  in_order_ = false;
+}
+
+bool TSortedRuns::Empty() const { return runs_.empty(); }
+
+template <typename Visit>
+void TSortedRuns::Merge(Visit&& visit) const {
+  struct THead {
+    std::size_t Place;
+    std::uint64_t Key;
+  };
+  std::vector<THead> heads;
+  heads.reserve(runs_.size());
+  for (const std::vector<TItem*>& run : runs_) heads.push_back({0, NameKeyOf(run.front())});
+  for (;;) {
+    // The lowest head; of equal ones the first run's.
+    std::size_t best = runs_.size();
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+      if (heads[r].Place == runs_[r].size()) continue;
+      if (best == runs_.size() || CompareByName(heads[r].Key, runs_[r][heads[r].Place], heads[best].Key,
+                                                runs_[best][heads[best].Place]) < 0)
+        best = r;
+    }
+    if (best == runs_.size()) return;
+    THead& head = heads[best];
+    TItem* item = runs_[best][head.Place];
+    const std::uint64_t key = head.Key;
+    if (++head.Place < runs_[best].size()) head.Key = NameKeyOf(runs_[best][head.Place]);
+    if (!visit(item, key)) return;
+  }
+}
+
+bool TSortedRuns::Mergeable() const {
+  for (const std::vector<TItem*>& run : runs_) {
+    std::uint64_t previous = NameKeyOf(run.front());
+    for (std::size_t i = 1; i < run.size(); ++i) {
+      const std::uint64_t key = NameKeyOf(run[i]);
+      if (CompareByName(previous, run[i - 1], key, run[i]) > 0) return false;
+      previous = key;
+    }
+  }
+  // Entries of different names are in order as the runs are; those of one
+  // name meet in the merge side by side.
+  std::size_t count = 0;
+  for (const std::vector<TItem*>& run : runs_) count += run.size();
+  std::size_t pairs = kCheckedPairsPerEntry * count;
+  bool ordered = true;
+  std::vector<TItem*> group;
+  std::uint64_t group_key = 0;
+  Merge([&](TItem* item, std::uint64_t key) {
+    if (!group.empty() && (key != group_key || CompareNames(group.front()->Name, item->Name) != 0)) {
+      if (!GroupIsOrdered(group, pairs)) {
+        ordered = false;
+        return false;
+      }
+      group.clear();
+    }
+    group_key = key;
+    group.push_back(item);
+    return true;
+  });
+  return ordered && GroupIsOrdered(group, pairs);
+}
+
+void TSortedRuns::ForEach(const std::function<void(TItem*)>& visit) {
+  if (!in_order_ && !Mergeable()) {
+    // One sort of all entries, as a temporary list sorts them; each run is
+    // given up once it is copied.
+    std::size_t count = 0;
+    for (const std::vector<TItem*>& run : runs_) count += run.size();
+    TTemporaryItemList all;
+    all.Reserve(count);
+    for (std::vector<TItem*>& run : runs_) {
+      for (TItem* item : run) all.Add(item);
+      std::vector<TItem*>().swap(run);
+    }
+    runs_.clear();
+    Add(all.TakeItems());
+  }
+  in_order_ = true;
+  Merge([&visit](TItem* item, std::uint64_t) {
+    visit(item);
+    return true;
+  });
+}
+
 // ---- Look-ups over several lists ------------------------------------------
 
 namespace {

@@ -3,9 +3,10 @@
 // the units themselves, and the sorted lists that hold them.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <iosfwd>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -481,6 +482,8 @@ class TTemporaryItemList {
   /// The entries in order, sorting them first when entries were added.
   TItem* GetItem(int index);
   const std::vector<TItem*>& Items();
+  /// The entries in order, moved out: the list is empty after.
+  std::vector<TItem*> TakeItems();
 
  private:
   void AddUnique(TItem* item, bool allow_duplicates);
@@ -490,6 +493,36 @@ class TTemporaryItemList {
   // only when duplicates are refused, so long overview lists never pay for it.
   std::unordered_set<TItem*> members_;
   std::size_t members_indexed_ = 0;
+};
+
+/// Lists each in the order of CompareItems (as TTemporaryItemList sorts
+/// them), read as one list in the order that sorting all their entries
+/// together would give: each entry after those that compare below it, equal
+/// entries in the order of the lists and within each list. Where the names'
+/// comparison orders the entries (nearly always) the lists are merged as
+/// they are; else the entries are sorted together as one list, as a
+/// temporary list would. The overview of all identifiers is read this way:
+/// a large model's 300,000 entries are not copied, keyed and sorted again.
+class TSortedRuns {
+ public:
+  /// Adds `run` (entries, none of them none) after the runs added before.
+  void Add(std::vector<TItem*> run);
+  bool Empty() const;
+  /// Calls visit(TItem*) for every entry, in order.
+  void ForEach(const std::function<void(TItem*)>& visit);
+
+ private:
+  /// Whether merging the runs gives the order of one sort of them all.
+  bool Mergeable() const;
+  /// Calls visit(item, key) with each entry of the runs merged and its
+  /// name's sort key; stops at the first call that returns false.
+  template <typename Visit>
+  void Merge(Visit&& visit) const;
+  std::vector<std::vector<TItem*>> runs_;
+  // Whether the runs were found mergeable, or sorted into one, since the
+  // last was added: a sorted run of entries that CompareItems does not
+  // order is not sorted again.
+  bool in_order_ = false;
 };
 
 /// A list field as the plain list it is (none when it does not exist).

@@ -4,6 +4,12 @@
 
 namespace {
 
+// Gives `item` of `unit` the link target the namer makes for it.
+void NameItem(TItem& item, TFile& unit, TPageNamer& namer) {
+  item.SetLinkTarget(*unit.Texts, namer.LinkTarget(item));
+  namer.Named(item);
+}
+
 // Numbers the items of `list` on from `counter` and gives each its owners,
 // link target and parsed comment.
 void NumberList(TFile& unit, TCIO* cio, TItemList* list, int& counter, TPageNamer& namer,
@@ -15,7 +21,7 @@ void NumberList(TFile& unit, TCIO* cio, TItemList* list, int& counter, TPageName
     item.Number = ++counter;
     item.SetOwnerCIO(cio);
     item.SetOwnerUnit(&unit);
-    item.SetLinkTarget(*unit.Texts, namer.LinkTarget(item));
+    NameItem(item, unit, namer);
     item.ParseDescription(comments);
   }
 }
@@ -52,7 +58,7 @@ int FinishModel(TFileList& units, TPageNamer& namer, const TCommentOptions& comm
   int counter = 0;
   for (TFile& unit : units) {
     unit.Number = ++counter;
-    unit.SetLinkTarget(*unit.Texts, namer.LinkTarget(unit));
+    NameItem(unit, unit, namer);
     unit.ParseDescription(comments);
     NumberList(unit, nullptr, unit.Constants.get(), counter, namer, comments);
     NumberList(unit, nullptr, unit.Variables.get(), counter, namer, comments);
@@ -62,7 +68,7 @@ int FinishModel(TFileList& units, TPageNamer& namer, const TCommentOptions& comm
     for (TCIO& cio : *unit.CIOs) {
       cio.Number = ++counter;
       cio.SetOwnerUnit(&unit);
-      cio.SetLinkTarget(*unit.Texts, namer.LinkTarget(cio));
+      NameItem(cio, unit, namer);
       cio.ParseDescription(comments);
       // A class takes two numbers: the second is the class page's own
       // anchor, and its members count on from it, so the numbers of every

@@ -13,6 +13,8 @@ class TPageNamer {
   /// with its number and owners set; a page item (a unit, a class-like
   /// type) comes before every item on its page.
   virtual std::string LinkTarget(TItem& item) = 0;
+  /// Called once `item` keeps the link target LinkTarget gave it.
+  virtual void Named(const TItem& /*item*/) {}
 };
 
 /// Sorts every list, numbers every item (a unit, then its constants,

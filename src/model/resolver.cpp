@@ -44,29 +44,39 @@ const TFile* UnitOf(const TItem& item) {
 
 TResolver::TResolver(const TFileList& units) : units_(units) {
   std::size_t declarations = 0;
-  std::size_t members = 0;
   for (const TFile& unit : units_) {
     units_by_name_.emplace(std::string_view(unit.Name), &unit);
     unit.ForEachDeclarationList([&](const TItemList* list) { declarations += list != nullptr ? list->Count() : 0; });
-    unit.ForEachCIO([&](const TCIO& cio) {
-      cio.ForEachMemberList([&](const TItemList* list) { members += list != nullptr ? list->Count() : 0; });
-    });
   }
   declarations_.Reserve(declarations);
-  members_.Reserve(members);
   // In the order of the units and of their look-up, so that the first
   // entry of a name is the one the run finds first.
   for (const TFile& unit : units_) {
     unit.ForEachDeclarationList([this](const TItemList* list) { declarations_.AddList(list); });
+  }
+  declarations_.Sort();
+  helpers_see_helped_types_ = units.RecordsDocumented;
+  system_ = UnitNamed("System");
+  objpas_ = UnitNamed("ObjPas");
+}
+
+const TResolver::TNameTable& TResolver::MemberTable() const {
+  if (members_indexed_) return members_;
+  std::size_t count = 0;
+  for (const TFile& unit : units_) {
+    unit.ForEachCIO([&count](const TCIO& cio) {
+      cio.ForEachMemberList([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
+    });
+  }
+  members_.Reserve(count);
+  for (const TFile& unit : units_) {
     unit.ForEachCIO([this](const TCIO& cio) {
       cio.ForEachMemberList([this](const TItemList* list) { members_.AddList(list); });
     });
   }
-  declarations_.Sort();
   members_.Sort();
-  helpers_see_helped_types_ = units.RecordsDocumented;
-  system_ = UnitNamed("System");
-  objpas_ = UnitNamed("ObjPas");
+  members_indexed_ = true;
+  return members_;
 }
 
 bool TResolver::IsValidReference(std::string_view target) {
@@ -265,7 +275,7 @@ TItem* TResolver::FindInRun(const TItem& context, std::span<const std::string_vi
       if (TItem* found = unit->FindItem(name1)) return found;
     }
     TItem* best = const_cast<TFile*>(UnitNamed(name1));
-    for (const TNameTable* table : {&declarations_, &members_}) {
+    for (const TNameTable* table : {&declarations_, &MemberTable()}) {
       TItem* first = nullptr;
       table->ForEachNamed(name1, [&first](TItem* candidate) {
         if (first == nullptr) first = candidate;

@@ -133,8 +133,11 @@ class TResolver {
   /// Every unit-level declaration of every unit, in the order of the units
   /// and of their look-up.
   TNameTable declarations_;
-  /// The same for the members of classes.
-  TNameTable members_;
+  /// The same for the members of classes, made when first asked for: only
+  /// a comment's reference found nowhere nearer needs it.
+  const TNameTable& MemberTable() const;
+  mutable TNameTable members_;
+  mutable bool members_indexed_ = false;
   mutable std::unordered_map<const TFile*, std::vector<const TFile*>> scopes_;
   // The scope asked for last: the names of one declaration share it.
   mutable const TFile* last_scope_unit_ = nullptr;

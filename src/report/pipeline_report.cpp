@@ -26,8 +26,6 @@ constexpr std::pair<std::string_view, TWarningKind> kKindNames[] = {
 // fields, methods, properties, constants and nested types.
 // The words of the unit's lists that say what an item is; the first one
 // stands for none.
-constexpr std::string_view kListWords[] = {"", "constant", "variable", "type"};
-
 TSourcePlace PlaceOf(const TItem& item) { return {item.FileIndex, item.Line, item.Column}; }
 
 // True when `a` stands before `b`: by file name, line, column.
@@ -256,8 +254,7 @@ std::string ReferenceProblem(const TItem* resolved, std::string_view written, bo
   return "reference " + quoted + " names nothing documented";
 }
 
-void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8_t kinds,
-                            TFindings& findings) const {
+void TPipelineReport::Check(const TItem& item, uint8_t kinds, TFindings& findings) const {
   auto add = [&item, &findings](std::string text) {
     findings.WithText.push_back(TFinding{&item, PlaceOf(item), std::move(text)});
   };
@@ -273,11 +270,6 @@ void TPipelineReport::Check(const TItem& item, std::string_view list_word, uint8
                          TCommentParser::ParseComment(item.RawDescription(), comments_, &notes) == nullptr;
     if ((kinds & wkComments) && ignored)
       add("documentation comment of " + MessageQualifiedName(item) + " ignored: " + platform::MessageName(notes.Reason));
-    if (kinds & wkUndocumented) {
-      const auto word = std::find(std::begin(kListWords), std::end(kListWords), list_word);
-      findings.Undocumented.emplace_back(&item,
-                                         static_cast<uint8_t>(word == std::end(kListWords) ? 0 : word - kListWords));
-    }
     return;
   }
   if (kinds & wkReferences) {
@@ -327,17 +319,11 @@ TFindings TPipelineReport::Findings(uint8_t kinds) const {
   TFindings findings;
   findings.Files = units_.Texts();
   const TTextStore& files = *findings.Files;
-  // Room for a finding per declaration at once: most of a large model may
-  // be undocumented, and a list grown by doubling would take twice that.
-  std::size_t declarations = 0;
-  for (const TFile& unit : units_) {
-    ForEachDocumented(unit, [&declarations](const TItem&, std::string_view) { ++declarations; });
-  }
-  if (kinds & wkUndocumented) findings.Undocumented.reserve(declarations);
+  if (kinds & wkUndocumented) findings.Undocumented = &units_;
   TSourceLines sources;
   for (const TFile& unit : units_) {
-    ForEachDocumented(unit, [&](const TItem& item, std::string_view word) {
-      Check(item, word, kinds, findings);
+    ForEachDocumented(unit, [&](const TItem& item, std::string_view) {
+      Check(item, kinds, findings);
       if ((kinds & wkComments) && item.Description()) {
         CheckSuspectTags(comments_, files, item, sources, findings);
       }
@@ -345,9 +331,6 @@ TFindings TPipelineReport::Findings(uint8_t kinds) const {
   }
   std::stable_sort(findings.WithText.begin(), findings.WithText.end(),
                    [&files](const TFinding& a, const TFinding& b) { return PlaceBefore(files, a.Place, b.Place); });
-  std::stable_sort(findings.Undocumented.begin(), findings.Undocumented.end(), [&files](TUndocumented a, TUndocumented b) {
-    return PlaceBefore(files, PlaceOf(*a.Item()), PlaceOf(*b.Item()));
-  });
   return findings;
 }
 
@@ -374,6 +357,75 @@ std::string TPipelineReport::FormatPercent(double percent) {
   return std::string(buffer, result.ptr);
 }
 
+namespace {
+
+// Calls visit(item, list word) for every declaration of `units` without
+// documentation, in the order of their places (file name, line, column)
+// and at one place (an include file read by several units) in the order of
+// their numbers, which is the order they are found in. File by file: for
+// the files of one name, the declarations of the units read from them.
+template <typename Visit>
+void ForEachUndocumented(const TFileList& units, const TTextStore& files, Visit&& visit) {
+  std::vector<const TFile*> unit_list;
+  // For each file, the units (their places in unit_list) with undocumented
+  // declarations from it, each once.
+  std::vector<std::vector<uint32_t>> units_of_file;
+  for (const TFile& unit : units) {
+    const auto place = static_cast<uint32_t>(unit_list.size());
+    unit_list.push_back(&unit);
+    ForEachDocumented(unit, [&](const TItem& item, std::string_view) {
+      if (item.Description() != nullptr) return;
+      if (item.FileIndex >= units_of_file.size()) units_of_file.resize(item.FileIndex + std::size_t{1});
+      std::vector<uint32_t>& of_file = units_of_file[item.FileIndex];
+      if (of_file.empty() || of_file.back() != place) of_file.push_back(place);
+    });
+  }
+  std::vector<uint16_t> file_order;
+  for (std::size_t index = 0; index < units_of_file.size(); ++index) {
+    if (!units_of_file[index].empty()) file_order.push_back(static_cast<uint16_t>(index));
+  }
+  std::sort(file_order.begin(), file_order.end(),
+            [&files](uint16_t a, uint16_t b) { return files.FileName(a) < files.FileName(b); });
+  struct TEntry {
+    const TItem* Item;
+    std::string_view ListWord;
+  };
+  std::vector<TEntry> entries;
+  std::vector<uint16_t> group;
+  std::vector<uint32_t> group_units;
+  for (std::size_t first = 0; first < file_order.size();) {
+    // The files of one name: places in them compare by line and column.
+    std::size_t last = first + 1;
+    while (last < file_order.size() && files.FileName(file_order[last]) == files.FileName(file_order[first])) ++last;
+    group.assign(file_order.begin() + static_cast<std::ptrdiff_t>(first),
+                 file_order.begin() + static_cast<std::ptrdiff_t>(last));
+    group_units.clear();
+    for (const uint16_t index : group) {
+      group_units.insert(group_units.end(), units_of_file[index].begin(), units_of_file[index].end());
+    }
+    std::sort(group_units.begin(), group_units.end());
+    group_units.erase(std::unique(group_units.begin(), group_units.end()), group_units.end());
+    entries.clear();
+    for (const uint32_t unit : group_units) {
+      ForEachDocumented(*unit_list[unit], [&](const TItem& item, std::string_view list_word) {
+        if (item.Description() == nullptr && std::find(group.begin(), group.end(), item.FileIndex) != group.end())
+          entries.push_back({&item, list_word});
+      });
+    }
+    std::sort(entries.begin(), entries.end(), [&files](const TEntry& a, const TEntry& b) {
+      const TSourcePlace place_a = PlaceOf(*a.Item);
+      const TSourcePlace place_b = PlaceOf(*b.Item);
+      if (PlaceBefore(files, place_a, place_b)) return true;
+      if (PlaceBefore(files, place_b, place_a)) return false;
+      return a.Item->Number < b.Item->Number;
+    });
+    for (const TEntry& entry : entries) visit(*entry.Item, entry.ListWord);
+    first = last;
+  }
+}
+
+}  // namespace
+
 void TFindings::ForEachLine(const std::function<void(const SourcePosition&, std::string_view)>& print) const {
   const TTextStore& files = *Files;
   SourcePosition at;
@@ -385,16 +437,22 @@ void TFindings::ForEachLine(const std::function<void(const SourcePosition&, std:
   };
   std::string text;
   auto with_text = WithText.begin();
-  for (const TUndocumented undocumented : Undocumented) {
-    const TItem& item = *undocumented.Item();
-    const TSourcePlace place = PlaceOf(item);
-    for (; with_text != WithText.end() && !PlaceBefore(files, place, with_text->Place); ++with_text)
+  // The findings with a text up to `place`, or all that are left.
+  auto print_with_text = [&](const TSourcePlace* place) {
+    for (; with_text != WithText.end() && (place == nullptr || !PlaceBefore(files, *place, with_text->Place));
+         ++with_text)
       print(position(with_text->Place), with_text->Text);
-    text.assign(KindWord(item, kListWords[undocumented.ListWord()]));
-    text.append(" ").append(MessageQualifiedName(item)).append(" is not documented");
-    print(position(place), text);
+  };
+  if (Undocumented != nullptr) {
+    ForEachUndocumented(*Undocumented, files, [&](const TItem& item, std::string_view list_word) {
+      const TSourcePlace place = PlaceOf(item);
+      print_with_text(&place);
+      text.assign(KindWord(item, list_word));
+      text.append(" ").append(MessageQualifiedName(item)).append(" is not documented");
+      print(position(place), text);
+    });
   }
-  for (; with_text != WithText.end(); ++with_text) print(position(with_text->Place), with_text->Text);
+  print_with_text(nullptr);
 }
 
 std::string TPipelineReport::FormatCoverage(const TCoverage& coverage) {

@@ -62,29 +62,16 @@ struct TFinding {
   std::string Text;
 };
 
-/// A declaration that is not documented, in one word: a large model has one
-/// for most of its declarations. The item's address, whose low bits (items
-/// are aligned to 8) hold the word of the unit's list that holds it.
-class TUndocumented {
- public:
-  TUndocumented(const TItem* item, uint8_t list_word)
-      : bits_(reinterpret_cast<uintptr_t>(item) | list_word) {}
-  const TItem* Item() const { return reinterpret_cast<const TItem*>(bits_ & ~uintptr_t{7}); }
-  uint8_t ListWord() const { return static_cast<uint8_t>(bits_ & 7); }
-
- private:
-  uintptr_t bits_;
-};
-
-static_assert(alignof(TItem) >= 4, "the list word takes the low two bits of an item's address");
-
-/// The findings of a run, each list sorted by file, line and column.
+/// The findings of a run.
 struct TFindings {
   /// The store of the model, whose file names the items' places index.
   std::shared_ptr<const TTextStore> Files;
+  /// Sorted by file, line and column.
   std::vector<TFinding> WithText;
-  std::vector<TUndocumented> Undocumented;
-  std::size_t Count() const { return WithText.size() + Undocumented.size(); }
+  /// The units whose declarations without documentation are reported (none
+  /// when they are not): found file by file as the lines are printed, most
+  /// of a large model's declarations are never listed all at once.
+  const TFileList* Undocumented = nullptr;
   /// Calls `print` with the place and text of every warning in order; at
   /// one place, the findings with a text come first.
   void ForEachLine(const std::function<void(const SourcePosition&, std::string_view)>& print) const;
@@ -134,7 +121,7 @@ class TPipelineReport {
   static std::string FormatPercent(double percent);
 
  private:
-  void Check(const TItem& item, std::string_view list_word, uint8_t kinds, TFindings& findings) const;
+  void Check(const TItem& item, uint8_t kinds, TFindings& findings) const;
   const TFileList& units_;
   const TCommentOptions& comments_;
 };

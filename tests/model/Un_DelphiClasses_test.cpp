@@ -560,6 +560,67 @@ TEST(TemporaryItemList, SortsALargeGatheringOfItems) {
   for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.GetItem(i), owner.GetItem(i));
 }
 
+// Sorted runs read as one sort of all their entries would order them, also
+// where CompareItems is no order (a unit equals every entry of its name;
+// members and unit-level items of one name can compare in a cycle), where a
+// run is out of order, and with long runs of one name.
+TEST(SortedRuns, ReadInTheOrderOfOneSortOfAll) {
+  std::vector<std::unique_ptr<TFile>> units;
+  for (const char* name : {"Beta", "alpha", "Gamma", "Run", "Zap"})
+    units.push_back(std::make_unique<TFile>(Store(), name, ""));
+  std::vector<std::unique_ptr<TCIO>> classes;
+  for (const char* name : {"TB", "TA", "TC"}) classes.push_back(std::make_unique<TCIO>(Texts(), name, ""));
+  std::vector<std::unique_ptr<TItem>> items;
+  std::mt19937 random(20261217);
+  const std::vector<std::string> names = {"Run", "run", "Zap", "Apply", "alpha", "Gamma", "Gammas"};
+  for (int trial = 0; trial < 400; ++trial) {
+    // Trials differ in which owners the entries have: none of a class, some,
+    // or (every fourth trial) any.
+    const int owner_kinds = trial % 4 == 0 ? 3 : 1 + trial % 2;
+    auto make = [&](const std::string& name) {
+      auto item = Item(name);
+      const int kind = static_cast<int>(random() % owner_kinds);
+      if (kind >= 1) item->SetOwnerUnit(units[random() % units.size()].get());
+      if (kind == 2) item->SetOwnerCIO(classes[random() % classes.size()].get());
+      items.push_back(std::move(item));
+      return items.back().get();
+    };
+    TSortedRuns runs;
+    std::vector<TItem*> all;
+    // The units first, in order but for every fifth trial.
+    std::vector<TItem*> unit_run;
+    for (auto& unit : units) unit_run.push_back(unit.get());
+    if (trial % 5 != 4) {
+      TTemporaryItemList sorted;
+      for (TItem* unit : unit_run) sorted.Add(unit);
+      unit_run = sorted.TakeItems();
+    }
+    if (trial % 3 != 0) {
+      all.insert(all.end(), unit_run.begin(), unit_run.end());
+      runs.Add(unit_run);
+    }
+    const int run_count = 1 + static_cast<int>(random() % 5);
+    for (int r = 0; r < run_count; ++r) {
+      TTemporaryItemList run;
+      const int size = trial % 7 == 0 ? 40 : static_cast<int>(random() % 12);
+      for (int i = 0; i < size; ++i) run.Add(make(names[random() % names.size()]));
+      std::vector<TItem*> entries = run.TakeItems();
+      all.insert(all.end(), entries.begin(), entries.end());
+      runs.Add(std::move(entries));
+    }
+    TTemporaryItemList one_sort;
+    for (TItem* item : all) one_sort.Add(item);
+    std::vector<TItem*> read;
+    runs.ForEach([&read](TItem* item) { read.push_back(item); });
+    ASSERT_EQ(read, one_sort.Items()) << "trial " << trial;
+    EXPECT_EQ(runs.Empty(), all.empty());
+    // Read again: the same.
+    std::vector<TItem*> again;
+    runs.ForEach([&again](TItem* item) { again.push_back(item); });
+    EXPECT_EQ(again, read);
+  }
+}
+
 TEST(TemporaryItemList, LeavesItemsAliveWhenFreed) {
   // Run under AddressSanitizer: freeing a borrowing list must not free the
   // items, and freeing the owning list must (the leak checker sees the rest).
