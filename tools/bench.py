@@ -46,6 +46,9 @@ import tempfile
 FPC_SOURCE_CANDIDATES = ["/usr/share/fpcsrc/3.2.2"]
 RTL_INCLUDES = ["rtl/inc", "rtl/objpas", "rtl/objpas/sysutils", "rtl/objpas/classes", "rtl/unix",
                 "rtl/linux", "rtl/linux/x86_64", "rtl/x86_64"]
+# Instructions of the classic run on the medium list (callgrind) before
+# declarations were typed and names resolved by scope (BENCHMARKS.md).
+INSTRUCTIONS_BEFORE_MODEL = 513_700_000
 # The long options that part 5 switches on: every extension that changes how
 # the sources are read joins this list; --markdown is measured on top of it.
 EXTENSION_OPTIONS = ["--xmldoc", "--verbatim", "--records"]
@@ -409,6 +412,29 @@ def part_extensions(args, tools, fpc_src, work, table):
               f"{m_cpu / c_cpu:.2f}x", table.goal(m_cpu / c_cpu <= 1.2, "<= 1.2x"))
     table.add("5", "medium list with --records, CPU", seconds(r_cpu), "classic " + seconds(c_cpu),
               f"{r_cpu / c_cpu:.2f}x", table.goal(r_cpu / c_cpu <= 1.1, "<= 1.1x"))
+    # The model's cost on the classic run, counted in instructions (steadier
+    # than CPU time): no more than 3% above the program before declarations
+    # were typed and names resolved by scope.
+    if shutil.which("valgrind") is None:
+        table.add("5", "medium list, classic run, instructions", "skipped: valgrind missing")
+        return
+    counted_out = os.path.join(corpus.work, "callgrind-out")
+    shutil.rmtree(counted_out, ignore_errors=True)
+    os.makedirs(counted_out)
+    log = os.path.join(corpus.work, "callgrind.log")
+    with open(log, "w") as errors:
+        subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"]
+                       + corpus.corvane_argv(tools["corvane"], counted_out), cwd=corpus.work,
+                       stdout=subprocess.DEVNULL, stderr=errors, check=False)
+    collected = re.search(r"Collected : (\d+)", open(log).read())
+    if collected is None:
+        table.add("5", "medium list, classic run, instructions", f"failed: see {log}")
+        return
+    instructions = int(collected.group(1))
+    table.add("5", "medium list, classic run, instructions (callgrind)", f"{instructions / 1e6:.1f} M",
+              f"before the typed model {INSTRUCTIONS_BEFORE_MODEL / 1e6:.1f} M",
+              f"{instructions / INSTRUCTIONS_BEFORE_MODEL:.3f}x",
+              table.goal(instructions <= INSTRUCTIONS_BEFORE_MODEL * 1.03, "<= 1.03x"))
 
 
 def site_class_page(site):
