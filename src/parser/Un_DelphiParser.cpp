@@ -113,6 +113,16 @@ void TDelphiParser::SetVerbatim(TFile& unit, TItem& item, std::size_t mark, TDec
 
 void TDelphiParser::SetVerbatimText(TFile& unit, TItem& item, const TDeclText& text, TDeclKind kind,
                                     const TDeclText* own_type_params) {
+  if (!text.empty() && item.Tokens != nullptr && !item.Tokens->OfVerbatimText() &&
+      text.Text() == item.FullDeclaration.view()) {
+    // Written as it was read (most short declarations): the words found in
+    // it are those of the text as written, and the characters are shared.
+    item.SetVerbatimDeclaration(Texts(), item.FullDeclaration);
+    reading_.Clear();
+    for (const TDeclSpan span : item.Tokens->Spans()) reading_.Spans.push_back(span);
+    item.Tokens = KeptTokens(reading_, Texts(), true, AllRoles, &own_name_tokens_);
+    return;
+  }
   item.SetVerbatimDeclaration(Texts(), text.Text());
   if (text.empty()) return;
   ReadDeclaration(text, kind, item.Name, GenericNames(own_type_params), reading_);
