@@ -176,6 +176,41 @@ TEST(DelphiParserVerbatim, ClassicTextsStayWithoutIt) {
 // Keeping the source text must not change what is read: the outline (names,
 // classic texts, comments, members) is the same with it and without it, on
 // the example units and on the fixtures of the --verbatim pages.
+// The words of a declaration's verbatim text are those the pages link,
+// whether it is written as it was read (its words are taken over) or not
+// (it is read again).
+TEST(DelphiParserVerbatim, WordsAreThoseOfTheTextAsWritten) {
+  struct Case {
+    const char* name;
+    const char* references;  // the texts of the references (each part of a qualified name), in order
+  };
+  Parsing parsing;
+  parsing.verbatim = true;
+  std::unique_ptr<TFile> unit = parsing.Parse(
+      "unit T;\ninterface\ntype\n  TFoo = class end;\n  P = System.Types.TPoint;\n"
+      "  Q  =\n\t{ spaced } TFoo ;\nconst\n  C: TFoo = nil;\n  D = 1;\nimplementation\n",
+      "Test.pas");
+  ASSERT_TRUE(unit);
+  const Case cases[] = {{"P", "System Types TPoint"}, {"Q", "TFoo"}, {"C", "TFoo"}, {"D", ""}};
+  for (const Case& row : cases) {
+    const TItem* item = unit->Types->FindName(row.name);
+    if (item == nullptr) item = unit->Constants->FindName(row.name);
+    ASSERT_NE(item, nullptr) << row.name;
+    ASSERT_NE(item->Tokens, nullptr) << row.name;
+    EXPECT_TRUE(item->Tokens->OfVerbatimText()) << row.name;
+    std::string buffer;
+    const std::string_view text = item->Verbatim(buffer);
+    std::string references;
+    for (const TDeclSpan span : item->Tokens->Spans()) {
+      if (span.Role == trOwnName) EXPECT_EQ(text.substr(span.Offset, span.Length), row.name);
+      if (span.Role != trReference) continue;
+      if (!references.empty()) references += " ";
+      references += std::string(text.substr(span.Offset, span.Length));
+    }
+    EXPECT_EQ(references, row.references) << row.name << ": " << text;
+  }
+}
+
 TEST(DelphiParserVerbatim, LeavesTheModelAsItIs) {
   std::vector<fs::path> files;
   for (const char* dir : {"examples", "tests/golden/verbatim_delphi/input", "tests/golden/verbatim_freepascal/input"}) {
