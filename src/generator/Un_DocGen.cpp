@@ -152,8 +152,11 @@ void TDocGenerator::AssignLinks() {
   linked += std::to_string(counter);
   linked += " items linked.";
   Progress(linked);
-  // Every page has its name now: the sets that kept the names unique are not
-  // asked again.
+}
+
+void TDocGenerator::AllNamed() {
+  // The sets that kept the page names unique are not asked again (and the
+  // names are resolved next, which takes room of its own).
   decltype(page_targets_)().swap(page_targets_);
   decltype(reserved_targets_)().swap(reserved_targets_);
   decltype(next_page_numbers_)().swap(next_page_numbers_);

@@ -123,6 +123,8 @@ class TDocGenerator : public TPageNamer {
   /// Takes the page name of a page item (a unit, a class-like type), as
   /// the model keeps it.
   void Named(const TItem& item) override;
+  /// Lets go of the page names taken: every page has its name.
+  void AllNamed() override;
 
   /// Throws std::runtime_error with the complete message once the files
   /// written passed Settings.OutputBound.

@@ -77,6 +77,7 @@ int FinishModel(TFileList& units, TPageNamer& namer, const TCommentOptions& comm
       NumberMembers(unit, cio, counter, namer, comments);
     }
   }
+  namer.AllNamed();
   TResolver(units).ResolveModel();
   return counter;
 }

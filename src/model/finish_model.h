@@ -15,6 +15,8 @@ class TPageNamer {
   virtual std::string LinkTarget(TItem& item) = 0;
   /// Called once `item` keeps the link target LinkTarget gave it.
   virtual void Named(const TItem& /*item*/) {}
+  /// Called once every item is named: no page is named after.
+  virtual void AllNamed() {}
 };
 
 /// Sorts every list, numbers every item (a unit, then its constants,
