@@ -416,6 +416,13 @@ class TSortKey {
   std::uint64_t bits_;
 };
 
+// The order of SortByName: the names' keys (any length of NameSortKey's
+// start), then CompareItems.
+int CompareByName(std::uint64_t key_a, const TItem* a, std::uint64_t key_b, const TItem* b) {
+  if (key_a != key_b) return key_a < key_b ? -1 : 1;
+  return CompareItems(a, b);
+}
+
 // A list too long for TSortKey's places: the whole key and the place.
 class TWideSortKey {
  public:
@@ -438,8 +445,7 @@ void SortByNameWith(std::span<Entry> entries, ItemOf item_of) {
     keyed.emplace_back(item != nullptr ? platform::NameSortKey(item->Name) : 0, i);
   }
   std::stable_sort(keyed.begin(), keyed.end(), [&entries, &item_of](const Key& a, const Key& b) {
-    if (a.NameKey() != b.NameKey()) return a.NameKey() < b.NameKey();
-    return CompareItems(item_of(entries[a.Place()]), item_of(entries[b.Place()])) < 0;
+    return CompareByName(a.NameKey(), item_of(entries[a.Place()]), b.NameKey(), item_of(entries[b.Place()])) < 0;
   });
   // Place i takes the entry at keyed[i].Place(); a place done points at
   // itself.
@@ -604,12 +610,6 @@ namespace {
 
 std::uint64_t NameKeyOf(const TItem* item) { return platform::NameSortKey(item->Name); }
 
-// The order of SortByName: the names' keys, then CompareItems.
-int CompareByName(std::uint64_t key_a, const TItem* a, std::uint64_t key_b, const TItem* b) {
-  if (key_a != key_b) return key_a < key_b ? -1 : 1;
-  return CompareItems(a, b);
-}
-
 // The pairs of entries of one name that the check of a merge may compare,
 // per entry: runs whose groups take more are sorted together instead, so
 // that no list of many entries of few names takes quadratic time.
@@ -666,6 +666,12 @@ void TSortedRuns::Add(std::vector<TItem*> run) {
 
 bool TSortedRuns::Empty() const { return runs_.empty(); }
 
+std::size_t TSortedRuns::Count() const {
+  std::size_t count = 0;
+  for (const std::vector<TItem*>& run : runs_) count += run.size();
+  return count;
+}
+
 template <typename Visit>
 void TSortedRuns::Merge(Visit&& visit) const {
   struct THead {
@@ -704,9 +710,7 @@ bool TSortedRuns::Mergeable() const {
   }
   // Entries of different names are in order as the runs are; those of one
   // name meet in the merge side by side.
-  std::size_t count = 0;
-  for (const std::vector<TItem*>& run : runs_) count += run.size();
-  std::size_t pairs = kCheckedPairsPerEntry * count;
+  std::size_t pairs = kCheckedPairsPerEntry * Count();
   bool ordered = true;
   std::vector<TItem*> group;
   std::uint64_t group_key = 0;
@@ -729,10 +733,8 @@ void TSortedRuns::ForEach(const std::function<void(TItem*)>& visit) {
   if (!in_order_ && !Mergeable()) {
     // One sort of all entries, as a temporary list sorts them; each run is
     // given up once it is copied.
-    std::size_t count = 0;
-    for (const std::vector<TItem*>& run : runs_) count += run.size();
     TTemporaryItemList all;
-    all.Reserve(count);
+    all.Reserve(Count());
     for (std::vector<TItem*>& run : runs_) {
       for (TItem* item : run) all.Add(item);
       std::vector<TItem*>().swap(run);

@@ -512,6 +512,8 @@ class TSortedRuns {
   void ForEach(const std::function<void(TItem*)>& visit);
 
  private:
+  /// How many entries the runs hold.
+  std::size_t Count() const;
   /// Whether merging the runs gives the order of one sort of them all.
   bool Mergeable() const;
   /// Calls visit(item, key) with each entry of the runs merged and its

@@ -42,19 +42,28 @@ const TFile* UnitOf(const TItem& item) {
 
 }  // namespace
 
+template <typename ForEachList>
+void TResolver::TNameTable::Build(const ForEachList& for_each_list) {
+  std::size_t count = 0;
+  for_each_list([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
+  entries_.reserve(count);
+  for_each_list([this](const TItemList* list) {
+    if (list == nullptr || list->Empty()) return;
+    list_firsts_.push_back(static_cast<uint32_t>(entries_.size()));
+    lists_.push_back(list);
+    for (const TItem& item : *list) entries_.push_back({NameHash(item.Name), static_cast<uint32_t>(entries_.size())});
+  });
+  std::sort(entries_.begin(), entries_.end(),
+            [](const TEntry& a, const TEntry& b) { return a.Hash != b.Hash ? a.Hash < b.Hash : a.Order < b.Order; });
+}
+
 TResolver::TResolver(const TFileList& units) : units_(units) {
-  std::size_t declarations = 0;
-  for (const TFile& unit : units_) {
-    units_by_name_.emplace(std::string_view(unit.Name), &unit);
-    unit.ForEachDeclarationList([&](const TItemList* list) { declarations += list != nullptr ? list->Count() : 0; });
-  }
-  declarations_.Reserve(declarations);
+  for (const TFile& unit : units_) units_by_name_.emplace(std::string_view(unit.Name), &unit);
   // In the order of the units and of their look-up, so that the first
   // entry of a name is the one the run finds first.
-  for (const TFile& unit : units_) {
-    unit.ForEachDeclarationList([this](const TItemList* list) { declarations_.AddList(list); });
-  }
-  declarations_.Sort();
+  declarations_.Build([this](const auto& add) {
+    for (const TFile& unit : units_) unit.ForEachDeclarationList(add);
+  });
   helpers_see_helped_types_ = units.RecordsDocumented;
   system_ = UnitNamed("System");
   objpas_ = UnitNamed("ObjPas");
@@ -62,19 +71,9 @@ TResolver::TResolver(const TFileList& units) : units_(units) {
 
 const TResolver::TNameTable& TResolver::MemberTable() const {
   if (members_indexed_) return members_;
-  std::size_t count = 0;
-  for (const TFile& unit : units_) {
-    unit.ForEachCIO([&count](const TCIO& cio) {
-      cio.ForEachMemberList([&count](const TItemList* list) { count += list != nullptr ? list->Count() : 0; });
-    });
-  }
-  members_.Reserve(count);
-  for (const TFile& unit : units_) {
-    unit.ForEachCIO([this](const TCIO& cio) {
-      cio.ForEachMemberList([this](const TItemList* list) { members_.AddList(list); });
-    });
-  }
-  members_.Sort();
+  members_.Build([this](const auto& add) {
+    for (const TFile& unit : units_) unit.ForEachCIO([&add](const TCIO& cio) { cio.ForEachMemberList(add); });
+  });
   members_indexed_ = true;
   return members_;
 }
@@ -93,18 +92,6 @@ bool TResolver::IsValidReference(std::string_view target) {
 const TFile* TResolver::UnitNamed(std::string_view name) const {
   const auto found = units_by_name_.find(name);
   return found != units_by_name_.end() ? found->second : nullptr;
-}
-
-void TResolver::TNameTable::AddList(const TItemList* list) {
-  if (list == nullptr || list->Empty()) return;
-  list_firsts_.push_back(static_cast<uint32_t>(entries_.size()));
-  lists_.push_back(list);
-  for (const TItem& item : *list) entries_.push_back({NameHash(item.Name), static_cast<uint32_t>(entries_.size())});
-}
-
-void TResolver::TNameTable::Sort() {
-  std::sort(entries_.begin(), entries_.end(),
-            [](const TEntry& a, const TEntry& b) { return a.Hash != b.Hash ? a.Hash < b.Hash : a.Order < b.Order; });
 }
 
 TItem* TResolver::TNameTable::ItemAt(uint32_t order) const {

@@ -109,11 +109,12 @@ class TResolver {
   /// buffer of half the table).
   class TNameTable {
    public:
-    void Reserve(std::size_t count) { entries_.reserve(count); }
-    /// Adds the entries of `list` (none adds nothing), after those added
-    /// before. The list must not change while the table is used.
-    void AddList(const TItemList* list);
-    void Sort();
+    /// Fills the table with the entries of the lists that
+    /// for_each_list(add) hands to add(const TItemList*) (none adds
+    /// nothing), in that order. The lists must not change while the table
+    /// is used.
+    template <typename ForEachList>
+    void Build(const ForEachList& for_each_list);
     /// Calls visit(TItem*) for the items named `name`, in the order they
     /// were added.
     template <typename Visit>

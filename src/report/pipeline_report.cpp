@@ -21,11 +21,6 @@ constexpr std::pair<std::string_view, TWarningKind> kKindNames[] = {
     {"params", wkParams},
 };
 
-// Every declaration with an entry on the pages, the unit first, in page
-// order: constants, variables, types, routines, then each class and its
-// fields, methods, properties, constants and nested types.
-// The words of the unit's lists that say what an item is; the first one
-// stands for none.
 TSourcePlace PlaceOf(const TItem& item) { return {item.FileIndex, item.Line, item.Column}; }
 
 // True when `a` stands before `b`: by file name, line, column.
@@ -45,8 +40,11 @@ TSourcePlace CommentPlace(const TItem& item) {
   return place.Line != 0 ? place : PlaceOf(item);
 }
 
-// `visit` gets each item and the kind word of its list ("constant",
-// "variable", "type"; empty where the item itself tells).
+// Every declaration with an entry on the pages, the unit first, in page
+// order: constants, variables, types, routines, then each class and its
+// fields, methods, properties, constants and nested types. `visit` gets
+// each item and the kind word of its list ("constant", "variable", "type";
+// empty where the item itself tells).
 template <typename Visit>
 void ForEachDocumented(const TFile& unit, Visit&& visit) {
   visit(unit, std::string_view());
