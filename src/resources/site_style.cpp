@@ -1,9 +1,9 @@
 // The style sheet of the documentation site (--site), written as site.css:
 // system fonts only, light and dark colours (every text colour at least
 // 4.5:1 against its background), a layout from 320 px wide up, print styles.
-// The entries and summary rows of long pages are laid out only when they
-// come near the screen (content-visibility), so that the first paint of a
-// class of hundreds of members does not wait for all of them.
+// The entries and the runs of summary rows of long pages are laid out only
+// when they come near the screen (content-visibility), so that the first
+// paint of a class of hundreds of members does not wait for all of them.
 #include <string_view>
 
 namespace resources {
@@ -73,10 +73,9 @@ pre.decl{white-space:pre-wrap;overflow-wrap:anywhere}
 a.t{text-decoration:none}a.t:hover{text-decoration:underline}
 .sum{list-style:none;padding:0;margin:0 0 1rem}
 .sum li{padding:.25rem 0;border-bottom:1px solid var(--bd)}
-.sum>li{content-visibility:auto;contain-intrinsic-size:auto 2.5rem}
+.run{margin-bottom:0;content-visibility:auto;contain-intrinsic-size:auto 56rem}
 .sum li>a{display:inline-block;min-height:1.5rem;margin-right:.25rem}
 .ab{display:block;color:var(--fg);font-size:.9375rem}
-.ab:empty{display:none}
 .cov{font-size:.875rem;color:var(--mut)}
 .doc p,.tags p{margin:.5rem 0}
 .doc li>p,.tags li>p{margin:0}
@@ -120,7 +119,7 @@ main{padding:.75rem .75rem 2rem}
 .wrap{display:block}main{padding:0}
 a{color:inherit}pre{white-space:pre-wrap;border:0}
 .entry{break-inside:avoid}
-.entry,.sum>li{content-visibility:visible}
+.entry,.run{content-visibility:visible}
 }
 )css";
 

@@ -45,6 +45,13 @@ class TSiteGenerator : public TDocGenerator {
   /// The folder of the source pages, below the output folder.
   static constexpr std::string_view kSourceFolder = "src/";
 
+  /// A summary is written as lists of kSummaryRun rows: the browser lays
+  /// out and paints a list only when it comes near the screen, and skipping
+  /// a list of rows costs far less than skipping each row, so a class of
+  /// hundreds of members paints its top as soon as a short one. Every list
+  /// but the last is a full run ("run"); the last may be short.
+  static constexpr std::size_t kSummaryRun = 25;
+
  protected:
   std::vector<std::string> ReservedPageNames() const override { return {"index"}; }
 
@@ -84,8 +91,12 @@ class TSiteGenerator : public TDocGenerator {
   void WriteEntrySection(std::string_view id, std::string_view heading, const TItemList* items, bool members,
                          const TCIO* inherited_from);
   void WriteSummaryList(const TItemList& items, bool members);
+  void BeginSummary(std::size_t rows);
+  /// Opens a row, and a new list at the start of each run.
+  void NextSummaryRow();
+  void EndSummary();
   /// One entry of a summary list: its kind word (when given), its name
-  /// linked, its badges and its abstract.
+  /// linked, its badges and its abstract (left out when it has none).
   void WriteSummaryItem(const TItem& item, bool member, std::string_view kind);
   void WriteEntry(TItem& item, bool member);
   void WriteMethodRelations(const TMethod& method);
@@ -104,6 +115,8 @@ class TSiteGenerator : public TDocGenerator {
   void AppendInline(std::string& out, const TTextItem& text_item, std::size_t length, const TItem& context);
   /// The first sentence of the item's description, as inline markup.
   void AppendAbstract(std::string& out, const TItem& item);
+  /// The abstract in its span, or nothing for an item without one.
+  void AppendAbstractSpan(std::string& out, const TItem& item);
   /// A link to `item` around `markup`; OpenItemLink writes its start tag.
   void AppendItemLink(std::string& out, const TItem& item, std::string_view markup, std::string_view css = {});
   void OpenItemLink(std::string& out, const TItem& item, std::string_view css);
@@ -140,4 +153,6 @@ class TSiteGenerator : public TDocGenerator {
   std::unordered_map<const TMethod*, uint32_t> body_lines_;
   // The page being written: the way back to the output folder.
   std::string root_;
+  std::size_t summary_rows_ = 0;     // rows of the summary being written
+  std::size_t summary_written_ = 0;  // and how many of them are open so far
 };

@@ -82,10 +82,10 @@ void TSiteGenerator::WriteLandingPage() {
       AppendText(out, group);
       out += ".*</h3>\n";
     }
-    out += "<ul class=\"sum\">\n";
+    BeginSummary(members.size());
     for (int u : members) {
       const TFile& unit = *Units->GetFile(u);
-      out += "<li>";
+      NextSummaryRow();
       AppendNameLink(out, unit);
       WriteBadges(unit, false);
       if (static_cast<std::size_t>(u) < coverage.size()) {
@@ -95,12 +95,10 @@ void TSiteGenerator::WriteLandingPage() {
         out.append(" ").append(std::to_string(c.Documented)).append("/").append(std::to_string(c.Total));
         out.append(" (").append(TPipelineReport::FormatPercent(c.Percent())).append("%)</span>");
       }
-      out += "<span class=\"ab\">";
-      AppendAbstract(out, unit);
-      out += "</span></li>\n";
+      AppendAbstractSpan(out, unit);
+      out += "</li>\n";
     }
-    out += "</ul>\n";
-    FlushStream();
+    EndSummary();
   }
   out += "</section>\n";
   EndPage();
@@ -126,11 +124,13 @@ void TSiteGenerator::WriteUnitPage(TFile& unit) {
   if (unit.CIOs && !unit.CIOs->Empty()) {
     out += "<section id=\"classes\" aria-labelledby=\"classes-h\"><h2 id=\"classes-h\">";
     AppendText(out, P(phClassesInterfacesObjects));
-    out += "</h2>\n<ul class=\"sum\">\n";
+    out += "</h2>\n";
+    BeginSummary(static_cast<std::size_t>(unit.CIOs->Count()));
     for (const TCIO& cio : *unit.CIOs) {
       WriteSummaryItem(cio, false, cio.KindText.empty() ? CIOWord(cio.CIOType) : std::string_view(cio.KindText));
     }
-    out += "</ul>\n</section>\n";
+    EndSummary();
+    out += "</section>\n";
   }
   WriteEntrySection("routines", P(phFunctionsProcedures), unit.FuncsProcs.get(), false, nullptr);
   WriteEntrySection("types", P(phTypes), unit.Types.get(), false, nullptr);
@@ -164,22 +164,39 @@ void TSiteGenerator::WriteEntrySection(std::string_view id, std::string_view hea
 }
 
 void TSiteGenerator::WriteSummaryList(const TItemList& items, bool members) {
-  std::string& out = Out();
-  out += "<ul class=\"sum\">\n";
+  BeginSummary(static_cast<std::size_t>(items.Count()));
   for (const TItem& item : items) WriteSummaryItem(item, members, {});
-  out += "</ul>\n";
+  EndSummary();
+}
+
+void TSiteGenerator::BeginSummary(std::size_t rows) {
+  summary_rows_ = rows;
+  summary_written_ = 0;
+}
+
+void TSiteGenerator::NextSummaryRow() {
+  std::string& out = Out();
+  if (summary_written_ % kSummaryRun == 0) {
+    if (summary_written_ > 0) out += "</ul>\n";
+    out += summary_rows_ - summary_written_ > kSummaryRun ? "<ul class=\"sum run\">\n" : "<ul class=\"sum\">\n";
+  }
+  ++summary_written_;
+  out += "<li>";
+}
+
+void TSiteGenerator::EndSummary() {
+  if (summary_written_ > 0) Out() += "</ul>\n";
   FlushStream();
 }
 
 void TSiteGenerator::WriteSummaryItem(const TItem& item, bool member, std::string_view kind) {
   std::string& out = Out();
-  out += "<li>";
+  NextSummaryRow();
   if (!kind.empty()) out.append("<span class=\"kw\">").append(kind).append("</span> ");
   AppendNameLink(out, item);
   WriteBadges(item, member);
-  out += "<span class=\"ab\">";
-  AppendAbstract(out, item);
-  out += "</span></li>\n";
+  AppendAbstractSpan(out, item);
+  out += "</li>\n";
 }
 
 void TSiteGenerator::WriteEntry(TItem& item, bool member) {

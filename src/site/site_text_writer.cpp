@@ -224,6 +224,18 @@ void TSiteGenerator::AppendTextList(std::string& out, const TTextList* list, con
   }
 }
 
+void TSiteGenerator::AppendAbstractSpan(std::string& out, const TItem& item) {
+  const std::size_t start = out.size();
+  out += "<span class=\"ab\">";
+  const std::size_t text = out.size();
+  AppendAbstract(out, item);
+  if (out.size() == text) {
+    out.resize(start);
+  } else {
+    out += "</span>";
+  }
+}
+
 void TSiteGenerator::AppendAbstract(std::string& out, const TItem& item) {
   if (!item.Description() || !item.Description()->Description) return;
   const std::vector<TTextItem>& items = item.Description()->Description->All();

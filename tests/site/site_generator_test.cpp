@@ -166,6 +166,38 @@ TEST(SiteGenerator, HostileTextStaysTextInEveryFile) {
   EXPECT_NE(page.find("href=\"https://x.org/a%20b\""), std::string::npos);
 }
 
+std::size_t CountOf(const std::string& text, std::string_view what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+  return count;
+}
+
+// A long summary is written as lists of full runs, skipped by the browser
+// until they come near the screen, and a short last list; a row without an
+// abstract has no empty span for one.
+TEST(SiteGenerator, LongSummariesAreWrittenInRuns) {
+  const std::size_t run = TSiteGenerator::kSummaryRun;
+  for (const std::size_t members : {std::size_t{1}, run, run + 1, 2 * run, 2 * run + 1}) {
+    TestModel model;
+    std::string source = "unit U; interface type TBox = class\n{* Adds. } procedure Add;\n";
+    for (std::size_t i = 1; i < members; ++i) source += "procedure M" + std::to_string(i) + ";\n";
+    model.Unit(source + "end; implementation end.", true);
+    SiteRun site(model);
+    site.generator->WriteSite();
+    site.generator->CloseStream();
+    const std::string page = test_support::ReadFile(site.dir.File("TBox.html"));
+    const std::size_t lists = (members + run - 1) / run;
+    EXPECT_EQ(CountOf(page, "<ul class=\"sum run\">\n"), lists - 1) << members;
+    EXPECT_EQ(CountOf(page, "<ul class=\"sum\">\n"), 1u) << members;
+    EXPECT_EQ(CountOf(page, "</ul>\n"), lists) << members;
+    const std::size_t first = page.find("<ul class=\"sum");
+    const std::size_t end = page.rfind("</ul>\n");
+    EXPECT_EQ(CountOf(page.substr(first, end - first), "<li>"), members) << members;
+    EXPECT_EQ(CountOf(page, "<span class=\"ab\">"), 1u) << members;
+    EXPECT_NE(page.find("<span class=\"ab\">Adds.</span></li>"), std::string::npos) << members;
+  }
+}
+
 TEST(SiteGenerator, OutputBoundStopsTheSite) {
   TestModel model;
   std::string source = "unit U; interface type TBox = class\n";
