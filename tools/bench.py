@@ -497,6 +497,10 @@ def part_site(args, tools, fpc_src, work, table):
                       table.goal(plain < 40000 and packed < 12000, "< 40 kB, < 12 kB gzipped"))
         elif shutil.which("chromium"):
             page = site_class_page(site_out)
+            # The browser is timed once the pages just written are on disk:
+            # the kernel writing hundreds of megabytes back meanwhile would
+            # be timed with it.
+            os.sync()
             timing = subprocess.run([sys.executable, os.path.join(HERE, "site_timing.py"), site_out, page],
                                     capture_output=True, text=True, check=False)
             found = dict(re.findall(r"^(first paint|slowest query): ([0-9.]+) ms$", timing.stdout, re.M))

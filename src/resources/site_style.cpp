@@ -70,6 +70,7 @@ pre{background:var(--cb);border:1px solid var(--bd);border-radius:6px;padding:.5
 pre.decl{white-space:pre-wrap;overflow-wrap:anywhere}
 .k{color:var(--k);font-weight:600}.l{color:var(--l)}.n{color:var(--n)}.o{color:var(--fg);font-weight:700}.t{color:var(--t)}.g{color:var(--g)}
 .c{color:var(--c);font-style:italic}.d{color:var(--d)}
+.src b{color:var(--k);font-weight:600}.src i{color:var(--c)}
 a.t{text-decoration:none}a.t:hover{text-decoration:underline}
 .sum{list-style:none;padding:0;margin:0 0 1rem}
 .sum li{padding:.25rem 0;border-bottom:1px solid var(--bd)}

@@ -35,7 +35,7 @@ std::string_view BaseName(std::string_view path) {
 constexpr std::size_t kMaxSourcePageName = 100;
 
 // The text of a source page: an element a line with the id "L" and its
-// number (the style sheet draws the number), and a span of its class
+// number (the style sheet draws the number), and an element of its colour
 // around each run of tokens of one colour (names and symbols have none).
 // Written into a buffer of its own with room made ahead, and passed to the
 // page in large pieces.
@@ -68,13 +68,13 @@ class TSourceWriter {
 
  private:
   static constexpr std::size_t kBufferSize = 16 * 1024;
-  // 0 plain, else the index of the span's start tag.
+  // 0 plain, else the index of the colour's tags.
   static constexpr uint8_t kColours[] = {0, 1, 0, 2, 2, 3, 4};
-  // The start tags of the colours, of one length, copied whole.
-  static constexpr std::size_t kSpanSize = 16;
-  static constexpr char kSpans[][kSpanSize + 1] = {"", "<span class=\"k\">", "<span class=\"l\">",
-                                                   "<span class=\"c\">", "<span class=\"d\">"};
-  static_assert(std::string_view(kSpans[1]).size() == kSpanSize && std::string_view(kSpans[4]).size() == kSpanSize);
+  // Keywords, the most frequent coloured words by far, and comments take
+  // the shortest elements that say what they are (b: key words; i: text in
+  // another voice); literals and directives a span of their class.
+  static constexpr std::string_view kOpen[] = {"", "<b>", "<span class=\"l\">", "<i>", "<span class=\"d\">"};
+  static constexpr std::string_view kClose[] = {"", "</b>", "</span>", "</i>", "</span>"};
   static constexpr std::string_view kLineStart = "<span id=\"L";
   static constexpr std::string_view kLineEnd = "</span>";
   // Markup around one piece at most: a span and its end, the line's end
@@ -133,9 +133,9 @@ class TSourceWriter {
       const std::size_t stop = crosses && end > from && data[end - 1] == '\r' ? end - 1 : end;
       char* at = Room((stop - from) * site::kMaxEscapedSize + kMarkupRoom);
       if (stop > from) {
-        if (colour != 0) at = Literal(at, {kSpans[colour], kSpanSize});
+        if (colour != 0) at = Literal(at, kOpen[colour]);
         at = site::EscapeText(at, text_.substr(from, stop - from));
-        if (colour != 0) at = Literal(at, kLineEnd);
+        if (colour != 0) at = Literal(at, kClose[colour]);
       }
       if (!crosses) {
         Take(at);
