@@ -1,8 +1,10 @@
 #pragma once
 // The one layer that talks to the operating system. Plain functions with
 // std::string in and out; nothing else in the program calls the OS directly.
+#include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -117,7 +119,8 @@ class DirectoryIndex {
 };
 
 /// What a run may write in all: every file and the messages that grow with
-/// the input share one count of bytes.
+/// the input share one count of bytes. Files written on several threads
+/// may take from it at once.
 class OutputBudget {
  public:
   explicit OutputBudget(std::size_t limit = static_cast<std::size_t>(-1)) : limit_(limit) {}
@@ -126,14 +129,16 @@ class OutputBudget {
   /// Counts `bytes` written to `where`. False when they do not fit: then
   /// nothing more fits, and PassedAt() names `where`.
   bool Take(std::size_t bytes, std::string_view where);
-  bool Passed() const { return passed_; }
+  bool Passed() const { return passed_.load(std::memory_order_acquire); }
   std::size_t Limit() const { return limit_; }
+  /// Where the bound was passed; set once Passed() is true.
   const std::string& PassedAt() const { return passed_at_; }
 
  private:
   std::size_t limit_;
+  std::mutex mutex_;
   std::size_t spent_ = 0;
-  bool passed_ = false;
+  std::atomic<bool> passed_ = false;
   std::string passed_at_;
 };
 

@@ -399,9 +399,12 @@ std::string DirectoryIndex::Find(const std::string& directory, const std::string
 }
 
 bool OutputBudget::Take(std::size_t bytes, std::string_view where) {
-  if (passed_ || bytes > limit_ - spent_) {
-    if (!passed_) passed_at_ = std::string(where);
-    passed_ = true;
+  std::lock_guard lock(mutex_);
+  if (passed_.load(std::memory_order_relaxed) || bytes > limit_ - spent_) {
+    if (!passed_.load(std::memory_order_relaxed)) {
+      passed_at_ = std::string(where);
+      passed_.store(true, std::memory_order_release);
+    }
     return false;
   }
   spent_ += bytes;

@@ -83,15 +83,21 @@ void TSiteGenerator::WriteSite() {
   WriteAssets();
   if (Units == nullptr || Units->Empty()) return;
   AssignSourcePages();
-  WriteSourcePages();
-  overrides_ = std::make_unique<TOverrides>(*Units);
-  class_tree_ = std::make_unique<TClassTree>(*Units);
-  for (TFile& unit : *Units) {
-    // A unit's look-up table serves mostly its own pages.
-    unit.BuildIndexes();
-    WriteUnitPage(unit);
-    unit.ForEachCIO([this](TCIO& cio) { WriteClassPage(cio); });
-    unit.ReleaseIndexes();
+  {
+    // The source pages are written meanwhile on a thread of their own,
+    // each unit's before its pages, which link to their lines.
+    TSourceListings listings(SourceListingJobs(), SourcePageTail(), Budget());
+    overrides_ = std::make_unique<TOverrides>(*Units);
+    class_tree_ = std::make_unique<TClassTree>(*Units);
+    std::size_t number = 0;
+    // The pages read the finished model and change nothing in it (no
+    // look-up tables either: every name is resolved), while the other
+    // thread reads the sources.
+    for (TFile& unit : *Units) {
+      WriteSourcePagesOf(number++, listings);
+      WriteUnitPage(unit);
+      unit.ForEachCIO([this](TCIO& cio) { WriteClassPage(cio); });
+    }
   }
   WriteLandingPage();
   WriteNavigationData();

@@ -14,6 +14,7 @@
 #include "languages/site_phrases.h"
 #include "lexer/source_scan.h"
 #include "model/overrides.h"
+#include "site/source_listing.h"
 
 class TClassTree;
 
@@ -130,8 +131,16 @@ class TSiteGenerator : public TDocGenerator {
 
   // ---- Sources (site_source.cpp) ----
   void AssignSourcePages();
-  void WriteSourcePages();
-  void WriteSourcePage(uint16_t file_index, std::string_view text, const std::vector<TSourceToken>& tokens);
+  /// The files to list, in the order the units' pages take them; notes
+  /// where each unit's end (source_files_end_).
+  std::vector<TListingJob> SourceListingJobs();
+  /// What became of the source pages of the files of unit number
+  /// `unit_number` not yet seen to (messages), and the bodies of its
+  /// routines: before its own pages, whose entries link to them.
+  void WriteSourcePagesOf(std::size_t unit_number, TSourceListings& listings);
+  /// A source page's frame: up to its listing, and after it.
+  std::string SourcePageHead(uint16_t file);
+  std::string SourcePageTail();
 
   const std::string& P(TPhrase phrase) const { return phrases_[phrase]; }
   std::string_view S(TSitePhrase phrase) const { return (*site_phrases_)[phrase]; }
@@ -151,6 +160,11 @@ class TSiteGenerator : public TDocGenerator {
   // of each routine found.
   std::unordered_map<uint16_t, std::string> source_pages_;
   std::unordered_map<const TMethod*, uint32_t> body_lines_;
+  // How many listings the units so far need, one count a unit; how many
+  // are written.
+  std::vector<std::size_t> source_files_end_;
+  std::unordered_map<uint16_t, const TFile*> units_by_file_;
+  std::size_t source_pages_written_ = 0;
   // The page being written: the way back to the output folder.
   std::string root_;
   std::size_t summary_rows_ = 0;     // rows of the summary being written

@@ -2,9 +2,6 @@
 // coloured, one anchor a line ("#L12"); and where the routines of a unit
 // have their bodies.
 #include <algorithm>
-#include <charconv>
-#include <cstring>
-#include <functional>
 #include <unordered_set>
 
 #include "parser/routine_bodies.h"
@@ -34,137 +31,6 @@ std::string_view BaseName(std::string_view path) {
 // and marked.
 constexpr std::size_t kMaxSourcePageName = 100;
 
-// The text of a source page: an element a line with the id "L" and its
-// number (the style sheet draws the number), and an element of its colour
-// around each run of tokens of one colour (names and symbols have none).
-// Written into a buffer of its own with room made ahead, and passed to the
-// page in large pieces.
-class TSourceWriter {
- public:
-  TSourceWriter(std::string& out, std::string_view text, std::function<void()> flush)
-      : out_(out), text_(text), flush_(std::move(flush)), buffer_(kBufferSize, '\0') {}
-
-  void Write(const std::vector<TSourceToken>& tokens) {
-    OpenLine();
-    std::size_t at = 0;
-    for (std::size_t t = 0; t < tokens.size(); ++t) {
-      const uint8_t colour = kColours[tokens[t].Class];
-      if (colour == 0) continue;
-      const std::size_t from = tokens[t].Offset;
-      std::size_t to = from + tokens[t].Length;
-      // Tokens of one colour with only blanks between them share a span.
-      while (t + 1 < tokens.size() && kColours[tokens[t + 1].Class] == colour && OnlyBlanks(to, tokens[t + 1].Offset)) {
-        ++t;
-        to = tokens[t].Offset + tokens[t].Length;
-      }
-      Put(at, from, 0);
-      Put(from, to, colour);
-      at = to;
-    }
-    Put(at, text_.size(), 0);
-    if (text_.empty() || text_.back() != '\n') Take(Literal(Room(kLineEnd.size()), kLineEnd));
-    Spill();
-  }
-
- private:
-  static constexpr std::size_t kBufferSize = 16 * 1024;
-  // 0 plain, else the index of the colour's tags.
-  static constexpr uint8_t kColours[] = {0, 1, 0, 2, 2, 3, 4};
-  // Keywords, the most frequent coloured words by far, and comments take
-  // the shortest elements that say what they are (b: key words; i: text in
-  // another voice); literals and directives a span of their class.
-  static constexpr std::string_view kOpen[] = {"", "<b>", "<span class=\"l\">", "<i>", "<span class=\"d\">"};
-  static constexpr std::string_view kClose[] = {"", "</b>", "</span>", "</i>", "</span>"};
-  static constexpr std::string_view kLineStart = "<span id=\"L";
-  static constexpr std::string_view kLineEnd = "</span>";
-  // Markup around one piece at most: a span and its end, the line's end
-  // and the next line's start with its number.
-  static constexpr std::size_t kMarkupRoom = 64;
-
-  bool OnlyBlanks(std::size_t from, std::size_t to) const {
-    for (; from < to; ++from) {
-      if (text_[from] != ' ' && text_[from] != '\t') return false;
-    }
-    return true;
-  }
-
-  static char* Literal(char* at, std::string_view literal) {
-    std::memcpy(at, literal.data(), literal.size());
-    return at + literal.size();
-  }
-
-  // Where `bytes` more bytes can be written; Take counts them.
-  char* Room(std::size_t bytes) {
-    if (used_ + bytes > buffer_.size()) {
-      Spill();
-      if (bytes > buffer_.size()) buffer_.resize(bytes);
-    }
-    return buffer_.data() + used_;
-  }
-  void Take(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
-  void Spill() {
-    out_.append(buffer_.data(), used_);
-    used_ = 0;
-  }
-
-  char* OpenLine(char* at) {
-    at = Literal(at, kLineStart);
-    at = std::to_chars(at, at + 16, ++line_).ptr;
-    *at++ = '"';
-    *at++ = '>';
-    return at;
-  }
-  void OpenLine() { Take(OpenLine(Room(kMarkupRoom))); }
-
-  // Writes text[from, to) in colour `colour`, closing and opening the
-  // lines it crosses.
-  void Put(std::size_t from, std::size_t to, uint8_t colour) {
-    const char* data = text_.data();
-    while (from < to) {
-      // The end of the line, looked for once a line however many pieces it
-      // is written in.
-      if (after_line_ <= from) {
-        const auto* found = static_cast<const char*>(std::memchr(data + from, '\n', text_.size() - from));
-        after_line_ = (found == nullptr ? text_.size() : static_cast<std::size_t>(found - data)) + 1;
-      }
-      const std::size_t newline = after_line_ - 1;
-      const bool crosses = newline < to;
-      const std::size_t end = crosses ? newline : to;
-      const std::size_t stop = crosses && end > from && data[end - 1] == '\r' ? end - 1 : end;
-      char* at = Room((stop - from) * site::kMaxEscapedSize + kMarkupRoom);
-      if (stop > from) {
-        if (colour != 0) at = Literal(at, kOpen[colour]);
-        at = site::EscapeText(at, text_.substr(from, stop - from));
-        if (colour != 0) at = Literal(at, kClose[colour]);
-      }
-      if (!crosses) {
-        Take(at);
-        break;
-      }
-      at = Literal(at, kLineEnd);
-      from = end + 1;
-      if (line_ % 512 == 0) {
-        Take(at);
-        Spill();
-        flush_();
-        at = Room(kMarkupRoom);
-      }
-      if (from < text_.size()) at = OpenLine(at);
-      Take(at);
-    }
-  }
-
-  std::string& out_;
-  std::string_view text_;
-  std::function<void()> flush_;
-  std::string buffer_;
-  std::size_t used_ = 0;
-  uint32_t line_ = 0;
-  // Just after the end of the line being written (its line feed, or the
-  // text's end); found again once writing reaches it.
-  std::size_t after_line_ = 0;
-};
-
 }  // namespace
 
 void TSiteGenerator::AssignSourcePages() {
@@ -189,42 +55,67 @@ void TSiteGenerator::AssignSourcePages() {
   }
 }
 
-void TSiteGenerator::WriteSourcePages() {
-  if (source_pages_.empty()) return;
-  platform::CreateDirectories(platform::AbsolutePath(Settings.OutputDir + std::string(kSourceFolder)));
-  std::unordered_map<uint16_t, const TFile*> units_by_file;
-  for (const TFile& unit : *Units) units_by_file.emplace(unit.FileIndex, &unit);
-  std::vector<uint16_t> files;
-  for (const auto& [index, page] : source_pages_) files.push_back(index);
-  std::sort(files.begin(), files.end());
-  for (uint16_t index : files) {
-    const std::string path(Units->Texts()->FileName(index));
-    std::string text;
-    if (platform::ReadInputFile(path, text) != platform::ReadOutcome::kRead) {
+std::vector<TListingJob> TSiteGenerator::SourceListingJobs() {
+  // In the order the unit pages need them: a unit's own file, then the
+  // others its declarations are in, each file with the first unit that
+  // has it.
+  std::vector<TListingJob> jobs;
+  std::vector<bool> listed;
+  if (!source_pages_.empty()) {
+    platform::CreateDirectories(platform::AbsolutePath(Settings.OutputDir + std::string(kSourceFolder)));
+  }
+  source_files_end_.clear();
+  units_by_file_.clear();
+  for (const TFile& unit : *Units) units_by_file_.emplace(unit.FileIndex, &unit);
+  for (const TFile& unit : *Units) {
+    auto list = [&](uint16_t file) {
+      if (!source_pages_.contains(file)) return;
+      if (file >= listed.size()) listed.resize(file + 1u);
+      if (listed[file]) return;
+      listed[file] = true;
+      jobs.push_back({file, std::string(Units->Texts()->FileName(file)), units_by_file_.contains(file),
+                      Settings.OutputDir + source_pages_.at(file), SourcePageHead(file)});
+    };
+    list(unit.FileIndex);
+    const std::size_t first_other = jobs.size();
+    ForEachItem(unit, [&](const TItem& item) {
+      if (item.Line != 0) list(item.FileIndex);
+    });
+    std::sort(jobs.begin() + static_cast<std::ptrdiff_t>(first_other), jobs.end(),
+              [](const TListingJob& a, const TListingJob& b) { return a.File < b.File; });
+    source_files_end_.push_back(jobs.size());
+  }
+  return jobs;
+}
+
+void TSiteGenerator::WriteSourcePagesOf(std::size_t unit_number, TSourceListings& listings) {
+  for (; source_pages_written_ < source_files_end_[unit_number]; ++source_pages_written_) {
+    const TSourceListing listing = listings.Next();
+    // The bound passed on the other thread ends the run here, as it would
+    // at the next page.
+    if (listing.Skipped) CheckOutputBound();
+    if (!listing.Read) {
       // Its declarations keep their pages, without links into the source.
+      const std::string path(Units->Texts()->FileName(listing.File));
       Messages.Warning("Warning: Could not read \"" + platform::MessageName(path) + "\"; it gets no source page.");
-      source_pages_.erase(index);
+      source_pages_.erase(listing.File);
       continue;
     }
-    platform::DecodeUtf16(text);
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    const std::vector<TSourceToken> tokens = ScanSource(text);
-    if (const auto unit = units_by_file.find(index); unit != units_by_file.end()) {
-      body_lines_.merge(MatchRoutineBodies(*unit->second, FindRoutineBodies(text, tokens)));
-    }
-    WriteSourcePage(index, text, tokens);
+    const std::string& page = source_pages_.at(listing.File);
+    if (Messages.Verbose()) Progress("Creating output stream \"" + Settings.OutputDir + page + "\".");
+    if (!listing.Written) Messages.Error("Error: Could not create file \"" + platform::MessageName(page) + "\".");
+    if (!listing.Bodies.empty()) body_lines_.merge(MatchRoutineBodies(*units_by_file_.at(listing.File), listing.Bodies));
   }
 }
 
-void TSiteGenerator::WriteSourcePage(uint16_t file_index, std::string_view text,
-                                     const std::vector<TSourceToken>& tokens) {
-  const std::string& page = source_pages_.at(file_index);
-  if (!OpenPage(Settings.OutputDir + page, page)) return;
-  const std::string_view name = BaseName(Units->Texts()->FileName(file_index));
+std::string TSiteGenerator::SourcePageHead(uint16_t file) {
+  std::string head;
+  std::swap(head, Out());
+  const std::string_view name = BaseName(Units->Texts()->FileName(file));
   BeginPage(name, "source", "../");
   std::vector<std::pair<std::string, std::string>> trail;
   for (const TFile& unit : *Units) {
-    if (unit.FileIndex == file_index) trail.emplace_back(site::Text(unit.Name), unit.LinkTarget().str());
+    if (unit.FileIndex == file) trail.emplace_back(site::Text(unit.Name), unit.LinkTarget().str());
   }
   trail.emplace_back(site::Text(name), std::string());
   WriteCrumbs(trail);
@@ -236,8 +127,15 @@ void TSiteGenerator::WriteSourcePage(uint16_t file_index, std::string_view text,
   // The listing scrolls sideways and holds no link: it takes the focus
   // itself, so that the keyboard can scroll it.
   out += "</code></h1>\n<pre class=\"src\" tabindex=\"0\"><code>";
-  TSourceWriter(out, text, [this] { FlushStream(); }).Write(tokens);
-  out += "</code></pre>\n";
+  std::swap(head, Out());
+  return head;
+}
+
+std::string TSiteGenerator::SourcePageTail() {
+  std::string tail;
+  std::swap(tail, Out());
+  Out() += "</code></pre>\n";
   EndPage();
-  ClosePage(page);
+  std::swap(tail, Out());
+  return tail;
 }

@@ -1,0 +1,97 @@
+// The source pages written on a thread of their own: each as the same file
+// written on the spot would be, in the order asked for, an unreadable file
+// told apart, the output's bound kept, and a run that stops early not held
+// up.
+#include "site/source_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/generator_fixture.h"
+#include "support/parse_fixture.h"
+
+namespace {
+
+constexpr std::string_view kTail = "</code></pre>\n</body>\n";
+
+TEST(SourceListings, EachPageIsTheFileListedInTheOrderAsked) {
+  test_support::TempDir dir;
+  std::vector<TListingJob> jobs;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "u" + std::to_string(i) + ".pas";
+    std::string text = "unit U" + std::to_string(i) + ";\ninterface\nprocedure P(A: Integer);\nimplementation\n";
+    for (int line = 0; line < 10 + i * 50; ++line) text += "{ line " + std::to_string(line) + " & <more> }\n";
+    text += "procedure P(A: Integer);\nbegin\nend;\nend.\n";
+    WriteFile(dir.File(name), text);
+    texts.push_back(text);
+    jobs.push_back({static_cast<uint16_t>(i), dir.File(name), i % 2 == 0, dir.File(name + ".html"),
+                    "<head " + std::to_string(i) + ">"});
+  }
+  jobs.push_back({40, dir.File("missing.pas"), true, dir.File("missing.html"), "<head>"});
+  platform::OutputBudget budget;
+  TSourceListings listings(jobs, std::string(kTail), budget);
+  for (const TListingJob& job : jobs) {
+    const TSourceListing made = listings.Next();
+    EXPECT_EQ(made.File, job.File);
+    EXPECT_FALSE(made.Skipped);
+    if (job.File == 40) {
+      EXPECT_FALSE(made.Read);
+      EXPECT_FALSE(std::filesystem::exists(job.Page));
+      continue;
+    }
+    EXPECT_TRUE(made.Read && made.Written) << job.Path;
+    std::string expected = job.Head;
+    AppendSourceListing(expected, texts[job.File]);
+    expected += kTail;
+    EXPECT_EQ(test_support::ReadFile(job.Page), expected) << job.Path;
+    EXPECT_NE(expected.find("&lt;more&gt;"), std::string::npos);
+    // The bodies are found only where asked for, and name the text kept
+    // with them.
+    ASSERT_EQ(made.Bodies.size(), job.Bodies ? 1u : 0u) << job.Path;
+    if (job.Bodies) {
+      EXPECT_EQ(made.Bodies[0].Name, std::vector<std::string_view>{"P"});
+      EXPECT_EQ(made.Bodies[0].Line, static_cast<uint32_t>(15 + job.File * 50));
+    }
+  }
+}
+
+std::string BigUnit(const test_support::TempDir& dir) {
+  std::string text = "unit Big;\ninterface\nimplementation\n";
+  for (int line = 0; line < 20000; ++line) text += "const C" + std::to_string(line) + " = 'x';\n";
+  WriteFile(dir.File("big.pas"), text + "end.\n");
+  return dir.File("big.pas");
+}
+
+TEST(SourceListings, PagesPastTheBoundAreNotWritten) {
+  test_support::TempDir dir;
+  const std::string path = BigUnit(dir);
+  std::vector<TListingJob> jobs;
+  for (int i = 0; i < 20; ++i) jobs.push_back({0, path, false, dir.File("p" + std::to_string(i) + ".html"), ""});
+  platform::OutputBudget budget(3'000'000);
+  TSourceListings listings(jobs, "", budget);
+  std::size_t skipped = 0;
+  for (std::size_t i = 0; i < jobs.size(); ++i) skipped += listings.Next().Skipped ? 1 : 0;
+  EXPECT_TRUE(budget.Passed());
+  EXPECT_GT(skipped, 0u);
+  std::size_t written = 0;
+  for (const TListingJob& job : jobs) {
+    if (std::filesystem::exists(job.Page)) written += std::filesystem::file_size(job.Page);
+  }
+  EXPECT_LE(written, 3'000'000u);
+}
+
+TEST(SourceListings, ARunStoppedBeforeTheLastPageIsNotHeldUp) {
+  test_support::TempDir dir;
+  const std::string path = BigUnit(dir);
+  std::vector<TListingJob> jobs;
+  for (int i = 0; i < 200; ++i) jobs.push_back({0, path, true, dir.File("p" + std::to_string(i) + ".html"), ""});
+  platform::OutputBudget budget;
+  TSourceListings listings(jobs, "", budget);
+  EXPECT_TRUE(listings.Next().Read);
+  // Leaving the scope stops the thread.
+}
+
+}  // namespace
