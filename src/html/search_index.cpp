@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <functional>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -56,6 +58,12 @@ Kind CIOKind(const TCIO& cio, bool records) {
 Kind RoutineKind(const TMethod& routine) {
   return routine.RoutineKind == rkFunction || routine.RoutineKind == rkOperator ? kFunction : kProcedure;
 }
+
+// Looks up a std::string key by a view of it, without a copy.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
 
 struct Entry {
   // The first eight bytes of the name in name order (a..z folded to upper
@@ -131,20 +139,28 @@ class IndexBuilder {
     out += "],\n\"entries\": \"";
     // Pages are numbered in the order the entries first name them.
     std::vector<std::string> pages;
-    std::unordered_map<std::string, int> page_numbers;
+    std::unordered_map<std::string, int, TextHash, std::equal_to<>> page_numbers;
+    const auto number = [&out](std::size_t value) {
+      char digits[24];
+      out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
     for (std::size_t e = 0; e < entries_.size(); ++e) {
       const Entry& entry = entries_[e];
       const LinkTargetText target = entry.item->LinkTarget();
       const std::string_view text = target;
       const std::size_t hash = text.find('#');
-      auto [slot, added] = page_numbers.try_emplace(std::string(text.substr(0, hash)), static_cast<int>(pages.size()));
-      if (added) pages.push_back(slot->first);
+      const std::string_view page = text.substr(0, hash);
+      auto slot = page_numbers.find(page);
+      if (slot == page_numbers.end()) {
+        slot = page_numbers.emplace(std::string(page), static_cast<int>(pages.size())).first;
+        pages.push_back(slot->first);
+      }
       if (e > 0) out += "\\n";
-      out += std::to_string(kinds_[entry.sequence]);
+      number(kinds_[entry.sequence]);
       out += '|';
-      if (entry.owner >= 0) out += std::to_string(entry.owner);
+      if (entry.owner >= 0) number(static_cast<std::size_t>(entry.owner));
       out += '|';
-      out += std::to_string(slot->second);
+      number(static_cast<std::size_t>(slot->second));
       out += '|';
       if (hash != std::string_view::npos) AppendJsText(out, text.substr(hash + 1));
       out += '|';
@@ -186,6 +202,18 @@ class IndexBuilder {
 
 }  // namespace
 
+namespace {
+
+// The ASCII characters a JavaScript string of the index carries as they are.
+constexpr std::array<bool, 256> kJsPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[c] = true;
+  for (unsigned char c : {'"', '\\', '<', '>', '&', '\'', '|'}) plain[c] = false;
+  return plain;
+}();
+
+}  // namespace
+
 void AppendJsText(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   auto escape = [&out](uint32_t unit) {
@@ -193,6 +221,14 @@ void AppendJsText(std::string& out, std::string_view text) {
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
   };
   for (std::size_t i = 0; i < text.size();) {
+    // A run of the characters that stand for themselves, appended at once.
+    std::size_t plain = i;
+    while (plain < text.size() && kJsPlain[static_cast<unsigned char>(text[plain])]) ++plain;
+    if (plain > i) {
+      out.append(text.data() + i, plain - i);
+      i = plain;
+      if (i == text.size()) break;
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x20 || c == 0x7F) {
       out += ' ';

@@ -1,6 +1,8 @@
 // The ancestors and direct descendants of a class as an SVG drawing made
 // by the program: one box a row, ancestors above the class, descendants
 // below it and indented, each box a link to its page.
+#include <charconv>
+
 #include "html/class_tree.h"
 #include "site/site_generator.h"
 #include "site/site_text.h"
@@ -63,38 +65,65 @@ void TSiteGenerator::WriteDiagram(const TCIO& cio, const std::vector<const TCIO*
   }
   const int height = static_cast<int>(rows.size()) * kRowHeight;
   std::string& out = Out();
-  out += "<figure class=\"dia\"><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
-         "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
-         std::to_string(height) + "\" role=\"group\" aria-label=\"";
+  const auto number = [&out](int value) {
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  };
+  out += "<figure class=\"dia\"><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+  number(width);
+  out += "\" height=\"";
+  number(height);
+  out += "\" viewBox=\"0 0 ";
+  number(width);
+  out += ' ';
+  number(height);
+  out += "\" role=\"group\" aria-label=\"";
   site::AppendText(out, S(spHierarchyDiagram));
   out += "\">";
   // The lines first, under the boxes: down the ancestors to the class, and
   // from the class to each descendant.
   std::size_t own = 0;
   while (!rows[own].Own) ++own;
-  std::string path = "M12 " + std::to_string(kBoxHeight) + "V" + std::to_string(static_cast<int>(own) * kRowHeight);
+  out += "<path class=\"ln\" d=\"M12 ";
+  number(kBoxHeight);
+  out += 'V';
+  number(static_cast<int>(own) * kRowHeight);
   for (std::size_t i = own + 1; i < rows.size(); ++i) {
-    const int middle = static_cast<int>(i) * kRowHeight + kBoxHeight / 2;
-    path += "M12 " + std::to_string(static_cast<int>(own) * kRowHeight + kBoxHeight) + "V" + std::to_string(middle) +
-            "H" + std::to_string(kIndent + 1);
+    out += "M12 ";
+    number(static_cast<int>(own) * kRowHeight + kBoxHeight);
+    out += 'V';
+    number(static_cast<int>(i) * kRowHeight + kBoxHeight / 2);
+    out += 'H';
+    number(kIndent + 1);
   }
-  out += "<path class=\"ln\" d=\"" + path + "\"/>";
+  out += "\"/>";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TRow& row = rows[i];
     const int y = static_cast<int>(i) * kRowHeight;
     const int box = (12 * 10 + static_cast<int>(CharacterCount(row.Name)) * kCharacterTenths) / 10;
-    std::string shape = "<rect x=\"" + std::to_string(row.Indent + 1) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
-                        std::to_string(box) + "\" height=\"" + std::to_string(kBoxHeight) + "\" rx=\"3\"/><text x=\"" +
-                        std::to_string(row.Indent + 7) + "\" y=\"" + std::to_string(y + 15) + "\">";
-    site::AppendText(shape, row.Name);
-    shape += "</text>";
     if (row.Link != nullptr) {
-      out += "<a href=\"" + root_;
+      out += "<a href=\"";
+      out += root_;
       site::AppendHref(out, row.Link->LinkTarget());
-      out += "\">" + shape + "</a>";
+      out += "\">";
     } else {
-      out += std::string(row.Own ? "<g class=\"me\">" : "<g>") + shape + "</g>";
+      out += row.Own ? "<g class=\"me\">" : "<g>";
     }
+    out += "<rect x=\"";
+    number(row.Indent + 1);
+    out += "\" y=\"";
+    number(y);
+    out += "\" width=\"";
+    number(box);
+    out += "\" height=\"";
+    number(kBoxHeight);
+    out += "\" rx=\"3\"/><text x=\"";
+    number(row.Indent + 7);
+    out += "\" y=\"";
+    number(y + 15);
+    out += "\">";
+    site::AppendText(out, row.Name);
+    out += row.Link != nullptr ? "</text></a>" : "</text></g>";
   }
   out += "</svg></figure>\n";
 }

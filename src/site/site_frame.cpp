@@ -124,22 +124,25 @@ void TSiteGenerator::WriteSourceLinks(const TItem& item) {
   const auto page = source_pages_.find(item.FileIndex);
   if (page == source_pages_.end() || item.Line == 0) return;
   std::string& out = Out();
-  auto link = [&](const std::string& source_page, uint32_t line, TSitePhrase phrase) {
+  auto link = [&](uint16_t file, const std::string& source_page, uint32_t line, TSitePhrase phrase) {
     out.append(" <a class=\"sl\" href=\"").append(root_);
-    AppendHref(out, source_page);
+    // Each page's address is escaped once: most entries link to one.
+    auto [href, added] = source_hrefs_.try_emplace(file);
+    if (added) AppendHref(href->second, source_page);
+    out += href->second;
     char number[16];
     out.append("#L").append(number, std::to_chars(number, number + sizeof number, line).ptr).append("\">");
     AppendText(out, S(phrase));
     out += "</a>";
   };
   out += "<span class=\"sls\">";
-  link(page->second, item.Line, spSource);
+  link(page->first, page->second, item.Line, spSource);
   if (const auto* method = item.AsMethod()) {
     const TFile* unit = item.OwnerUnit();
     const auto body = body_lines_.find(method);
     if (body != body_lines_.end() && unit != nullptr) {
       const auto unit_page = source_pages_.find(unit->FileIndex);
-      if (unit_page != source_pages_.end()) link(unit_page->second, body->second, spBody);
+      if (unit_page != source_pages_.end()) link(unit_page->first, unit_page->second, body->second, spBody);
     }
   }
   out += "</span>";

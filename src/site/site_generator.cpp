@@ -1,8 +1,11 @@
 #include "site/site_generator.h"
 
+#include <charconv>
+
 #include "html/class_tree.h"
 #include "html/search_index.h"
 #include "resources/resources.h"
+#include "site/background_task.h"
 #include "site/site_text.h"
 
 TSiteGenerator::TSiteGenerator(TGeneratorSettings settings, TSiteSettings site, Diagnostics& messages)
@@ -63,17 +66,33 @@ std::string TSiteGenerator::CreateLinkTarget(TItem* item) {
     return UniquePageName(QualifiedTypeName(*item));
   }
   const TItem& page_item = item->OwnerCIO() != nullptr ? static_cast<const TItem&>(*item->OwnerCIO()) : *item->OwnerUnit();
-  std::string target = page_item.LinkTarget().str();
-  std::string anchor(KindPrefix(KindOf(*item)));
-  anchor += '.';
-  site::AppendAnchorName(anchor, item->Name);
+  const LinkTargetText page = page_item.LinkTarget();
+  const std::string_view kind = KindPrefix(KindOf(*item));
+  std::string target;
+  target.reserve(page.view().size() + kind.size() + item->Name.size() + 8);
+  target.append(page.view()).append(1, '#');
+  const std::size_t anchor_start = target.size();
+  target.append(kind).append(1, '.');
+  site::AppendAnchorName(target, item->Name);
   // Overloads are told apart by their place among those of their name, in
-  // the order the source declares them.
-  const int seen = ++page_anchors_[target + '#' + anchor];
-  if (seen > 1) anchor += "." + std::to_string(seen);
-  const std::size_t room = kMaxLinkTarget > target.size() + 1 ? kMaxLinkTarget - target.size() - 1 : 0;
-  target += '#';
-  target += platform::ShortenWithHash(anchor, room);
+  // the order the source declares them; counted by page and anchor, which
+  // is the target so far.
+  int seen = 1;
+  if (const auto counted = page_anchors_.find(std::string_view(target)); counted != page_anchors_.end()) {
+    seen = ++counted->second;
+  } else {
+    page_anchors_.emplace(target, 1);
+  }
+  if (seen > 1) {
+    char digits[16];
+    target.append(1, '.').append(digits, std::to_chars(digits, digits + sizeof digits, seen).ptr);
+  }
+  const std::size_t room = kMaxLinkTarget > anchor_start ? kMaxLinkTarget - anchor_start : 0;
+  if (target.size() - anchor_start > room) {
+    const std::string anchor = target.substr(anchor_start);
+    target.resize(anchor_start);
+    target += platform::ShortenWithHash(anchor, room);
+  }
   return target;
 }
 
@@ -83,6 +102,12 @@ void TSiteGenerator::WriteSite() {
   WriteAssets();
   if (Units == nullptr || Units->Empty()) return;
   AssignSourcePages();
+  // The search index is made meanwhile on a thread of its own; like the
+  // source pages it reads only what the pages do not change.
+  platform::OutputFile search_index;
+  TBackgroundTask indexing([this, &search_index] {
+    WriteSearchIndex(*Units, Settings.Language, search_index, Settings.Records);
+  });
   {
     // The source pages are written meanwhile on a thread of their own,
     // each unit's before its pages, which link to their lines.
@@ -91,8 +116,7 @@ void TSiteGenerator::WriteSite() {
     class_tree_ = std::make_unique<TClassTree>(*Units);
     std::size_t number = 0;
     // The pages read the finished model and change nothing in it (no
-    // look-up tables either: every name is resolved), while the other
-    // thread reads the sources.
+    // look-up tables either: every name is resolved).
     for (TFile& unit : *Units) {
       WriteSourcePagesOf(number++, listings);
       WriteUnitPage(unit);
@@ -101,7 +125,12 @@ void TSiteGenerator::WriteSite() {
   }
   WriteLandingPage();
   WriteNavigationData();
-  WriteSearchIndexFile();
+  indexing.Wait();
+  const std::string name = "search-index.js";
+  if (!platform::WriteWholeFile(Settings.OutputDir + name, search_index.Buffer(), &Budget())) {
+    Messages.Error("Error: Could not create file \"" + name + "\".");
+  }
+  CheckOutputBound();
 }
 
 void TSiteGenerator::WriteAssets() {
@@ -188,7 +217,3 @@ void TSiteGenerator::WriteNavigationData() {
   ClosePage(name);
 }
 
-void TSiteGenerator::WriteSearchIndexFile() {
-  ::WriteSearchIndexFile(*Units, Settings.Language, Settings.OutputDir, Budget(), Messages, Settings.Records);
-  CheckOutputBound();
-}

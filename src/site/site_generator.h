@@ -65,7 +65,6 @@ class TSiteGenerator : public TDocGenerator {
   // ---- Files (site_generator.cpp) ----
   void WriteAssets();
   void WriteNavigationData();
-  void WriteSearchIndexFile();
   /// Opens a page of the site; false, reported, when it cannot be made.
   bool OpenPage(const std::string& file, std::string_view shown_name);
   void ClosePage(std::string_view shown_name);
@@ -159,6 +158,7 @@ class TSiteGenerator : public TDocGenerator {
   // Sources: the page of each file index that has one, and the body line
   // of each routine found.
   std::unordered_map<uint16_t, std::string> source_pages_;
+  std::unordered_map<uint16_t, std::string> source_hrefs_;  // escaped for an href, as asked for
   std::unordered_map<const TMethod*, uint32_t> body_lines_;
   // How many listings the units so far need, one count a unit; how many
   // are written.

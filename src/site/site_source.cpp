@@ -73,7 +73,9 @@ std::vector<TListingJob> TSiteGenerator::SourceListingJobs() {
       if (file >= listed.size()) listed.resize(file + 1u);
       if (listed[file]) return;
       listed[file] = true;
-      jobs.push_back({file, std::string(Units->Texts()->FileName(file)), units_by_file_.contains(file),
+      const auto unit_of_file = units_by_file_.find(file);
+      jobs.push_back({file, std::string(Units->Texts()->FileName(file)),
+                      unit_of_file != units_by_file_.end() ? unit_of_file->second : nullptr,
                       Settings.OutputDir + source_pages_.at(file), SourcePageHead(file)});
     };
     list(unit.FileIndex);
@@ -90,7 +92,7 @@ std::vector<TListingJob> TSiteGenerator::SourceListingJobs() {
 
 void TSiteGenerator::WriteSourcePagesOf(std::size_t unit_number, TSourceListings& listings) {
   for (; source_pages_written_ < source_files_end_[unit_number]; ++source_pages_written_) {
-    const TSourceListing listing = listings.Next();
+    TSourceListing listing = listings.Next();
     // The bound passed on the other thread ends the run here, as it would
     // at the next page.
     if (listing.Skipped) CheckOutputBound();
@@ -104,7 +106,7 @@ void TSiteGenerator::WriteSourcePagesOf(std::size_t unit_number, TSourceListings
     const std::string& page = source_pages_.at(listing.File);
     if (Messages.Verbose()) Progress("Creating output stream \"" + Settings.OutputDir + page + "\".");
     if (!listing.Written) Messages.Error("Error: Could not create file \"" + platform::MessageName(page) + "\".");
-    if (!listing.Bodies.empty()) body_lines_.merge(MatchRoutineBodies(*units_by_file_.at(listing.File), listing.Bodies));
+    body_lines_.merge(listing.BodyLines);
   }
 }
 

@@ -168,10 +168,7 @@ TSourceListing WriteSourcePage(const TListingJob& job, std::string_view tail, pl
     file.Buffer() += tail;
     listing.Written = file.Close();
   }
-  if (job.Bodies) {
-    listing.Bodies = FindRoutineBodies(text, tokens);
-    if (!listing.Bodies.empty()) listing.Text = std::move(text);
-  }
+  if (job.Unit != nullptr) listing.BodyLines = MatchRoutineBodies(*job.Unit, FindRoutineBodies(text, tokens));
   return listing;
 }
 
@@ -209,15 +206,13 @@ void TSourceListings::Run() {
     for (const TListingJob& job : jobs_) {
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return stop_ || ready_bytes_ < kMaxAhead; });
+        changed_.wait(lock, [this] { return stop_ || ready_.size() < kMaxAhead; });
         if (stop_) return;
       }
       TSourceListing listing = Make(job);
-      const std::size_t bytes = listing.Text.size();
       {
         std::lock_guard lock(mutex_);
         ready_.push_back(std::move(listing));
-        ready_bytes_ += bytes;
       }
       changed_.notify_all();
     }
@@ -240,7 +235,6 @@ TSourceListing TSourceListings::Next() {
     if (ready_.empty()) std::rethrow_exception(failure_);
     listing = std::move(ready_.front());
     ready_.pop_front();
-    ready_bytes_ -= listing.Text.size();
   }
   changed_.notify_all();
   return listing;

@@ -1,8 +1,8 @@
 #pragma once
 // The site's source pages, made and written on a thread of their own while
 // the unit and class pages are written: reading, scanning, colouring and
-// writing the sources is a large share of a site's work, and none of it
-// needs the model. The generator gives each page its frame, and tells
+// writing the sources is a large share of a site's work, and of the model
+// it only reads where a unit's routines are declared. The generator gives each page its frame, and tells
 // what became of each file (messages, routine bodies) in the order it
 // asks for them.
 #include <condition_variable>
@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "parser/routine_bodies.h"
@@ -21,8 +22,9 @@
 struct TListingJob {
   uint16_t File = 0;
   std::string Path;
-  /// Whether to find the routine bodies: the file is a unit's own.
-  bool Bodies = false;
+  /// The unit whose routines' bodies to find: the file is its own. None
+  /// for other files.
+  const TFile* Unit = nullptr;
   /// The page's file, and its markup up to the listing.
   std::string Page;
   std::string Head;
@@ -37,10 +39,9 @@ struct TSourceListing {
   bool Written = false;
   /// True when the output's bound was passed before it: nothing was done.
   bool Skipped = false;
-  /// For a unit's own file, the source as read (UTF-16 decoded, no byte
-  /// order mark), which the bodies' names are views of, and the bodies.
-  std::string Text;
-  std::vector<TRoutineBody> Bodies;
+  /// For a unit's own file, the line of the body of each of its routines
+  /// found there.
+  std::unordered_map<const TMethod*, uint32_t> BodyLines;
 };
 
 /// The listing of a source text: an element a line with the id "L" and
@@ -54,7 +55,7 @@ TSourceListing WriteSourcePage(const TListingJob& job, std::string_view tail, pl
 
 /// Writes the pages of `jobs` in their order on a thread of its own (on
 /// the caller's, should no thread start), a few megabytes ahead of the
-/// one who takes what became of them.
+/// one who takes what became of them. The model is only read.
 class TSourceListings {
  public:
   TSourceListings(std::vector<TListingJob> jobs, std::string tail, platform::OutputBudget& budget);
@@ -67,9 +68,8 @@ class TSourceListings {
   TSourceListing Next();
 
  private:
-  /// Bytes of sources kept for their bodies and not yet taken past which
-  /// the thread waits.
-  static constexpr std::size_t kMaxAhead = 32u << 20;
+  /// Listings done and not yet taken past which the thread waits.
+  static constexpr std::size_t kMaxAhead = 256;
 
   TSourceListing Make(const TListingJob& job);
   void Run();
@@ -81,7 +81,7 @@ class TSourceListings {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<TSourceListing> ready_;
-  std::size_t ready_bytes_ = 0;
+
   bool stop_ = false;
   std::exception_ptr failure_;
   std::thread thread_;  // last: started once everything above is

@@ -1,15 +1,19 @@
-// The source pages written on a thread of their own: each as the same file
-// written on the spot would be, in the order asked for, an unreadable file
-// told apart, the output's bound kept, and a run that stops early not held
-// up.
+// The work the site does on threads of its own: the source pages, each as
+// the same file written on the spot would be, in the order asked for, an
+// unreadable file told apart, the output's bound kept, a run that stops
+// early not held up; and a task's failure handed on.
 #include "site/source_listing.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "site/background_task.h"
+
 #include "support/generator_fixture.h"
+#include "support/model_fixture.h"
 #include "support/parse_fixture.h"
 
 namespace {
@@ -20,6 +24,7 @@ TEST(SourceListings, EachPageIsTheFileListedInTheOrderAsked) {
   test_support::TempDir dir;
   std::vector<TListingJob> jobs;
   std::vector<std::string> texts;
+  test_support::TestModel model;
   for (int i = 0; i < 40; ++i) {
     const std::string name = "u" + std::to_string(i) + ".pas";
     std::string text = "unit U" + std::to_string(i) + ";\ninterface\nprocedure P(A: Integer);\nimplementation\n";
@@ -27,10 +32,14 @@ TEST(SourceListings, EachPageIsTheFileListedInTheOrderAsked) {
     text += "procedure P(A: Integer);\nbegin\nend;\nend.\n";
     WriteFile(dir.File(name), text);
     texts.push_back(text);
-    jobs.push_back({static_cast<uint16_t>(i), dir.File(name), i % 2 == 0, dir.File(name + ".html"),
+    if (i % 2 == 0) model.Unit(text);
+    jobs.push_back({static_cast<uint16_t>(i), dir.File(name), nullptr, dir.File(name + ".html"),
                     "<head " + std::to_string(i) + ">"});
   }
-  jobs.push_back({40, dir.File("missing.pas"), true, dir.File("missing.html"), "<head>"});
+  // Every other file is a unit's own, whose routines' bodies are found.
+  model.Finish();
+  for (int i = 0; i < 40; i += 2) jobs[i].Unit = static_cast<const TFile*>(&model.Item("U" + std::to_string(i)));
+  jobs.push_back({40, dir.File("missing.pas"), jobs[0].Unit, dir.File("missing.html"), "<head>"});
   platform::OutputBudget budget;
   TSourceListings listings(jobs, std::string(kTail), budget);
   for (const TListingJob& job : jobs) {
@@ -48,12 +57,11 @@ TEST(SourceListings, EachPageIsTheFileListedInTheOrderAsked) {
     expected += kTail;
     EXPECT_EQ(test_support::ReadFile(job.Page), expected) << job.Path;
     EXPECT_NE(expected.find("&lt;more&gt;"), std::string::npos);
-    // The bodies are found only where asked for, and name the text kept
-    // with them.
-    ASSERT_EQ(made.Bodies.size(), job.Bodies ? 1u : 0u) << job.Path;
-    if (job.Bodies) {
-      EXPECT_EQ(made.Bodies[0].Name, std::vector<std::string_view>{"P"});
-      EXPECT_EQ(made.Bodies[0].Line, static_cast<uint32_t>(15 + job.File * 50));
+    // The bodies are found only in a unit's own file, for its routines.
+    ASSERT_EQ(made.BodyLines.size(), job.Unit != nullptr ? 1u : 0u) << job.Path;
+    if (job.Unit != nullptr) {
+      const auto* routine = static_cast<const TMethod*>(job.Unit->FuncsProcs->GetItem(0));
+      EXPECT_EQ(made.BodyLines.at(routine), static_cast<uint32_t>(15 + job.File * 50));
     }
   }
 }
@@ -69,7 +77,7 @@ TEST(SourceListings, PagesPastTheBoundAreNotWritten) {
   test_support::TempDir dir;
   const std::string path = BigUnit(dir);
   std::vector<TListingJob> jobs;
-  for (int i = 0; i < 20; ++i) jobs.push_back({0, path, false, dir.File("p" + std::to_string(i) + ".html"), ""});
+  for (int i = 0; i < 20; ++i) jobs.push_back({0, path, nullptr, dir.File("p" + std::to_string(i) + ".html"), ""});
   platform::OutputBudget budget(3'000'000);
   TSourceListings listings(jobs, "", budget);
   std::size_t skipped = 0;
@@ -87,11 +95,27 @@ TEST(SourceListings, ARunStoppedBeforeTheLastPageIsNotHeldUp) {
   test_support::TempDir dir;
   const std::string path = BigUnit(dir);
   std::vector<TListingJob> jobs;
-  for (int i = 0; i < 200; ++i) jobs.push_back({0, path, true, dir.File("p" + std::to_string(i) + ".html"), ""});
+  for (int i = 0; i < 200; ++i) jobs.push_back({0, path, nullptr, dir.File("p" + std::to_string(i) + ".html"), ""});
   platform::OutputBudget budget;
   TSourceListings listings(jobs, "", budget);
   EXPECT_TRUE(listings.Next().Read);
   // Leaving the scope stops the thread.
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BackgroundTask, DoesItsWorkOnceAndHandsOnItsFailure) {
+  int runs = 0;
+  {
+    TBackgroundTask task([&runs] { ++runs; });
+    task.Wait();
+    task.Wait();
+  }
+  EXPECT_EQ(runs, 1);
+  TBackgroundTask failing([] { throw std::runtime_error("out of room"); });
+  EXPECT_THROW(failing.Wait(), std::runtime_error);
 }
 
 }  // namespace
