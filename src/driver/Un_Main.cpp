@@ -663,6 +663,7 @@ TReportOutcome TCorvane::WriteDocumentationSet() {
     generator = std::make_unique<THTMLDocGenerator>(std::move(settings), Messages);
   }
   generator->Units = &Units;
+  if (auto* site = dynamic_cast<TSiteGenerator*>(generator.get())) site->ListSourcesAhead();
   generator->AssignLinks();
   if (Extensions.Timings) phase_marks_.Linked = platform::CpuSeconds();
   // Findings are printed, and the model written as data, before the pages.

@@ -111,14 +111,16 @@ void TSiteGenerator::WriteSite() {
   {
     // The source pages are written meanwhile on a thread of their own,
     // each unit's before its pages, which link to their lines.
-    TSourceListings listings(SourceListingJobs(), SourcePageTail(), Budget());
+    if (!listings_) listings_ = std::make_unique<TSourceListings>(std::vector<TListingAhead>{}, Budget());
+    const std::unique_ptr<TSourceListings> listings = std::move(listings_);
+    listings->Start(SourceListingJobs(), SourcePageTail());
     overrides_ = std::make_unique<TOverrides>(*Units);
     class_tree_ = std::make_unique<TClassTree>(*Units);
     std::size_t number = 0;
     // The pages read the finished model and change nothing in it (no
     // look-up tables either: every name is resolved).
     for (TFile& unit : *Units) {
-      WriteSourcePagesOf(number++, listings);
+      WriteSourcePagesOf(number++, *listings);
       WriteUnitPage(unit);
       unit.ForEachCIO([this](TCIO& cio) { WriteClassPage(cio); });
     }

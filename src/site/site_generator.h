@@ -39,6 +39,10 @@ class TSiteGenerator : public TDocGenerator {
   /// sources.
   std::string CreateLinkTarget(TItem* item) override;
 
+  /// Starts reading and colouring the sources for their pages, before
+  /// AssignLinks: the model's items are read, and nothing of them is
+  /// needed while the model is finished.
+  void ListSourcesAhead();
   /// Every file of the site: style sheet, script, sidebar data, search
   /// index, source pages, unit and class pages, landing page.
   void WriteSite();
@@ -164,6 +168,8 @@ class TSiteGenerator : public TDocGenerator {
   // are written.
   std::vector<std::size_t> source_files_end_;
   std::unordered_map<uint16_t, const TFile*> units_by_file_;
+  // The sources' thread, from ListSourcesAhead to the end of WriteSite.
+  std::unique_ptr<TSourceListings> listings_;
   std::size_t source_pages_written_ = 0;
   // The page being written: the way back to the output folder.
   std::string root_;

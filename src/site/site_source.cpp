@@ -55,6 +55,34 @@ void TSiteGenerator::AssignSourcePages() {
   }
 }
 
+void TSiteGenerator::ListSourcesAhead() {
+  // The lists in their order, as the model is finished (which does this
+  // first), and the files that will have pages, as far as the items tell,
+  // in the order the pages will take them (see SourceListingJobs).
+  Units->SortLists();
+  std::unordered_set<uint16_t> own_files;
+  for (const TFile& unit : *Units) own_files.insert(unit.FileIndex);
+  std::vector<TListingAhead> ahead;
+  std::vector<bool> listed;
+  for (const TFile& unit : *Units) {
+    auto list = [&](uint16_t file) {
+      if (file >= listed.size()) listed.resize(file + 1u);
+      if (listed[file]) return;
+      listed[file] = true;
+      std::string path(Units->Texts()->FileName(file));
+      if (platform::IsRegularFile(path)) ahead.push_back({file, std::move(path), own_files.contains(file)});
+    };
+    list(unit.FileIndex);
+    const std::size_t first_other = ahead.size();
+    ForEachItem(unit, [&](const TItem& item) {
+      if (item.Line != 0) list(item.FileIndex);
+    });
+    std::sort(ahead.begin() + static_cast<std::ptrdiff_t>(first_other), ahead.end(),
+              [](const TListingAhead& a, const TListingAhead& b) { return a.File < b.File; });
+  }
+  listings_ = std::make_unique<TSourceListings>(std::move(ahead), Budget());
+}
+
 std::vector<TListingJob> TSiteGenerator::SourceListingJobs() {
   // In the order the unit pages need them: a unit's own file, then the
   // others its declarations are in, each file with the first unit that

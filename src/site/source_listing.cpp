@@ -172,23 +172,62 @@ TSourceListing WriteSourcePage(const TListingJob& job, std::string_view tail, pl
   return listing;
 }
 
-TSourceListing TSourceListings::Make(const TListingJob& job) {
-  if (budget_.Passed()) {
-    TSourceListing skipped;
-    skipped.File = job.File;
-    skipped.Skipped = true;
-    return skipped;
-  }
-  return WriteSourcePage(job, tail_, budget_);
+std::unique_ptr<TSourceListings::THeld> TSourceListings::Hold(const std::string& path, bool own) {
+  auto held = std::make_unique<THeld>();
+  held->Own = own;
+  if (platform::ReadInputFile(path, held->Text) != platform::ReadOutcome::kRead) return held;
+  held->Read = true;
+  platform::DecodeUtf16(held->Text);
+  if (held->Text.starts_with("\xEF\xBB\xBF")) held->Text.erase(0, 3);
+  const std::vector<TSourceToken> tokens = ScanSource(held->Text);
+  TSourceWriter(held->Html, held->Text, [] {}).Write(tokens);
+  if (own) held->Bodies = FindRoutineBodies(held->Text, tokens);
+  return held;
 }
 
-TSourceListings::TSourceListings(std::vector<TListingJob> jobs, std::string tail, platform::OutputBudget& budget)
-    : jobs_(std::move(jobs)), tail_(std::move(tail)), budget_(budget) {
-  if (jobs_.empty()) return;
+TSourceListing TSourceListings::Make(const TListingJob& job) {
+  TSourceListing listing;
+  listing.File = job.File;
+  if (budget_.Passed()) {
+    listing.Skipped = true;
+    return listing;
+  }
+  const auto found = held_.find(job.File);
+  if (found == held_.end()) return WriteSourcePage(job, tail_, budget_);
+  // Read and coloured ahead: the page is its frame around that.
+  const std::unique_ptr<THeld> held = std::move(found->second);
+  held_.erase(found);
+  held_bytes_ -= held->Text.size() + held->Html.size();
+  if (!held->Read) return listing;
+  listing.Read = true;
+  platform::OutputFile file;
+  file.SetBudget(&budget_);
+  if (file.Open(job.Page)) {
+    file.Buffer() = job.Head;
+    const std::string_view html = held->Html;
+    for (std::size_t at = 0; at < html.size(); at += platform::OutputFile::kFlushSize) {
+      file.Buffer().append(html.substr(at, platform::OutputFile::kFlushSize));
+      file.Flush();
+    }
+    file.Buffer() += tail_;
+    listing.Written = file.Close();
+  }
+  if (job.Unit != nullptr) {
+    if (held->Own) {
+      listing.BodyLines = MatchRoutineBodies(*job.Unit, held->Bodies);
+    } else {
+      listing.BodyLines = MatchRoutineBodies(*job.Unit, FindRoutineBodies(held->Text, ScanSource(held->Text)));
+    }
+  }
+  return listing;
+}
+
+TSourceListings::TSourceListings(std::vector<TListingAhead> ahead, platform::OutputBudget& budget)
+    : ahead_(std::move(ahead)), budget_(budget) {
   try {
     thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {
-    // No thread to be had: Next makes each listing when it is asked for.
+    // No thread to be had: Next makes each page when it is asked for.
   }
 }
 
@@ -201,8 +240,35 @@ TSourceListings::~TSourceListings() {
   if (thread_.joinable()) thread_.join();
 }
 
+void TSourceListings::Start(std::vector<TListingJob> jobs, std::string tail) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_ = std::move(jobs);
+    tail_ = std::move(tail);
+    started_ = true;
+  }
+  changed_.notify_all();
+}
+
 void TSourceListings::Run() {
   try {
+    // Ahead, while the pages are not known yet.
+    for (const TListingAhead& file : ahead_) {
+      {
+        std::unique_lock lock(mutex_);
+        if (held_bytes_ >= kMaxHeld) changed_.wait(lock, [this] { return stop_ || started_; });
+        if (stop_) return;
+        if (started_) break;
+      }
+      std::unique_ptr<THeld> held = Hold(file.Path, file.Own);
+      held_bytes_ += held->Text.size() + held->Html.size();
+      held_.emplace(file.File, std::move(held));
+    }
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return stop_ || started_; });
+      if (stop_) return;
+    }
     for (const TListingJob& job : jobs_) {
       {
         std::unique_lock lock(mutex_);
@@ -226,8 +292,8 @@ void TSourceListings::Run() {
 }
 
 TSourceListing TSourceListings::Next() {
-  const TListingJob& job = jobs_.at(taken_++);
-  if (!thread_.joinable()) return Make(job);
+  if (!thread_.joinable()) return Make(jobs_.at(taken_++));
+  ++taken_;
   TSourceListing listing;
   {
     std::unique_lock lock(mutex_);

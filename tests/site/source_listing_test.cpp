@@ -40,8 +40,14 @@ TEST(SourceListings, EachPageIsTheFileListedInTheOrderAsked) {
   model.Finish();
   for (int i = 0; i < 40; i += 2) jobs[i].Unit = static_cast<const TFile*>(&model.Item("U" + std::to_string(i)));
   jobs.push_back({40, dir.File("missing.pas"), jobs[0].Unit, dir.File("missing.html"), "<head>"});
+  // A third of the files read ahead, some of them as a unit's own; the
+  // pages do not tell them apart.
+  std::vector<TListingAhead> ahead;
+  for (int i = 0; i < 40; i += 3) ahead.push_back({static_cast<uint16_t>(i), dir.File("u" + std::to_string(i) + ".pas"), i % 4 == 0});
+  ahead.push_back({40, dir.File("missing.pas"), true});
   platform::OutputBudget budget;
-  TSourceListings listings(jobs, std::string(kTail), budget);
+  TSourceListings listings(ahead, budget);
+  listings.Start(jobs, std::string(kTail));
   for (const TListingJob& job : jobs) {
     const TSourceListing made = listings.Next();
     EXPECT_EQ(made.File, job.File);
@@ -79,7 +85,8 @@ TEST(SourceListings, PagesPastTheBoundAreNotWritten) {
   std::vector<TListingJob> jobs;
   for (int i = 0; i < 20; ++i) jobs.push_back({0, path, nullptr, dir.File("p" + std::to_string(i) + ".html"), ""});
   platform::OutputBudget budget(3'000'000);
-  TSourceListings listings(jobs, "", budget);
+  TSourceListings listings({{0, path, false}}, budget);
+  listings.Start(jobs, "");
   std::size_t skipped = 0;
   for (std::size_t i = 0; i < jobs.size(); ++i) skipped += listings.Next().Skipped ? 1 : 0;
   EXPECT_TRUE(budget.Passed());
@@ -97,9 +104,20 @@ TEST(SourceListings, ARunStoppedBeforeTheLastPageIsNotHeldUp) {
   std::vector<TListingJob> jobs;
   for (int i = 0; i < 200; ++i) jobs.push_back({0, path, nullptr, dir.File("p" + std::to_string(i) + ".html"), ""});
   platform::OutputBudget budget;
-  TSourceListings listings(jobs, "", budget);
+  TSourceListings listings({}, budget);
+  listings.Start(jobs, "");
   EXPECT_TRUE(listings.Next().Read);
   // Leaving the scope stops the thread.
+}
+
+TEST(SourceListings, ARunStoppedBeforeThePagesAreKnownIsNotHeldUp) {
+  test_support::TempDir dir;
+  const std::string path = BigUnit(dir);
+  std::vector<TListingAhead> ahead(500, TListingAhead{0, path, true});
+  for (uint16_t i = 0; i < ahead.size(); ++i) ahead[i].File = i;
+  platform::OutputBudget budget;
+  TSourceListings listings(ahead, budget);
+  // Leaving the scope stops the thread, which holds what it read so far.
 }
 
 }  // namespace
