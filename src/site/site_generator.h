@@ -105,6 +105,15 @@ class TSiteGenerator : public TDocGenerator {
   void WriteEntry(TItem& item, bool member);
   void WriteMethodRelations(const TMethod& method);
   void WriteInherited(const TCIO& cio, std::string_view id);
+  /// An inherited member's row of the lists of classes below it: its name,
+  /// the name's hash, and the row as written (a link to its entry).
+  struct TInheritedRow {
+    std::size_t Hash;
+    std::string_view Name;
+    std::string Html;
+  };
+  /// The rows of `members`, made once a run.
+  const std::vector<TInheritedRow>& InheritedRows(const TItemList& members);
   void WriteAncestry(const TCIO& cio);
   /// The ancestors as an SVG drawing: nearest kMaxDrawnAncestors, the
   /// class, its direct descendants.
@@ -173,6 +182,7 @@ class TSiteGenerator : public TDocGenerator {
   std::size_t source_pages_written_ = 0;
   // The page being written: the way back to the output folder.
   std::string root_;
+  std::unordered_map<const TItemList*, std::vector<TInheritedRow>> inherited_rows_;
   std::size_t summary_rows_ = 0;     // rows of the summary being written
   std::size_t summary_written_ = 0;  // and how many of them are open so far
 };

@@ -360,12 +360,35 @@ void TSiteGenerator::WriteAncestry(const TCIO& cio) {
   WriteDiagram(cio, ancestors, farthest);
 }
 
+const std::vector<TSiteGenerator::TInheritedRow>& TSiteGenerator::InheritedRows(const TItemList& members) {
+  auto [rows, added] = inherited_rows_.try_emplace(&members);
+  if (!added) return rows->second;
+  rows->second.reserve(static_cast<std::size_t>(members.Count()));
+  for (const TItem& member : members) {
+    TInheritedRow row{platform::HashName(member.Name), member.Name, "<li>"};
+    AppendNameLink(row.Html, member);
+    row.Html += "</li>";
+    rows->second.push_back(std::move(row));
+  }
+  return rows->second;
+}
+
 void TSiteGenerator::WriteInherited(const TCIO& cio, std::string_view id) {
   // Names shown by a nearer class are left out: overrides, re-declared
-  // properties, and the overloads of one name after its first.
-  std::unordered_set<std::string_view, platform::NameHash, platform::NameEqual> shown;
+  // properties, and the overloads of one name after its first. The rows
+  // of an ancestor's list are made once, for every class below it.
+  struct THashOf {
+    std::size_t operator()(const std::pair<std::size_t, std::string_view>& name) const { return name.first; }
+  };
+  struct TSameName {
+    bool operator()(const std::pair<std::size_t, std::string_view>& a,
+                    const std::pair<std::size_t, std::string_view>& b) const {
+      return a.first == b.first && platform::SameName(a.second, b.second);
+    }
+  };
+  std::unordered_set<std::pair<std::size_t, std::string_view>, THashOf, TSameName> shown;
   if (const TItemList* own = MembersOf(cio, id)) {
-    for (const TItem& member : *own) shown.insert(member.Name);
+    for (const TItem& member : *own) shown.emplace(platform::HashName(member.Name), member.Name);
   }
   std::string& out = Out();
   std::size_t written = 0;
@@ -375,9 +398,9 @@ void TSiteGenerator::WriteInherited(const TCIO& cio, std::string_view id) {
     if (members == nullptr) continue;
     if (examined > kMaxInheritedExamined) break;
     examined += static_cast<std::size_t>(members->Count());
-    std::vector<const TItem*> row;
-    for (const TItem& member : *members) {
-      if (shown.insert(member.Name).second) row.push_back(&member);
+    std::vector<const TInheritedRow*> row;
+    for (const TInheritedRow& member : InheritedRows(*members)) {
+      if (shown.emplace(member.Hash, member.Name).second) row.push_back(&member);
     }
     if (row.empty()) continue;
     out += "<details class=\"inh\"><summary>";
@@ -385,14 +408,12 @@ void TSiteGenerator::WriteInherited(const TCIO& cio, std::string_view id) {
     out += "<code>";
     AppendShownName(out, *ancestor);
     out.append("</code> (").append(std::to_string(row.size())).append(")</summary><ul class=\"inl\">");
-    for (const TItem* member : row) {
+    for (const TInheritedRow* member : row) {
       if (written++ == kMaxInheritedNames) {
         out += "<li>\xE2\x80\xA6</li>";
         break;
       }
-      out += "<li>";
-      AppendNameLink(out, *member);
-      out += "</li>";
+      out += member->Html;
     }
     out += "</ul></details>\n";
     if (written > kMaxInheritedNames) break;
