@@ -193,16 +193,37 @@ void TItem::SetVerbatimDeclaration(TTextStore& texts, CompactText text) {
   RareParts(texts).Verbatim = text;
 }
 
+namespace {
+
+// Whether what follows the last "#" of `target` could be the number of an
+// anchored target (a beginning of its digits: a long page cuts them): a
+// target that fails this is no page's target and that number.
+bool MayBeNumberAnchor(std::string_view target, int32_t number) {
+  const std::size_t hash = target.rfind('#');
+  if (hash == std::string_view::npos) return false;
+  char digits[16];
+  const std::string_view anchor = target.substr(hash + 1);
+  const std::string_view number_text(digits, static_cast<std::size_t>(std::to_chars(std::begin(digits), std::end(digits), number).ptr - digits));
+  return number_text.starts_with(anchor);
+}
+
+}  // namespace
+
 void TItem::SetLinkTarget(TTextStore& texts, std::string_view target) {
   target = target.substr(0, kMaxLinkTarget);
   anchored_ = false;
-  if (has_rare_) FindRareParts()->LinkTarget.Clear();
-  if (const TItem* page = AnchorPage(); page != nullptr && !page->anchored_ && target.find('#') != target.npos &&
+  TRareParts* const parts = has_rare_ ? FindRareParts() : nullptr;
+  if (parts != nullptr) parts->LinkTarget.Clear();
+  if (const TItem* page = AnchorPage(); page != nullptr && !page->anchored_ && MayBeNumberAnchor(target, Number) &&
                                         LinkTargetText(page->LinkTarget(), Number) == target) {
     anchored_ = true;
     return;
   }
-  if (!target.empty() || has_rare_) RareParts(texts).LinkTarget.Assign(texts, target);
+  if (parts != nullptr) {
+    parts->LinkTarget.Assign(texts, target);
+  } else if (!target.empty()) {
+    RareParts(texts).LinkTarget.Assign(texts, target);
+  }
 }
 
 void TItem::SetFullDeclaration(TTextStore& texts, std::string_view declaration, std::size_t name_offset,

@@ -52,6 +52,7 @@ std::string TSiteGenerator::CreateLinkTarget(TItem* item) {
   if (item == nullptr) return {};
   const bool is_page = item->OwnerUnit() == nullptr || item->AsCIO() != nullptr;
   if (is_page) {
+    named_page_ = nullptr;
     if (item->OwnerUnit() == nullptr) {
       // The anchors of a unit's pages are counted while its items are
       // named; a nested type's page is named among its owner's members.
@@ -66,11 +67,16 @@ std::string TSiteGenerator::CreateLinkTarget(TItem* item) {
     return UniquePageName(QualifiedTypeName(*item));
   }
   const TItem& page_item = item->OwnerCIO() != nullptr ? static_cast<const TItem&>(*item->OwnerCIO()) : *item->OwnerUnit();
-  const LinkTargetText page = page_item.LinkTarget();
+  // The members of a page are named one after another: its target is
+  // looked up once for them.
+  if (&page_item != named_page_) {
+    named_page_ = &page_item;
+    named_page_target_ = page_item.LinkTarget().str();
+  }
   const std::string_view kind = KindPrefix(KindOf(*item));
   std::string target;
-  target.reserve(page.view().size() + kind.size() + item->Name.size() + 8);
-  target.append(page.view()).append(1, '#');
+  target.reserve(named_page_target_.size() + kind.size() + item->Name.size() + 8);
+  target.append(named_page_target_).append(1, '#');
   const std::size_t anchor_start = target.size();
   target.append(kind).append(1, '.');
   site::AppendAnchorName(target, item->Name);

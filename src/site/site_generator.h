@@ -168,6 +168,8 @@ class TSiteGenerator : public TDocGenerator {
   // come among a unit's own items, as counts per kind.
   std::unordered_map<std::string, int, platform::NameHash, platform::NameEqual> page_anchors_;
   std::vector<std::pair<TEntryKind, int>> unit_kinds_;
+  const TItem* named_page_ = nullptr;  // the page whose members are being named, and its target
+  std::string named_page_target_;
   // Sources: the page of each file index that has one, and the body line
   // of each routine found.
   std::unordered_map<uint16_t, std::string> source_pages_;
