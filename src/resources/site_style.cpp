@@ -1,7 +1,7 @@
 // The style sheet of the documentation site (--site), written as site.css:
 // system fonts only, light and dark colours (every text colour at least
 // 4.5:1 against its background), a layout from 320 px wide up, print styles.
-// The entries and the runs of summary rows of long pages are laid out only
+// The runs of entries and of summary rows of long pages are laid out only
 // when they come near the screen (content-visibility), so that the first
 // paint of a class of hundreds of members does not wait for all of them.
 #include <string_view>
@@ -57,6 +57,8 @@ h3{font-size:1.1rem;margin:0}
 .crumbs li+li::before{content:"\203A";padding:0 .4rem}
 .eh{display:flex;flex-wrap:wrap;align-items:baseline;gap:.25rem .5rem}
 .entry{margin:1.5rem 0;padding-top:.5rem;border-top:1px solid var(--bd);content-visibility:auto;contain-intrinsic-size:auto 9rem}
+.er{margin:1.5rem 0;content-visibility:auto;contain-intrinsic-size:auto 225rem}.er>.entry{content-visibility:visible;display:flow-root}
+.er>.entry:first-child{margin-top:0}.er>.entry:last-child{margin-bottom:0}
 .pl{color:var(--fg);text-decoration:none}
 .pl:hover{text-decoration:underline}
 .b{display:inline-block;font-size:.75rem;line-height:1.2;padding:.125rem .375rem;border:1px solid currentColor;border-radius:1rem;color:var(--mut)}
@@ -120,7 +122,7 @@ main{padding:.75rem .75rem 2rem}
 .wrap{display:block}main{padding:0}
 a{color:inherit}pre{white-space:pre-wrap;border:0}
 .entry{break-inside:avoid}
-.entry,.run{content-visibility:visible}
+.entry,.run,.er{content-visibility:visible}
 }
 )css";
 

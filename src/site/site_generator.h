@@ -56,6 +56,9 @@ class TSiteGenerator : public TDocGenerator {
   /// hundreds of members paints its top as soon as a short one. Every list
   /// but the last is a full run ("run"); the last may be short.
   static constexpr std::size_t kSummaryRun = 25;
+  /// The entries in full likewise: each full run of kEntryRun in a block
+  /// ("er"), the rest on their own.
+  static constexpr std::size_t kEntryRun = 25;
 
  protected:
   std::vector<std::string> ReservedPageNames() const override { return {"index"}; }

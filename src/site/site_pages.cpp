@@ -158,7 +158,17 @@ void TSiteGenerator::WriteEntrySection(std::string_view id, std::string_view hea
   if (own) WriteSummaryList(*items, members);
   out += inherited;
   if (own) {
-    for (TItem& item : *items) WriteEntry(item, members);
+    // Full runs of entries in a block each, skipped as one until it comes
+    // near the screen, as the summary's lists are.
+    const auto count = static_cast<std::size_t>(items->Count());
+    std::size_t written = 0;
+    for (TItem& item : *items) {
+      const bool run = written / kEntryRun < count / kEntryRun;
+      if (run && written % kEntryRun == 0) out += "<div class=\"er\">\n";
+      WriteEntry(item, members);
+      ++written;
+      if (run && written % kEntryRun == 0) out += "</div>\n";
+    }
   }
   out += "</section>\n";
 }

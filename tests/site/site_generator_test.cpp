@@ -174,7 +174,7 @@ std::size_t CountOf(const std::string& text, std::string_view what) {
 
 // A long summary is written as lists of full runs, skipped by the browser
 // until they come near the screen, and a short last list; a row without an
-// abstract has no empty span for one.
+// abstract has no empty span for one. The entries come in runs too.
 TEST(SiteGenerator, LongSummariesAreWrittenInRuns) {
   const std::size_t run = TSiteGenerator::kSummaryRun;
   for (const std::size_t members : {std::size_t{1}, run, run + 1, 2 * run, 2 * run + 1}) {
@@ -194,6 +194,11 @@ TEST(SiteGenerator, LongSummariesAreWrittenInRuns) {
     const std::size_t end = page.rfind("</ul>\n");
     EXPECT_EQ(CountOf(page.substr(first, end - first), "<li>"), members) << members;
     EXPECT_EQ(CountOf(page, "<span class=\"ab\">"), 1u) << members;
+    // The entries likewise, each full run in a block.
+    const std::size_t runs = members / TSiteGenerator::kEntryRun;
+    EXPECT_EQ(CountOf(page, "<div class=\"er\">\n"), runs) << members;
+    EXPECT_EQ(CountOf(page, "</section>\n</div>\n"), runs) << members;
+    EXPECT_EQ(CountOf(page, "<section class=\"entry\""), members) << members;
     EXPECT_NE(page.find("<span class=\"ab\">Adds.</span></li>"), std::string::npos) << members;
   }
 }
