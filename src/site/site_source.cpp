@@ -31,6 +31,32 @@ std::string_view BaseName(std::string_view path) {
 // and marked.
 constexpr std::size_t kMaxSourcePageName = 100;
 
+// Calls visit(files) for each unit in order with the files of its
+// pages that `has_page` accepts, in the order the pages take them: its own
+// file, then the others its declarations are in; each file with the first
+// unit that has it.
+template <typename HasPage, typename Visit>
+void ForEachUnitsFiles(const TFileList& units, HasPage&& has_page, Visit&& visit) {
+  std::vector<bool> seen;
+  std::vector<uint16_t> files;
+  for (const TFile& unit : units) {
+    files.clear();
+    auto add = [&](uint16_t file) {
+      if (file >= seen.size()) seen.resize(file + 1u);
+      if (seen[file]) return;
+      seen[file] = true;
+      if (has_page(file)) files.push_back(file);
+    };
+    add(unit.FileIndex);
+    ForEachItem(unit, [&add](const TItem& item) {
+      if (item.Line != 0) add(item.FileIndex);
+    });
+    const bool own_first = !files.empty() && files.front() == unit.FileIndex;
+    std::sort(files.begin() + (own_first ? 1 : 0), files.end());
+    visit(files);
+  }
+}
+
 }  // namespace
 
 void TSiteGenerator::AssignSourcePages() {
@@ -58,63 +84,40 @@ void TSiteGenerator::AssignSourcePages() {
 void TSiteGenerator::ListSourcesAhead() {
   // The lists in their order, as the model is finished (which does this
   // first), and the files that will have pages, as far as the items tell,
-  // in the order the pages will take them (see SourceListingJobs).
+  // in the order the pages will take them.
   Units->SortLists();
   std::unordered_set<uint16_t> own_files;
   for (const TFile& unit : *Units) own_files.insert(unit.FileIndex);
   std::vector<TListingAhead> ahead;
-  std::vector<bool> listed;
-  for (const TFile& unit : *Units) {
-    auto list = [&](uint16_t file) {
-      if (file >= listed.size()) listed.resize(file + 1u);
-      if (listed[file]) return;
-      listed[file] = true;
-      std::string path(Units->Texts()->FileName(file));
-      if (platform::IsRegularFile(path)) ahead.push_back({file, std::move(path), own_files.contains(file)});
-    };
-    list(unit.FileIndex);
-    const std::size_t first_other = ahead.size();
-    ForEachItem(unit, [&](const TItem& item) {
-      if (item.Line != 0) list(item.FileIndex);
-    });
-    std::sort(ahead.begin() + static_cast<std::ptrdiff_t>(first_other), ahead.end(),
-              [](const TListingAhead& a, const TListingAhead& b) { return a.File < b.File; });
-  }
+  ForEachUnitsFiles(
+      *Units, [this](uint16_t file) { return platform::IsRegularFile(std::string(Units->Texts()->FileName(file))); },
+      [&](const std::vector<uint16_t>& files) {
+        for (uint16_t file : files) {
+          ahead.push_back({file, std::string(Units->Texts()->FileName(file)), own_files.contains(file)});
+        }
+      });
   listings_ = std::make_unique<TSourceListings>(std::move(ahead), Budget());
 }
 
 std::vector<TListingJob> TSiteGenerator::SourceListingJobs() {
-  // In the order the unit pages need them: a unit's own file, then the
-  // others its declarations are in, each file with the first unit that
-  // has it.
-  std::vector<TListingJob> jobs;
-  std::vector<bool> listed;
   if (!source_pages_.empty()) {
     platform::CreateDirectories(platform::AbsolutePath(Settings.OutputDir + std::string(kSourceFolder)));
   }
   source_files_end_.clear();
   units_by_file_.clear();
   for (const TFile& unit : *Units) units_by_file_.emplace(unit.FileIndex, &unit);
-  for (const TFile& unit : *Units) {
-    auto list = [&](uint16_t file) {
-      if (!source_pages_.contains(file)) return;
-      if (file >= listed.size()) listed.resize(file + 1u);
-      if (listed[file]) return;
-      listed[file] = true;
-      const auto unit_of_file = units_by_file_.find(file);
-      jobs.push_back({file, std::string(Units->Texts()->FileName(file)),
-                      unit_of_file != units_by_file_.end() ? unit_of_file->second : nullptr,
-                      Settings.OutputDir + source_pages_.at(file), SourcePageHead(file)});
-    };
-    list(unit.FileIndex);
-    const std::size_t first_other = jobs.size();
-    ForEachItem(unit, [&](const TItem& item) {
-      if (item.Line != 0) list(item.FileIndex);
-    });
-    std::sort(jobs.begin() + static_cast<std::ptrdiff_t>(first_other), jobs.end(),
-              [](const TListingJob& a, const TListingJob& b) { return a.File < b.File; });
-    source_files_end_.push_back(jobs.size());
-  }
+  std::vector<TListingJob> jobs;
+  ForEachUnitsFiles(
+      *Units, [this](uint16_t file) { return source_pages_.contains(file); },
+      [&](const std::vector<uint16_t>& files) {
+        for (uint16_t file : files) {
+          const auto unit_of_file = units_by_file_.find(file);
+          jobs.push_back({file, std::string(Units->Texts()->FileName(file)),
+                          unit_of_file != units_by_file_.end() ? unit_of_file->second : nullptr,
+                          Settings.OutputDir + source_pages_.at(file), SourcePageHead(file)});
+        }
+        source_files_end_.push_back(jobs.size());
+      });
   return jobs;
 }
 
