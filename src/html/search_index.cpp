@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <functional>
 #include <cstdint>
 #include <string_view>
@@ -140,10 +139,6 @@ class IndexBuilder {
     // Pages are numbered in the order the entries first name them.
     std::vector<std::string> pages;
     std::unordered_map<std::string, int, TextHash, std::equal_to<>> page_numbers;
-    const auto number = [&out](std::size_t value) {
-      char digits[24];
-      out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-    };
     for (std::size_t e = 0; e < entries_.size(); ++e) {
       const Entry& entry = entries_[e];
       const LinkTargetText target = entry.item->LinkTarget();
@@ -156,11 +151,11 @@ class IndexBuilder {
         pages.push_back(slot->first);
       }
       if (e > 0) out += "\\n";
-      number(kinds_[entry.sequence]);
+      platform::AppendDecimal(out, kinds_[entry.sequence]);
       out += '|';
-      if (entry.owner >= 0) number(static_cast<std::size_t>(entry.owner));
+      if (entry.owner >= 0) platform::AppendDecimal(out, entry.owner);
       out += '|';
-      number(static_cast<std::size_t>(slot->second));
+      platform::AppendDecimal(out, slot->second);
       out += '|';
       if (hash != std::string_view::npos) AppendJsText(out, text.substr(hash + 1));
       out += '|';

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -192,6 +194,11 @@ std::size_t Utf8PrefixLength(std::string_view text, std::size_t max) {
 std::string MessageName(std::string_view name) {
   if (name.size() <= kMaxMessageName) return std::string(name);
   return std::string(name.substr(0, Utf8PrefixLength(name, kMaxMessageName))) + "...";
+}
+
+void AppendDecimal(std::string& out, std::int64_t value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 std::string ShortenWithHash(std::string_view text, std::size_t max) {

@@ -28,6 +28,9 @@ std::uint64_t NameSortKey(std::string_view name);
 /// Hash that agrees with SameName.
 std::size_t HashName(std::string_view name);
 
+/// Appends `value` in decimal digits.
+void AppendDecimal(std::string& out, std::int64_t value);
+
 /// Length of the well-formed UTF-8 multi-byte sequence at `s[i]`, or 0 (also
 /// for an ASCII byte).
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i);

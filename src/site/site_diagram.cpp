@@ -1,9 +1,8 @@
 // The ancestors and direct descendants of a class as an SVG drawing made
 // by the program: one box a row, ancestors above the class, descendants
 // below it and indented, each box a link to its page.
-#include <charconv>
-
 #include "html/class_tree.h"
+#include "platform/text.h"
 #include "site/site_generator.h"
 #include "site/site_text.h"
 
@@ -25,6 +24,11 @@ std::size_t CharacterCount(std::string_view text) {
   std::size_t count = 0;
   for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
+}
+
+// The width of the box around `name`: its characters and some room.
+int BoxWidth(std::string_view name) {
+  return (12 * 10 + static_cast<int>(CharacterCount(name)) * kCharacterTenths) / 10;
 }
 
 struct TRow {
@@ -61,22 +65,23 @@ void TSiteGenerator::WriteDiagram(const TCIO& cio, const std::vector<const TCIO*
       row.Name.resize(platform::Utf8PrefixLength(row.Name, kMaxBoxCharacters));
       row.Name += "\xE2\x80\xA6";
     }
-    width = std::max(width, row.Indent + 2 + (12 * 10 + static_cast<int>(CharacterCount(row.Name)) * kCharacterTenths) / 10);
+    width = std::max(width, row.Indent + 2 + BoxWidth(row.Name));
   }
   const int height = static_cast<int>(rows.size()) * kRowHeight;
   std::string& out = Out();
-  const auto number = [&out](int value) {
-    char digits[16];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  // ` name="value"`
+  const auto attribute = [&out](std::string_view name, int value) {
+    out.append(name).append("=\"");
+    platform::AppendDecimal(out, value);
+    out += '"';
   };
-  out += "<figure class=\"dia\"><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-  number(width);
-  out += "\" height=\"";
-  number(height);
-  out += "\" viewBox=\"0 0 ";
-  number(width);
+  out += "<figure class=\"dia\"><svg xmlns=\"http://www.w3.org/2000/svg\"";
+  attribute(" width", width);
+  attribute(" height", height);
+  out += " viewBox=\"0 0 ";
+  platform::AppendDecimal(out, width);
   out += ' ';
-  number(height);
+  platform::AppendDecimal(out, height);
   out += "\" role=\"group\" aria-label=\"";
   site::AppendText(out, S(spHierarchyDiagram));
   out += "\">";
@@ -84,23 +89,23 @@ void TSiteGenerator::WriteDiagram(const TCIO& cio, const std::vector<const TCIO*
   // from the class to each descendant.
   std::size_t own = 0;
   while (!rows[own].Own) ++own;
+  const int below_own = static_cast<int>(own) * kRowHeight + kBoxHeight;
   out += "<path class=\"ln\" d=\"M12 ";
-  number(kBoxHeight);
+  platform::AppendDecimal(out, kBoxHeight);
   out += 'V';
-  number(static_cast<int>(own) * kRowHeight);
+  platform::AppendDecimal(out, static_cast<int>(own) * kRowHeight);
   for (std::size_t i = own + 1; i < rows.size(); ++i) {
     out += "M12 ";
-    number(static_cast<int>(own) * kRowHeight + kBoxHeight);
+    platform::AppendDecimal(out, below_own);
     out += 'V';
-    number(static_cast<int>(i) * kRowHeight + kBoxHeight / 2);
+    platform::AppendDecimal(out, static_cast<int>(i) * kRowHeight + kBoxHeight / 2);
     out += 'H';
-    number(kIndent + 1);
+    platform::AppendDecimal(out, kIndent + 1);
   }
   out += "\"/>";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TRow& row = rows[i];
     const int y = static_cast<int>(i) * kRowHeight;
-    const int box = (12 * 10 + static_cast<int>(CharacterCount(row.Name)) * kCharacterTenths) / 10;
     if (row.Link != nullptr) {
       out += "<a href=\"";
       out += root_;
@@ -109,19 +114,15 @@ void TSiteGenerator::WriteDiagram(const TCIO& cio, const std::vector<const TCIO*
     } else {
       out += row.Own ? "<g class=\"me\">" : "<g>";
     }
-    out += "<rect x=\"";
-    number(row.Indent + 1);
-    out += "\" y=\"";
-    number(y);
-    out += "\" width=\"";
-    number(box);
-    out += "\" height=\"";
-    number(kBoxHeight);
-    out += "\" rx=\"3\"/><text x=\"";
-    number(row.Indent + 7);
-    out += "\" y=\"";
-    number(y + 15);
-    out += "\">";
+    out += "<rect";
+    attribute(" x", row.Indent + 1);
+    attribute(" y", y);
+    attribute(" width", BoxWidth(row.Name));
+    attribute(" height", kBoxHeight);
+    out += " rx=\"3\"/><text";
+    attribute(" x", row.Indent + 7);
+    attribute(" y", y + 15);
+    out += '>';
     site::AppendText(out, row.Name);
     out += row.Link != nullptr ? "</text></a>" : "</text></g>";
   }

@@ -1,8 +1,7 @@
 // The frame every page of the site shares: head, top bar, sidebar, foot;
 // and the small pieces of entries: breadcrumbs, badges, source links.
-#include <charconv>
-
 #include "platform/platform.h"
+#include "platform/text.h"
 #include "program/program_texts.h"
 #include "site/site_generator.h"
 #include "site/site_text.h"
@@ -130,8 +129,9 @@ void TSiteGenerator::WriteSourceLinks(const TItem& item) {
     auto [href, added] = source_hrefs_.try_emplace(file);
     if (added) AppendHref(href->second, source_page);
     out += href->second;
-    char number[16];
-    out.append("#L").append(number, std::to_chars(number, number + sizeof number, line).ptr).append("\">");
+    out += "#L";
+    platform::AppendDecimal(out, line);
+    out += "\">";
     AppendText(out, S(phrase));
     out += "</a>";
   };

@@ -1,9 +1,8 @@
 #include "site/site_generator.h"
 
-#include <charconv>
-
 #include "html/class_tree.h"
 #include "html/search_index.h"
+#include "platform/text.h"
 #include "resources/resources.h"
 #include "site/background_task.h"
 #include "site/site_text.h"
@@ -90,8 +89,8 @@ std::string TSiteGenerator::CreateLinkTarget(TItem* item) {
     page_anchors_.emplace(target, 1);
   }
   if (seen > 1) {
-    char digits[16];
-    target.append(1, '.').append(digits, std::to_chars(digits, digits + sizeof digits, seen).ptr);
+    target += '.';
+    platform::AppendDecimal(target, seen);
   }
   const std::size_t room = kMaxLinkTarget > anchor_start ? kMaxLinkTarget - anchor_start : 0;
   if (target.size() - anchor_start > room) {

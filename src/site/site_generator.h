@@ -146,6 +146,8 @@ class TSiteGenerator : public TDocGenerator {
 
   // ---- Sources (site_source.cpp) ----
   void AssignSourcePages();
+  /// Fills units_by_file_: the unit whose own file each file index is.
+  void IndexUnitsByFile();
   /// The files to list, in the order the units' pages take them; notes
   /// where each unit's end (source_files_end_).
   std::vector<TListingJob> SourceListingJobs();

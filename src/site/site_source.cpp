@@ -81,19 +81,23 @@ void TSiteGenerator::AssignSourcePages() {
   }
 }
 
+void TSiteGenerator::IndexUnitsByFile() {
+  units_by_file_.clear();
+  for (const TFile& unit : *Units) units_by_file_.emplace(unit.FileIndex, &unit);
+}
+
 void TSiteGenerator::ListSourcesAhead() {
   // The lists in their order, as the model is finished (which does this
   // first), and the files that will have pages, as far as the items tell,
   // in the order the pages will take them.
   Units->SortLists();
-  std::unordered_set<uint16_t> own_files;
-  for (const TFile& unit : *Units) own_files.insert(unit.FileIndex);
+  IndexUnitsByFile();
   std::vector<TListingAhead> ahead;
   ForEachUnitsFiles(
       *Units, [this](uint16_t file) { return platform::IsRegularFile(std::string(Units->Texts()->FileName(file))); },
       [&](const std::vector<uint16_t>& files) {
         for (uint16_t file : files) {
-          ahead.push_back({file, std::string(Units->Texts()->FileName(file)), own_files.contains(file)});
+          ahead.push_back({file, std::string(Units->Texts()->FileName(file)), units_by_file_.contains(file)});
         }
       });
   listings_ = std::make_unique<TSourceListings>(std::move(ahead), Budget());
@@ -104,8 +108,7 @@ std::vector<TListingJob> TSiteGenerator::SourceListingJobs() {
     platform::CreateDirectories(platform::AbsolutePath(Settings.OutputDir + std::string(kSourceFolder)));
   }
   source_files_end_.clear();
-  units_by_file_.clear();
-  for (const TFile& unit : *Units) units_by_file_.emplace(unit.FileIndex, &unit);
+  IndexUnitsByFile();
   std::vector<TListingJob> jobs;
   ForEachUnitsFiles(
       *Units, [this](uint16_t file) { return source_pages_.contains(file); },

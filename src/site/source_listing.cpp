@@ -151,23 +151,43 @@ void AppendSourceListing(std::string& out, std::string_view text) {
   TSourceWriter(out, text, [] {}).Write(ScanSource(text));
 }
 
+namespace {
+
+// Reads a source as the analyser does: UTF-16 made UTF-8, no byte order
+// mark. False when it cannot be read.
+bool ReadSource(const std::string& path, std::string& text) {
+  if (platform::ReadInputFile(path, text) != platform::ReadOutcome::kRead) return false;
+  platform::DecodeUtf16(text);
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  return true;
+}
+
+// Writes the page of `job`: its head, what `listing(buffer, flush)` puts
+// into the file's buffer (flushing it as it goes), then `tail`. False
+// when the page cannot be created or written.
+template <typename Listing>
+bool WriteFramedPage(const TListingJob& job, std::string_view tail, platform::OutputBudget& budget, Listing&& listing) {
+  platform::OutputFile file;
+  file.SetBudget(&budget);
+  if (!file.Open(job.Page)) return false;
+  file.Buffer() = job.Head;
+  listing(file.Buffer(), [&file] { file.Flush(); });
+  file.Buffer() += tail;
+  return file.Close();
+}
+
+}  // namespace
+
 TSourceListing WriteSourcePage(const TListingJob& job, std::string_view tail, platform::OutputBudget& budget) {
   TSourceListing listing;
   listing.File = job.File;
   std::string text;
-  if (platform::ReadInputFile(job.Path, text) != platform::ReadOutcome::kRead) return listing;
+  if (!ReadSource(job.Path, text)) return listing;
   listing.Read = true;
-  platform::DecodeUtf16(text);
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   const std::vector<TSourceToken> tokens = ScanSource(text);
-  platform::OutputFile file;
-  file.SetBudget(&budget);
-  if (file.Open(job.Page)) {
-    file.Buffer() = job.Head;
-    TSourceWriter(file.Buffer(), text, [&file] { file.Flush(); }).Write(tokens);
-    file.Buffer() += tail;
-    listing.Written = file.Close();
-  }
+  listing.Written = WriteFramedPage(job, tail, budget, [&](std::string& out, auto flush) {
+    TSourceWriter(out, text, flush).Write(tokens);
+  });
   if (job.Unit != nullptr) listing.BodyLines = MatchRoutineBodies(*job.Unit, FindRoutineBodies(text, tokens));
   return listing;
 }
@@ -175,10 +195,8 @@ TSourceListing WriteSourcePage(const TListingJob& job, std::string_view tail, pl
 std::unique_ptr<TSourceListings::THeld> TSourceListings::Hold(const std::string& path, bool own) {
   auto held = std::make_unique<THeld>();
   held->Own = own;
-  if (platform::ReadInputFile(path, held->Text) != platform::ReadOutcome::kRead) return held;
+  if (!ReadSource(path, held->Text)) return held;
   held->Read = true;
-  platform::DecodeUtf16(held->Text);
-  if (held->Text.starts_with("\xEF\xBB\xBF")) held->Text.erase(0, 3);
   const std::vector<TSourceToken> tokens = ScanSource(held->Text);
   TSourceWriter(held->Html, held->Text, [] {}).Write(tokens);
   if (own) held->Bodies = FindRoutineBodies(held->Text, tokens);
@@ -200,24 +218,16 @@ TSourceListing TSourceListings::Make(const TListingJob& job) {
   held_bytes_ -= held->Text.size() + held->Html.size();
   if (!held->Read) return listing;
   listing.Read = true;
-  platform::OutputFile file;
-  file.SetBudget(&budget_);
-  if (file.Open(job.Page)) {
-    file.Buffer() = job.Head;
+  listing.Written = WriteFramedPage(job, tail_, budget_, [&held](std::string& out, auto flush) {
     const std::string_view html = held->Html;
     for (std::size_t at = 0; at < html.size(); at += platform::OutputFile::kFlushSize) {
-      file.Buffer().append(html.substr(at, platform::OutputFile::kFlushSize));
-      file.Flush();
+      out.append(html.substr(at, platform::OutputFile::kFlushSize));
+      flush();
     }
-    file.Buffer() += tail_;
-    listing.Written = file.Close();
-  }
+  });
   if (job.Unit != nullptr) {
-    if (held->Own) {
-      listing.BodyLines = MatchRoutineBodies(*job.Unit, held->Bodies);
-    } else {
-      listing.BodyLines = MatchRoutineBodies(*job.Unit, FindRoutineBodies(held->Text, ScanSource(held->Text)));
-    }
+    listing.BodyLines = MatchRoutineBodies(
+        *job.Unit, held->Own ? held->Bodies : FindRoutineBodies(held->Text, ScanSource(held->Text)));
   }
   return listing;
 }
