@@ -31,7 +31,7 @@ static_assert(kKeywordTable.longest_probe <= 3, "keyword hash needs new constant
 
 }  // namespace
 
-TTokenKind KeywordToken(std::string_view text) {
+TTokenKind keyword_lookup::FindKeyword(std::string_view text) {
   if (text.size() < kMinKeywordLength || text.size() > kMaxKeywordLength) return tokIdentifier;
   const int k = word_table::Find(kKeywordTable, text, KeywordAt, KeywordHash);
   return k < 0 ? tokIdentifier : static_cast<TTokenKind>(kFirstKeyword + k);

@@ -56,9 +56,35 @@ constexpr std::array<std::string_view, kKeywordCount> Keywords = [] {
   return words;
 }();
 
+namespace keyword_lookup {
+/// For each first and last letter (their low five bits), the lengths of
+/// the reserved words that begin and end with them, a bit each: most
+/// names of a source are turned away by this alone.
+constexpr std::size_t Slot(char first, char last) {
+  return (static_cast<unsigned char>(first) & 31u) * 32u + (static_cast<unsigned char>(last) & 31u);
+}
+constexpr std::array<uint16_t, 32 * 32> kKeywordLengths = [] {
+  std::array<uint16_t, 32 * 32> lengths{};
+  for (std::string_view word : Keywords) lengths[Slot(word.front(), word.back())] |= 1u << word.size();
+  return lengths;
+}();
+static_assert([] {
+  for (std::string_view word : Keywords)
+    if (word.size() >= 16) return false;
+  return true;
+}());
+TTokenKind FindKeyword(std::string_view text);
+}  // namespace keyword_lookup
+
 /// The keyword kind whose word equals `text` (ASCII letters folded),
 /// tokIdentifier when `text` is no reserved word.
-TTokenKind KeywordToken(std::string_view text);
+inline TTokenKind KeywordToken(std::string_view text) {
+  if (text.empty() || text.size() >= 16 ||
+      ((keyword_lookup::kKeywordLengths[keyword_lookup::Slot(text.front(), text.back())] >> text.size()) & 1u) == 0) {
+    return tokIdentifier;
+  }
+  return keyword_lookup::FindKeyword(text);
+}
 
 /// Where one token stands in a text made of tokens (a declaration, the kept
 /// source text), and its kind.

@@ -5,6 +5,10 @@
 
 #include "platform/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // What each byte can be, looked up once per byte: a whole source passes
@@ -26,6 +30,61 @@ bool IsNameStart(char c) { return Is(c, kNameStart); }
 bool IsNamePart(char c) { return Is(c, kNamePart); }
 bool IsHexDigit(char c) { return Is(c, kHexDigit); }
 
+// Where the name going on at `from` ends.
+std::size_t NameEnd(std::string_view text, std::size_t from) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a byte-by-byte loop guesses wrong at the end
+  // of every name.
+  const __m128i fold = _mm_set1_epi8(0x20);
+  const __m128i a = _mm_set1_epi8('a'), letters = _mm_set1_epi8(25);
+  const __m128i zero = _mm_set1_epi8('0'), digits = _mm_set1_epi8(9);
+  const __m128i underscore = _mm_set1_epi8('_');
+  while (from + 16 <= size) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const __m128i letter_at = _mm_sub_epi8(_mm_or_si128(bytes, fold), a);
+    const __m128i digit_at = _mm_sub_epi8(bytes, zero);
+    const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(letter_at, letters), letter_at);
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(digit_at, digits), digit_at);
+    // Bytes from 0x80 on (parts of UTF-8 characters) have their top bit,
+    // which is all the mask takes of each byte.
+    const __m128i name =
+        _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(_mm_cmpeq_epi8(bytes, underscore), bytes));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
+    if (other != 0) return from + static_cast<std::size_t>(__builtin_ctz(other));
+    from += 16;
+  }
+#endif
+  while (from < size && IsNamePart(data[from])) ++from;
+  return from;
+}
+
+// Where the white space going on at `from` ends.
+std::size_t BlanksEnd(std::string_view text, std::size_t from) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  // A single blank between two tokens is the most common.
+  if (from < size && !Is(data[from], kBlank)) return from;
+#if defined(__SSE2__)
+  // Indentation: sixteen bytes at a time.
+  const __m128i space = _mm_set1_epi8(' '), nul = _mm_setzero_si128();
+  const __m128i tab = _mm_set1_epi8('\t'), controls = _mm_set1_epi8('\r' - '\t');
+  while (from + 16 <= size) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    // Tab, line feed, vertical tab, form feed and carriage return: 9 to 13.
+    const __m128i control_at = _mm_sub_epi8(bytes, tab);
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(control_at, controls), control_at);
+    const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, nul)), control);
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+    if (other != 0) return from + static_cast<std::size_t>(__builtin_ctz(other));
+    from += 16;
+  }
+#endif
+  while (from < size && Is(data[from], kBlank)) ++from;
+  return from;
+}
+
 class SourceScanner {
  public:
   explicit SourceScanner(std::string_view text) : text_(text) {}
@@ -37,8 +96,7 @@ class SourceScanner {
     while (at_ < text_.size()) {
       const char c = text_[at_];
       if (Is(c, kBlank)) {
-        do ++at_;
-        while (at_ < text_.size() && Is(text_[at_], kBlank));
+        at_ = BlanksEnd(text_, at_ + 1);
         continue;
       }
       const std::size_t start = at_;
@@ -136,7 +194,7 @@ class SourceScanner {
     const bool escaped = text_[at_] == '&';
     if (escaped) ++at_;
     const std::size_t start = at_;
-    while (at_ < text_.size() && IsNamePart(text_[at_])) ++at_;
+    at_ = NameEnd(text_, at_);
     if (escaped || AfterPeriod(start)) return scName;
     keyword_ = KeywordToken(text_.substr(start, at_ - start));
     return keyword_ != tokIdentifier ? scKeyword : scName;

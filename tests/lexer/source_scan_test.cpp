@@ -32,6 +32,21 @@ TEST(SourceScan, ClassifiesEveryKindOfToken) {
   for (const auto& c : cases) EXPECT_EQ(Scan(c.text), c.expected) << c.text;
 }
 
+// Names and white space are passed over several bytes at a time: where
+// either ends is found at every place of a long run.
+TEST(SourceScan, LongNamesAndBlanksEndWhereTheyEnd) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz_0123456789ABCDEFGHIJ\xC3\xA4";
+  for (std::size_t length = 1; length <= letters.size(); ++length) {
+    const std::string name = letters.substr(0, length);
+    EXPECT_EQ(Scan(name + ";"), "name:" + name + " sym:;");
+    EXPECT_EQ(Scan(name), "name:" + name);
+  }
+  const std::string blanks = std::string(" \t\r\n\f\v", 6) + std::string(1, '\0') + "              \n\t  ";
+  for (std::size_t length = 1; length <= blanks.size(); ++length) {
+    EXPECT_EQ(Scan("x" + blanks.substr(0, length) + "@y"), "name:x sym:@ name:y") << length;
+  }
+}
+
 TEST(SourceScan, KeywordsAreNamedInAnyCase) {
   const std::string_view text = "BEGIN x.End &end Procedure {end} endx";
   std::vector<TTokenKind> keywords;
