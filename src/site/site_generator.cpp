@@ -1,5 +1,7 @@
 #include "site/site_generator.h"
 
+#include <algorithm>
+
 #include "html/class_tree.h"
 #include "html/search_index.h"
 #include "platform/text.h"
@@ -34,9 +36,16 @@ std::string_view TSiteGenerator::KindPrefix(TEntryKind kind) {
 // The model names a unit's own items in the order of its lists (see
 // FinishModel): constants, variables, types, routines.
 TSiteGenerator::TEntryKind TSiteGenerator::KindOf(const TItem& item) {
-  if (item.OwnerCIO() != nullptr) {
+  if (const TCIO* owner = item.OwnerCIO()) {
     if (item.AsMethod() != nullptr) return ekMethod;
     if (dynamic_cast<const TProperty*>(&item) != nullptr) return ekProperty;
+    // Constants and types declared in a class or record (read with
+    // --records): few, and asked after here by their owner's lists.
+    auto holds = [&item](const TItemList* list) {
+      return list != nullptr && std::any_of(list->begin(), list->end(), [&item](const TItem& x) { return &x == &item; });
+    };
+    if (holds(owner->Constants.get())) return ekConstant;
+    if (holds(owner->Types.get())) return ekType;
     return ekField;
   }
   for (auto& [kind, left] : unit_kinds_) {

@@ -38,6 +38,12 @@ std::string_view CIOWord(TCIOType type) {
   return {};
 }
 
+// The word a class-like type is shown with: as written ("class helper"),
+// else its kind's.
+std::string_view KindWord(const TCIO& cio) {
+  return cio.KindText.empty() ? CIOWord(cio.CIOType) : std::string_view(cio.KindText);
+}
+
 }  // namespace
 
 // ---- Landing page --------------------------------------------------------------
@@ -127,7 +133,7 @@ void TSiteGenerator::WriteUnitPage(TFile& unit) {
     out += "</h2>\n";
     BeginSummary(static_cast<std::size_t>(unit.CIOs->Count()));
     for (const TCIO& cio : *unit.CIOs) {
-      WriteSummaryItem(cio, false, cio.KindText.empty() ? CIOWord(cio.CIOType) : std::string_view(cio.KindText));
+      WriteSummaryItem(cio, false, KindWord(cio));
     }
     EndSummary();
     out += "</section>\n";
@@ -160,9 +166,11 @@ void TSiteGenerator::WriteEntrySection(std::string_view id, std::string_view hea
   if (own) {
     // Full runs of entries in a block each, skipped as one until it comes
     // near the screen, as the summary's lists are.
-    const auto count = static_cast<std::size_t>(items->Count());
+    const auto count = static_cast<std::size_t>(
+        std::count_if(items->begin(), items->end(), [](const TItem& item) { return item.AsCIO() == nullptr; }));
     std::size_t written = 0;
     for (TItem& item : *items) {
+      if (item.AsCIO() != nullptr) continue;
       const bool run = written / kEntryRun < count / kEntryRun;
       if (run && written % kEntryRun == 0) out += "<div class=\"er\">\n";
       WriteEntry(item, members);
@@ -175,7 +183,10 @@ void TSiteGenerator::WriteEntrySection(std::string_view id, std::string_view hea
 
 void TSiteGenerator::WriteSummaryList(const TItemList& items, bool members) {
   BeginSummary(static_cast<std::size_t>(items.Count()));
-  for (const TItem& item : items) WriteSummaryItem(item, members, {});
+  for (const TItem& item : items) {
+    const TCIO* cio = item.AsCIO();
+    WriteSummaryItem(item, members, cio != nullptr ? KindWord(*cio) : std::string_view());
+  }
   EndSummary();
 }
 
@@ -272,6 +283,10 @@ void TSiteGenerator::WriteClassPage(TCIO& cio) {
   WriteEntrySection("fields", S(spFields), cio.Fields.get(), true, &cio);
   WriteEntrySection("methods", S(spMethods), cio.Methods.get(), true, &cio);
   WriteEntrySection("properties", S(spProperties), cio.Properties.get(), true, &cio);
+  // Constants and types declared inside (read with --records); a class or
+  // record among the types has a page of its own, which its row links to.
+  WriteEntrySection("constants", P(phConstants), cio.Constants.get(), true, &cio);
+  WriteEntrySection("types", P(phTypes), cio.Types.get(), true, &cio);
   EndPage();
   ClosePage(cio.LinkTarget());
 }
@@ -279,7 +294,7 @@ void TSiteGenerator::WriteClassPage(TCIO& cio) {
 void TSiteGenerator::WriteClassHead(TCIO& cio) {
   std::string& out = Out();
   out += "<div class=\"eh\"><h1><span class=\"kw\">";
-  out += cio.KindText.empty() ? CIOWord(cio.CIOType) : std::string_view(cio.KindText);
+  out += KindWord(cio);
   out += "</span> ";
   AppendShownName(out, cio);
   out += "</h1>";
@@ -306,6 +321,8 @@ std::vector<const TCIO*> DocumentedAncestors(const TCIO& cio) {
 const TItemList* MembersOf(const TCIO& cio, std::string_view id) {
   if (id == "fields") return cio.Fields.get();
   if (id == "methods") return cio.Methods.get();
+  if (id == "constants") return cio.Constants.get();
+  if (id == "types") return cio.Types.get();
   return cio.Properties.get();
 }
 

@@ -56,7 +56,7 @@ if [ -f "$medium_list" ] && corpus_find_tree; then
   corpus_prepare "$medium_list" "$work"
   includes=()
   while read -r dir; do includes+=("-I$dir"); done < "$work/includes.txt"
-  site medium "$work" --markdown --xmldoc -T"Free Pascal (medium list)" -S"$work/files.txt" "${includes[@]}"
+  site medium "$work" --markdown --xmldoc --records -T"Free Pascal (medium list)" -S"$work/files.txt" "${includes[@]}"
 fi
 
 for s in "${sites[@]}"; do

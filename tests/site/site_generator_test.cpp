@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
 #include <stdexcept>
 
 #include "site/site_text.h"
@@ -200,6 +202,73 @@ TEST(SiteGenerator, LongSummariesAreWrittenInRuns) {
     EXPECT_EQ(CountOf(page, "</section>\n</div>\n"), runs) << members;
     EXPECT_EQ(CountOf(page, "<section class=\"entry\""), members) << members;
     EXPECT_NE(page.find("<span class=\"ab\">Adds.</span></li>"), std::string::npos) << members;
+  }
+}
+
+// With --records, constants and types declared in a class are members
+// with entries of their own under their kind, and an heir lists them among
+// what it inherits; a class among them has its own page. Every link to a
+// page's anchor, in the pages and the search index, finds it.
+TEST(SiteGenerator, ConstantsAndTypesInAClassHaveSectionsOfTheirOwn) {
+  TestModel model;
+  model.ReadRecords().Unit(R"(unit U;
+interface
+type
+  TBase = class
+  protected const
+    cDefault = 3;
+    cRow: SmallInt = -1;
+  public type
+    TState = (stIdle, stBusy);
+    TInner = class
+      Value: Integer;
+    end;
+  public
+    State: TState;
+    property Size: Integer read State default cDefault;
+  end;
+  TDerived = class(TBase)
+  public const
+    cOther = 4;
+  end;
+implementation
+end.)", true);
+  SiteRun run(model);
+  const struct {
+    std::string_view path, target;
+  } cases[] = {
+      {"U.TBase.cDefault", "TBase.html#const.cDefault"},
+      {"U.TBase.cRow", "TBase.html#const.cRow"},
+      {"U.TBase.TState", "TBase.html#type.TState"},
+      {"U.TBase.State", "TBase.html#field.State"},
+      {"U.TBase.TInner", "TBase.TInner.html"},
+      {"U.TDerived.cOther", "TDerived.html#const.cOther"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(model.Item(c.path).LinkTarget().view(), c.target) << c.path;
+  run.generator->WriteSite();
+  run.generator->CloseStream();
+  const std::string base = test_support::ReadFile(run.dir.File("TBase.html"));
+  for (std::string_view id : {"id=\"constants\"", "id=\"types\"", "id=\"const.cDefault\"", "id=\"const.cRow\"",
+                              "id=\"type.TState\"", "<a href=\"TBase.TInner.html\">"}) {
+    EXPECT_NE(base.find(id), std::string::npos) << id;
+  }
+  // The nested class is a row, not an entry without an anchor.
+  EXPECT_EQ(base.find("id=\"\""), std::string::npos);
+  const std::string derived = test_support::ReadFile(run.dir.File("TDerived.html"));
+  EXPECT_NE(derived.find("href=\"TBase.html#const.cDefault\""), std::string::npos);
+  EXPECT_NE(derived.find("href=\"TBase.html#type.TState\""), std::string::npos);
+  // Every "page#anchor" written anywhere names an anchor of that page.
+  std::map<std::string, std::string> pages;
+  for (const std::string& name : test_support::ListFiles(run.dir.Path())) {
+    pages[name] = test_support::ReadFile(run.dir.File(name));
+  }
+  const std::regex link(R"(([A-Za-z.]+\.html)#([A-Za-z]+\.[A-Za-z]+))");
+  for (const auto& [name, text] : pages) {
+    for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+      const auto page = pages.find((*it)[1]);
+      ASSERT_NE(page, pages.end()) << name << ": " << it->str();
+      EXPECT_NE(page->second.find("id=\"" + (*it)[2].str() + "\""), std::string::npos) << name << ": " << it->str();
+    }
   }
 }
 
