@@ -499,8 +499,21 @@ std::size_t TReader::ReadParameters(std::size_t i) {
   return i;
 }
 
-// Group = [ "const" | "var" | "out" | "constref" ] Name { "," Name } [ ":" Type [ "=" Default ] ]
+// Group = [ Attributes ] [ "const" | "var" | "out" | "constref" ] [ Attributes ] Name { "," Name }
+//         [ ":" Type [ "=" Default ] ]
+// where the attributes ("[Ref]", "[weak]") are bracketed and name nothing.
 void TReader::ReadParameterGroup(std::size_t from, std::size_t to) {
+  const auto past_attributes = [this, to](std::size_t at) {
+    while (at < to && tokens_[at].Kind == tokLBracket) {
+      for (int depth = 0; at < to; ++at) {
+        if (tokens_[at].Kind == tokLBracket) ++depth;
+        if (tokens_[at].Kind == tokRBracket && --depth == 0) break;
+      }
+      ++at;
+    }
+    return at;
+  };
+  from = past_attributes(from);
   if (from >= to) return;
   TParamModifier modifier = pmNone;
   switch (tokens_[from].Kind) {
@@ -510,7 +523,9 @@ void TReader::ReadParameterGroup(std::size_t from, std::size_t to) {
     default:
       if (IsWord(from, "constref")) modifier = pmConstRef;
   }
-  if (modifier != pmNone && from + 1 < to && KindAt(from + 1) != tokColon && KindAt(from + 1) != tokComma) ++from;
+  if (modifier != pmNone && from + 1 < to && KindAt(from + 1) != tokColon && KindAt(from + 1) != tokComma) {
+    from = past_attributes(from + 1);
+  }
   const std::size_t first_parameter = out_.Parameters.size();
   std::size_t i = from;
   for (; i < to && tokens_[i].Kind != tokColon; ++i) {

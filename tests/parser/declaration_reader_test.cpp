@@ -146,6 +146,9 @@ TEST(DeclarationReader, ReadsARoutinesHeadingIntoItsParts) {
       {"class operator Implicit(const A: Integer): TVec;", "operator class (const A: Integer): TVec"},
       {"constructor P(AOwner: TComponent); override;", "constructor (AOwner: TComponent) override"},
       {"destructor P; virtual; cdecl; deprecated 'use Free';", "destructor () virtual cdecl"},
+      // Attributes of a parameter name nothing, before or after its modifier.
+      {"procedure P(const [ref] V: TGUID; [Ref] const X, Y: Integer; [weak] [Unsafe] O: TObject);",
+       "procedure (const V: TGUID; const X: Integer; const Y: Integer; O: TObject)"},
   };
   for (const Row& row : rows) EXPECT_EQ(Heading(row.source), row.heading) << row.source;
 }
