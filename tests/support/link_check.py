@@ -134,7 +134,9 @@ def check_search_index(label, directory):
         file = os.path.join(directory, data["pages"][int(page)])
         if not os.path.isfile(file):
             faults.append(f"{where}: no file \"{data['pages'][int(page)]}\"")
-        elif anchor and anchor not in parse(file).anchors:
+        # Pages are read byte for byte (as Latin-1); the index's strings are
+        # Unicode escapes of UTF-8 names.
+        elif anchor and anchor.encode("utf-8").decode("latin-1") not in parse(file).anchors:
             faults.append(f"{where}: \"{data['pages'][int(page)]}\" has no anchor \"{anchor}\"")
     return faults, len(entries)
 
