@@ -641,14 +641,13 @@ void TDelphiLexAn::AppendVerbatim() {
 
 std::vector<TTokenSpan> TDelphiLexAn::VerbatimTokensSince(std::size_t mark, bool through) const {
   const std::size_t end = through ? Verbatim.size() : VerbatimBlankAt;
-  std::vector<TTokenSpan> tokens;
-  auto it = std::lower_bound(VerbatimTokens.begin(), VerbatimTokens.end(), mark,
-                             [](const TTokenSpan& token, std::size_t at) { return token.Offset < at; });
-  for (; it != VerbatimTokens.end() && it->Offset + it->Length <= end; ++it) {
-    TTokenSpan token = *it;
-    token.Offset -= static_cast<uint32_t>(mark);
-    tokens.push_back(token);
-  }
+  const auto first = std::lower_bound(VerbatimTokens.begin(), VerbatimTokens.end(), mark,
+                                      [](const TTokenSpan& token, std::size_t at) { return token.Offset < at; });
+  auto last = first;
+  while (last != VerbatimTokens.end() && last->Offset + last->Length <= end) ++last;
+  // Copied at once, then made relative to the mark.
+  std::vector<TTokenSpan> tokens(first, last);
+  for (TTokenSpan& token : tokens) token.Offset -= static_cast<uint32_t>(mark);
   return tokens;
 }
 

@@ -115,6 +115,17 @@ char* EscapeLongText(char* out, std::string_view text) {
 }  // namespace detail
 
 void AppendText(std::string& out, std::string_view text) {
+  // Most text needs no escaping: it goes in as it is up to the first byte
+  // that needs a look, and only the rest takes room for the worst case.
+  std::size_t plain = 0;
+  for (uint64_t word; plain + 8 <= text.size(); plain += 8) {
+    std::memcpy(&word, text.data() + plain, 8);
+    if (NeedsLook(word)) break;
+  }
+  while (plain < text.size() && detail::kPlainByte[static_cast<unsigned char>(text[plain])]) ++plain;
+  out.append(text.data(), plain);
+  if (plain == text.size()) return;
+  text.remove_prefix(plain);
   const std::size_t at = out.size();
   out.resize(at + text.size() * kMaxEscapedSize);
   out.resize(static_cast<std::size_t>(EscapeText(out.data() + at, text) - out.data()));
