@@ -1,7 +1,5 @@
 #include "site/site_generator.h"
 
-#include <algorithm>
-
 #include "html/class_tree.h"
 #include "html/search_index.h"
 #include "platform/text.h"
@@ -40,13 +38,19 @@ TSiteGenerator::TEntryKind TSiteGenerator::KindOf(const TItem& item) {
     if (item.AsMethod() != nullptr) return ekMethod;
     if (dynamic_cast<const TProperty*>(&item) != nullptr) return ekProperty;
     // Constants and types declared in a class or record (read with
-    // --records): few, and asked after here by their owner's lists.
-    auto holds = [&item](const TItemList* list) {
-      return list != nullptr && std::any_of(list->begin(), list->end(), [&item](const TItem& x) { return &x == &item; });
-    };
-    if (holds(owner->Constants.get())) return ekConstant;
-    if (holds(owner->Types.get())) return ekType;
-    return ekField;
+    // --records), told by their owner's lists, which are looked at once
+    // while its members are named.
+    if (owner->Constants == nullptr && owner->Types == nullptr) return ekField;
+    if (owner != declared_kinds_owner_) {
+      declared_kinds_owner_ = owner;
+      declared_kinds_.clear();
+      for (const auto& [list, kind] : {std::pair{owner->Constants.get(), ekConstant}, std::pair{owner->Types.get(), ekType}}) {
+        if (list == nullptr) continue;
+        for (const TItem& declared : *list) declared_kinds_.emplace(&declared, kind);
+      }
+    }
+    const auto found = declared_kinds_.find(&item);
+    return found != declared_kinds_.end() ? found->second : ekField;
   }
   for (auto& [kind, left] : unit_kinds_) {
     if (left == 0) continue;

@@ -173,6 +173,10 @@ class TSiteGenerator : public TDocGenerator {
   // come among a unit's own items, as counts per kind.
   std::unordered_map<std::string, int, platform::NameHash, platform::NameEqual> page_anchors_;
   std::vector<std::pair<TEntryKind, int>> unit_kinds_;
+  // The constants and types declared in the class whose members are being
+  // named, with their kinds.
+  const TCIO* declared_kinds_owner_ = nullptr;
+  std::unordered_map<const TItem*, TEntryKind> declared_kinds_;
   const TItem* named_page_ = nullptr;  // the page whose members are being named, and its target
   std::string named_page_target_;
   // Sources: the page of each file index that has one, and the body line
