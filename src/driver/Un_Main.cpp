@@ -395,7 +395,14 @@ void TCorvane::Run(const std::vector<std::string>& arguments) {
   }
 
   LoadUnits();
-  if (Extensions.Timings) phase_marks_.Loaded = platform::CpuSeconds();
+  if (Extensions.Timings) {
+    phase_marks_.Loaded = platform::CpuSeconds();
+    // The reading of the sources is what loading did; the site reads them
+    // again on a thread of its own while pages are written, whose time
+    // is the writing's (and the process's clock would count the other
+    // threads' work in it).
+    platform::StopTimingInputReading();
+  }
   // Loading is over: the folder listings that found source and include
   // files are not asked again (a large tree's take megabytes).
   directory_index_.Clear();

@@ -193,7 +193,10 @@ double MonotonicSeconds();
 double CpuSeconds();
 /// From now on, the CPU time spent in ReadInputFile is added up.
 void TimeInputReading();
-/// The CPU seconds spent in ReadInputFile since TimeInputReading.
+/// From now on ReadInputFile is not timed. Call it before any other
+/// thread reads: the count is the calling thread's alone.
+void StopTimingInputReading();
+/// The CPU seconds spent in ReadInputFile while it was timed.
 double InputReadingSeconds();
 /// Date, a blank and time in the user's locale; the instant of
 /// SOURCE_DATE_EPOCH (as UTC) when that variable holds a number.

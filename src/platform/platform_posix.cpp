@@ -502,6 +502,8 @@ double CpuSeconds() {
 
 void TimeInputReading() { g_time_reading = true; }
 
+void StopTimingInputReading() { g_time_reading = false; }
+
 double InputReadingSeconds() { return g_reading_seconds; }
 
 std::string EnvironmentValue(const char* name) {

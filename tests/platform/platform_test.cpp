@@ -187,6 +187,25 @@ TEST(CanonicalPath, ResolvesLinksAndDotsLikeRealpath) {
   fs::remove_all(root);
 }
 
+// --timings counts the reading of the sources while the units load; the
+// site's thread reads them again later, and that must not be counted (nor
+// touch the count while another thread reads it).
+TEST(ReadInputFile, IsTimedOnlyWhileAsked) {
+  const fs::path file = fs::path(testing::TempDir()) / ("corvane_timed_" + std::to_string(getpid()) + ".pas");
+  std::ofstream(file) << std::string(1 << 20, 'x');
+  platform::TimeInputReading();
+  std::string content;
+  ASSERT_EQ(platform::ReadInputFile(file.string(), content), platform::ReadOutcome::kRead);
+  platform::StopTimingInputReading();
+  const double timed = platform::InputReadingSeconds();
+  std::thread([&file] {
+    std::string again;
+    for (int i = 0; i < 20; ++i) platform::ReadInputFile(file.string(), again);
+  }).join();
+  EXPECT_EQ(platform::InputReadingSeconds(), timed);
+  fs::remove(file);
+}
+
 TEST(ReadInputFile, ReadsOnlyRegularFilesOfBoundedSize) {
   const fs::path root = fs::path(testing::TempDir()) / ("corvane_input_files_" + std::to_string(getpid()));
   fs::remove_all(root);
