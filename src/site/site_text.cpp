@@ -94,20 +94,25 @@ char* EscapeSpecial(char* out, std::string_view text, std::size_t& i) {
   }
 }
 
+// Where the run of plain bytes of `text` from `from` on ends: eight bytes
+// at a time while none needs a look, then byte by byte up to the one that
+// does (at most seven plain bytes before it).
+std::size_t PlainEnd(std::string_view text, std::size_t from) {
+  for (uint64_t word; from + 8 <= text.size(); from += 8) {
+    std::memcpy(&word, text.data() + from, 8);
+    if (NeedsLook(word)) break;
+  }
+  while (from < text.size() && kPlainByte[static_cast<unsigned char>(text[from])]) ++from;
+  return from;
+}
+
 char* EscapeLongText(char* out, std::string_view text) {
-  const char* const data = text.data();
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  while (i < size) {
-    // Eight bytes at a time while none needs a look; then byte by byte up
-    // to the one that does (at most seven plain bytes before it).
-    for (uint64_t word; i + 8 <= size; i += 8, out += 8) {
-      std::memcpy(&word, data + i, 8);
-      if (NeedsLook(word)) break;
-      std::memcpy(out, &word, 8);
-    }
-    while (i < size && kPlainByte[static_cast<unsigned char>(data[i])]) *out++ = data[i++];
-    if (i < size) out = EscapeSpecial(out, text, i);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t end = PlainEnd(text, i);
+    std::memcpy(out, text.data() + i, end - i);
+    out += end - i;
+    i = end;
+    if (i < text.size()) out = EscapeSpecial(out, text, i);
   }
   return out;
 }
@@ -117,12 +122,7 @@ char* EscapeLongText(char* out, std::string_view text) {
 void AppendText(std::string& out, std::string_view text) {
   // Most text needs no escaping: it goes in as it is up to the first byte
   // that needs a look, and only the rest takes room for the worst case.
-  std::size_t plain = 0;
-  for (uint64_t word; plain + 8 <= text.size(); plain += 8) {
-    std::memcpy(&word, text.data() + plain, 8);
-    if (NeedsLook(word)) break;
-  }
-  while (plain < text.size() && detail::kPlainByte[static_cast<unsigned char>(text[plain])]) ++plain;
+  const std::size_t plain = detail::PlainEnd(text, 0);
   out.append(text.data(), plain);
   if (plain == text.size()) return;
   text.remove_prefix(plain);

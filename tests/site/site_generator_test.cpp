@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <regex>
 #include <stdexcept>
@@ -80,6 +81,14 @@ struct SiteRun {
   std::unique_ptr<TSiteGenerator> generator;
 };
 
+// The link target of each item, named by its path ("U.TBox.Items").
+struct TTargetCase {
+  std::string_view path, target;
+};
+void ExpectLinkTargets(TestModel& model, std::initializer_list<TTargetCase> cases) {
+  for (const TTargetCase& c : cases) EXPECT_EQ(model.Item(c.path).LinkTarget().view(), c.target) << c.path;
+}
+
 TEST(SiteGenerator, AnchorsAreKindAndNameWithOverloadsNumbered) {
   TestModel model;
   model.Unit(R"(unit U;
@@ -98,9 +107,7 @@ procedure Run(A: Integer);
 implementation
 end.)", true);
   SiteRun run(model);
-  const struct {
-    std::string_view path, target;
-  } cases[] = {
+  ExpectLinkTargets(model, {
       {"U", "U.html"},
       {"U.Limit", "U.html#const.Limit"},
       {"U.Count", "U.html#var.Count"},
@@ -108,8 +115,7 @@ end.)", true);
       {"U.TBox", "TBox.html"},
       {"U.TBox.FItems", "TBox.html#field.FItems"},
       {"U.TBox.Items", "TBox.html#property.Items"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(model.Item(c.path).LinkTarget().view(), c.target) << c.path;
+  });
   const TCIO& box = model.Class("U.TBox");
   EXPECT_EQ(box.Methods->GetItem(0)->LinkTarget().view(), "TBox.html#method.Add");
   EXPECT_EQ(box.Methods->GetItem(1)->LinkTarget().view(), "TBox.html#method.ADD.2");
@@ -234,17 +240,14 @@ type
 implementation
 end.)", true);
   SiteRun run(model);
-  const struct {
-    std::string_view path, target;
-  } cases[] = {
+  ExpectLinkTargets(model, {
       {"U.TBase.cDefault", "TBase.html#const.cDefault"},
       {"U.TBase.cRow", "TBase.html#const.cRow"},
       {"U.TBase.TState", "TBase.html#type.TState"},
       {"U.TBase.State", "TBase.html#field.State"},
       {"U.TBase.TInner", "TBase.TInner.html"},
       {"U.TDerived.cOther", "TDerived.html#const.cOther"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(model.Item(c.path).LinkTarget().view(), c.target) << c.path;
+  });
   run.generator->WriteSite();
   run.generator->CloseStream();
   const std::string base = test_support::ReadFile(run.dir.File("TBase.html"));
